@@ -1,0 +1,48 @@
+# One static library per layer, each globbing its folder, so a layer builds and tests on its own.
+# Arrows point down only: a layer links the layers below it.
+
+add_library(veltrane_engine STATIC)
+file(GLOB engine_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
+target_sources(veltrane_engine PRIVATE ${engine_sources})
+target_include_directories(veltrane_engine PUBLIC "${CMAKE_SOURCE_DIR}")
+target_link_libraries(veltrane_engine PRIVATE PkgConfig::SDL2 pugixml::pugixml PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+veltrane_warnings(veltrane_engine)
+
+set(veltrane_game_definitions
+  VELTRANE_SCRAMBLE_OFFSET=${VELTRANE_SCRAMBLE_OFFSET}
+  VELTRANE_GA_TRACKING_ID="${VELTRANE_GA_TRACKING_ID}"
+  VELTRANE_FEEDBACK_MAIL="${VELTRANE_FEEDBACK_MAIL}"
+  VELTRANE_LEADERBOARD_EASY="${VELTRANE_LEADERBOARD_EASY}"
+  VELTRANE_LEADERBOARD_MEDIUM="${VELTRANE_LEADERBOARD_MEDIUM}"
+  VELTRANE_LEADERBOARD_HARD="${VELTRANE_LEADERBOARD_HARD}")
+
+# veltrane_layer(NAME DEPENDS...): library veltrane_NAME from src/NAME/*.cpp.
+function(veltrane_layer name)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${name}/*.cpp")
+  if(sources)
+    add_library(veltrane_${name} STATIC ${sources})
+    target_include_directories(veltrane_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_compile_definitions(veltrane_${name} PUBLIC ${veltrane_game_definitions})
+    target_link_libraries(veltrane_${name} PUBLIC ${ARGN})
+    veltrane_warnings(veltrane_${name})
+  else()
+    add_library(veltrane_${name} INTERFACE)
+    target_include_directories(veltrane_${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_compile_definitions(veltrane_${name} INTERFACE ${veltrane_game_definitions})
+    target_link_libraries(veltrane_${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+veltrane_layer(platform veltrane_engine)
+veltrane_layer(model veltrane_engine)
+veltrane_layer(ecs veltrane_model)
+veltrane_layer(systems veltrane_ecs)
+veltrane_layer(board veltrane_systems)
+veltrane_layer(panels veltrane_board)
+veltrane_layer(dialogs veltrane_panels veltrane_platform)
+veltrane_layer(game veltrane_dialogs)
+veltrane_layer(app veltrane_game)
+
+# Everything the host needs in one name.
+add_library(veltrane_game_all INTERFACE)
+target_link_libraries(veltrane_game_all INTERFACE veltrane_app)

@@ -1,0 +1,56 @@
+#pragma once
+// A named rectangle of a texture (a sprite-sheet frame), and the cache of frames by name that an
+// XML sprite-sheet plist fills.
+
+#include <map>
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class Texture;
+
+class SpriteFrame : public Ref {
+public:
+    // rect is in texture pixels; rotated frames are stored turned 90 degrees clockwise in the sheet;
+    // offset is the trimmed frame's centre offset from the original's centre; originalSize untrimmed.
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
+                               Size originalSize = {});
+    ~SpriteFrame() override;
+    Texture* getTexture() const { return texture; }
+    const Rect& getRect() const { return rect; }
+    bool isRotated() const { return rotated; }
+    Vec2 getOffset() const { return offset; }
+    Size getOriginalSize() const { return originalSize; }
+
+private:
+    SpriteFrame() = default;
+    Texture* texture = nullptr; // retained
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& getInstance();
+    // Reads an XML plist (format 2 or 3: frames with frame/offset/rotated/sourceSize, or
+    // textureRect/spriteOffset/textureRotated/spriteSourceSize) and registers its frames on texture.
+    // Returns false, registering nothing, for a missing or malformed file or a null texture.
+    bool addSpriteFramesWithFile(const std::string& plist, Texture* texture);
+    // Same, from plist text already in memory.
+    bool addSpriteFramesWithData(const std::string& plistText, Texture* texture);
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // The frame of that name, or none.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void removeSpriteFrames();
+    size_t size() const { return frames.size(); }
+
+private:
+    std::map<std::string, SpriteFrame*> frames; // retained
+};
+
+} // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// A texture: CPU pixels until first drawn, then also a renderer texture made on demand, so
+// textures can be loaded and sprites built without a renderer (model and ecs tests). A render
+// target texture has no CPU pixels; its content lives in the renderer.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class Image;
+
+class Texture : public Ref {
+public:
+    // Autoreleased texture holding a copy of the image's pixels; none for an empty image.
+    static Texture* createWithImage(const Image& image);
+    // Autoreleased render-target texture of a pixel size (content made by the renderer).
+    static Texture* createRenderTarget(int pixelsWide, int pixelsHigh);
+    ~Texture() override;
+
+    int getPixelsWide() const { return pixelsWide; }
+    int getPixelsHigh() const { return pixelsHigh; }
+    // Size in points (pixels divided by the content scale factor).
+    Size getContentSize() const;
+    bool isRenderTarget() const { return renderTarget; }
+    const std::vector<uint8_t>& getRGBA() const { return rgba; }
+
+    // Renderer-side handle (an SDL_Texture on the SDL renderer), made on first draw; the renderer
+    // installs the deleter once, so a texture frees its handle without knowing the renderer.
+    void* getBackendHandle() const { return backendHandle; }
+    void setBackendHandle(void* handle);
+    static void setBackendDeleter(void (*deleter)(void*));
+    // Drops the renderer-side handle (the renderer is going away or the content changed).
+    void releaseBackendHandle();
+
+private:
+    Texture() = default;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    bool renderTarget = false;
+    std::vector<uint8_t> rgba; // RGBA, rows top to bottom
+    void* backendHandle = nullptr;
+};
+
+} // namespace eng

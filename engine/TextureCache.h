@@ -1,0 +1,29 @@
+#pragma once
+// Textures by key: a file name for plain images, any name the game gives (for example "img.dat").
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class Image;
+class Texture;
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+    // Loads (once) and returns the texture of an image file found through FileUtils; none when the
+    // file is missing or not an image (one log line).
+    Texture* addImage(const std::string& fileName);
+    // Registers a decoded image under a key, replacing any texture of that key; none for an empty image.
+    Texture* addImage(const Image& image, const std::string& key);
+    // The texture under key, or none.
+    Texture* getTextureForKey(const std::string& key) const;
+    void removeAllTextures();
+
+private:
+    std::vector<std::pair<std::string, Texture*>> textures; // retained
+};
+
+} // namespace eng
