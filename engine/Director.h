@@ -1,0 +1,77 @@
+#pragma once
+// The director runs the scenes: it owns the scheduler, the touch dispatcher and the renderer, and
+// draws one frame at a time when the host asks (window loop or headless driver).
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/Types.h"
+
+namespace eng {
+
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // Screen. Visible size = window size in points; pixels = points * content scale factor.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return {}; }
+    Size getWinSize() const;
+    Size getWinSizeInPixels() const;
+    float getContentScaleFactor() const;
+    // Set by the host before the application launches.
+    void setScreen(const Size& winSizeInPoints, float contentScaleFactor);
+
+    // Frame pacing: the host's window loop waits for this interval between frames.
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval; }
+    void stopAnimation() { animating = false; }
+    void startAnimation() { animating = true; }
+    bool isAnimating() const { return animating; }
+
+    // Scenes. runWithScene shows the first scene; replaceScene swaps the running scene at the start
+    // of the next frame without a transition (the old scene exits and is released).
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene; }
+    // Ends the application: the host leaves its loop after the current frame.
+    void end() { ended = true; }
+    bool isEnded() const { return ended; }
+
+    Scheduler& getScheduler();
+    EventDispatcher& getEventDispatcher();
+    Renderer& getRenderer();
+
+    // One frame: switch to a pending scene, run the per-frame updates with dt, visit and draw the
+    // running scene, drain the autorelease pool. Does nothing while the animation is stopped,
+    // except draining the pool.
+    void drawFrame(float dt);
+    // Frames drawn so far.
+    uint64_t getTotalFrames() const { return totalFrames; }
+
+    // Tears every scene down (host shutdown and test isolation).
+    void reset();
+
+private:
+    Director();
+    void setNextScene();
+
+    Size winSize{1440, 960};
+    float contentScale = 1;
+    double animationInterval = 1.0 / 60.0;
+    bool animating = true;
+    bool ended = false;
+    Scene* runningScene = nullptr; // retained
+    Scene* nextScene = nullptr;    // retained
+    uint64_t totalFrames = 0;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<EventDispatcher> dispatcher;
+    std::unique_ptr<Renderer> renderer;
+};
+
+} // namespace eng

@@ -1,0 +1,84 @@
+#pragma once
+// Touches and one-by-one touch listeners. A listener is tied to a node (scene-graph priority):
+// the node drawn topmost is asked first; a listener that claims a touch (began returns true)
+// receives its moves and its end; a swallowing listener that claims a touch hides it from the
+// listeners below. A listener whose node (or an ancestor) is invisible, or whose node is not in
+// the running scene, gets nothing.
+
+#include <functional>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class Node;
+
+class Touch {
+public:
+    int getId() const { return id; }
+    // In screen points, origin bottom-left.
+    Vec2 getLocation() const { return location; }
+    Vec2 getPreviousLocation() const { return previousLocation; }
+    Vec2 getStartLocation() const { return startLocation; }
+    void setTouchInfo(int touchId, const Vec2& point);
+
+private:
+    int id = 0;
+    Vec2 location, previousLocation, startLocation;
+    bool started = false;
+};
+
+class EventListenerTouchOneByOne : public Ref {
+public:
+    static EventListenerTouchOneByOne* create();
+    void setSwallowTouches(bool swallow) { swallowTouches = swallow; }
+    bool isSwallowTouches() const { return swallowTouches; }
+    void setEnabled(bool e) { enabled = e; }
+    bool isEnabled() const { return enabled; }
+
+    std::function<bool(Touch*)> onTouchBegan;
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+
+    Node* getNode() const { return node; }
+
+private:
+    friend class EventDispatcher;
+    EventListenerTouchOneByOne() = default;
+    Node* node = nullptr; // not retained: the node unregisters its listeners when it goes away
+    bool swallowTouches = false;
+    bool enabled = true;
+    uint64_t registration = 0;
+};
+
+class EventDispatcher {
+public:
+    // The dispatcher retains the listener until it is removed or its node is destroyed.
+    void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
+    void removeEventListener(EventListenerTouchOneByOne* listener);
+    void removeEventListenersForTarget(Node* node);
+    size_t listenerCount() const { return listeners.size(); }
+
+    // From the host, in screen points. Each touch id is tracked separately; a move or end of a
+    // touch nobody claimed goes nowhere.
+    void dispatchTouchBegan(int id, const Vec2& point);
+    void dispatchTouchMoved(int id, const Vec2& point);
+    void dispatchTouchEnded(int id, const Vec2& point);
+    void dispatchTouchCancelled(int id, const Vec2& point);
+
+    ~EventDispatcher();
+
+private:
+    struct Claim {
+        Touch touch;
+        std::vector<EventListenerTouchOneByOne*> claimers; // retained while the touch lasts
+    };
+    std::vector<EventListenerTouchOneByOne*> listeners; // retained
+    std::vector<std::pair<int, Claim>> activeTouches;
+    uint64_t nextRegistration = 1;
+};
+
+} // namespace eng
