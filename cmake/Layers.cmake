@@ -17,8 +17,15 @@ set(veltrane_game_definitions
   VELTRANE_LEADERBOARD_HARD="${VELTRANE_LEADERBOARD_HARD}")
 
 # veltrane_layer(NAME DEPENDS...): library veltrane_NAME from src/NAME/*.cpp.
+# Extra folders may be folded into the same library with FOLDERS (see ecs below).
 function(veltrane_layer name)
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${name}/*.cpp")
+  cmake_parse_arguments(layer "" "" "FOLDERS" ${ARGN})
+  set(ARGN ${layer_UNPARSED_ARGUMENTS})
+  set(sources "")
+  foreach(folder ${name} ${layer_FOLDERS})
+    file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
+    list(APPEND sources ${folder_sources})
+  endforeach()
   if(sources)
     add_library(veltrane_${name} STATIC ${sources})
     target_include_directories(veltrane_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
@@ -35,8 +42,11 @@ endfunction()
 
 veltrane_layer(platform veltrane_engine)
 veltrane_layer(model veltrane_engine)
-veltrane_layer(ecs veltrane_model)
-veltrane_layer(systems veltrane_ecs)
+# The system manager (ecs/) builds the seven systems (systems/), which work on ecs/ components:
+# one library, so the two folders need no cycle between static libraries.
+veltrane_layer(ecs veltrane_model FOLDERS systems)
+add_library(veltrane_systems INTERFACE)
+target_link_libraries(veltrane_systems INTERFACE veltrane_ecs)
 veltrane_layer(board veltrane_systems)
 veltrane_layer(panels veltrane_board)
 veltrane_layer(dialogs veltrane_panels veltrane_platform)
