@@ -15,7 +15,7 @@ class Scene;
 class Scheduler;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     // Screen. Visible size = window size in points; pixels = points * content scale factor.
@@ -27,7 +27,8 @@ public:
     // Set by the host before the application launches.
     void setScreen(const Size& winSizeInPoints, float contentScaleFactor);
 
-    // Frame pacing: the host's window loop waits for this interval between frames.
+    // Frame pacing: the host's window loop waits for this interval between frames. A value that
+    // is not positive is refused with a log line.
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval; }
     void stopAnimation() { animating = false; }
@@ -35,7 +36,9 @@ public:
     bool isAnimating() const { return animating; }
 
     // Scenes. runWithScene shows the first scene; replaceScene swaps the running scene at the start
-    // of the next frame without a transition (the old scene exits and is released).
+    // of the next frame without a transition (the old scene exits and is released, then the new one
+    // gets onEnter and onEnterTransitionDidFinish). The director retains the scene it is given; a
+    // later request before that frame wins. A null scene is refused with a log line.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene; }
@@ -54,10 +57,12 @@ public:
     // Frames drawn so far.
     uint64_t getTotalFrames() const { return totalFrames; }
 
-    // Tears every scene down (host shutdown and test isolation).
+    // Tears every scene down (host shutdown and test isolation): the running scene exits and is
+    // released, the scheduler and the dispatcher are emptied, the pool is drained, and the frame
+    // count, interval, animation and end flags return to their first values. The screen is kept.
     void reset();
 
-private:
+  private:
     Director();
     void setNextScene();
 

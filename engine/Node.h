@@ -12,21 +12,26 @@
 
 namespace eng {
 
+class EventDispatcher;
 class Renderer;
+class Scheduler;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create(); // autoreleased
     ~Node() override;
     // Second phase of creation; subclasses chain to it. Returns false on failure.
     virtual bool init();
 
-    // Children. A later child at the same z-order draws on top.
+    // Children. A later child at the same z-order draws on top. A null child, the node itself or a
+    // child that already has a parent is refused with a log line. Adding to a running node enters
+    // the child (onEnter, then onEnterTransitionDidFinish once this node has finished entering).
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     // Detaches from the parent (which releases it); nothing when there is no parent.
     void removeFromParent();
+    // Exits (when running) and releases the child; nothing when it is not a child of this node.
     void removeChild(Node* child);
     void removeAllChildren();
     Node* getParent() const { return parent; }
@@ -36,8 +41,11 @@ public:
     Node* getChildByName(const std::string& name) const;
     void setName(const std::string& n) { name = n; }
     const std::string& getName() const { return name; }
+    // A new z-order also counts as a new arrival: the node draws on top of its new equals.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder; }
+    // Increases with every addChild and z-order change: the tie-break among equal z-orders.
+    uint64_t getOrderOfArrival() const { return orderOfArrival; }
     void setGlobalZOrder(float z) { globalZOrder = z; }
     float getGlobalZOrder() const { return globalZOrder; }
 
@@ -73,14 +81,18 @@ public:
 
     // Axis-aligned box of the content in the parent's space.
     Rect getBoundingBox() const;
+    // Node to parent: translate to position, rotate clockwise, scale, then move the anchor
+    // (anchor * content size) to the origin. The local origin is the bottom-left of the content.
     AffineTransform getNodeToParentTransform() const;
+    // World = the space of the root (the scene); the scene itself normally sits at the origin.
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
 
     // Per-frame update: update(dt) is called once per frame, in the order of the scheduleUpdate
-    // calls, while the node is in the running scene. Leaving the scene stops it.
+    // calls, while the node is in the running scene. Leaving the scene stops it (the node keeps its
+    // place and resumes when it enters again); destruction unschedules it.
     void scheduleUpdate();
     void unscheduleUpdate();
     bool isUpdateScheduled() const { return updateScheduled; }
@@ -94,17 +106,24 @@ public:
     bool isRunning() const { return running; }
 
     // Drawing: visit computes the world transform, draws children with z < 0, itself, then the
-    // rest. Overrides may queue render commands around the base visit.
+    // rest, in (z-order, arrival) order; an invisible node skips its whole subtree (and keeps the
+    // last transform it had). Overrides may queue render commands around the base visit.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     virtual void draw(Renderer& renderer, const AffineTransform& transform);
     // Draws this node alone (not its children) with the world transform of its last visit.
     void drawWithLastTransform(Renderer& renderer);
     const AffineTransform& getLastWorldTransform() const { return lastWorldTransform; }
 
-protected:
+  protected:
     Node();
     void sortChildrenIfNeeded();
 
+  private:
+    friend class EventDispatcher;
+    friend class Scheduler;
+    void detachChild(Node* child, bool exitChild);
+
+  protected:
     Node* parent = nullptr;
     std::vector<Node*> children; // retained
     std::string name;
@@ -121,7 +140,9 @@ protected:
     Color3B color;
     uint8_t opacity = 255;
     bool running = false;
-    bool updateScheduled = false;
+    bool transitionFinished = false; // onEnterTransitionDidFinish ran since the last onEnter
+    bool updateScheduled = false;    // kept by the Scheduler
+    unsigned touchListeners = 0;     // kept by the EventDispatcher; the destructor unregisters them
     AffineTransform lastWorldTransform;
 };
 

@@ -5,7 +5,9 @@
 // listeners below. A listener whose node (or an ancestor) is invisible, or whose node is not in
 // the running scene, gets nothing.
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -16,66 +18,87 @@ namespace eng {
 class Node;
 
 class Touch {
-public:
+  public:
     int getId() const { return id; }
     // In screen points, origin bottom-left.
     Vec2 getLocation() const { return location; }
     Vec2 getPreviousLocation() const { return previousLocation; }
     Vec2 getStartLocation() const { return startLocation; }
+    // The first call also sets the start and previous locations; later ones move the previous one.
     void setTouchInfo(int touchId, const Vec2& point);
 
-private:
+  private:
     int id = 0;
     Vec2 location, previousLocation, startLocation;
     bool started = false;
 };
 
 class EventListenerTouchOneByOne : public Ref {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
     void setSwallowTouches(bool swallow) { swallowTouches = swallow; }
     bool isSwallowTouches() const { return swallowTouches; }
+    // A disabled listener is neither asked nor told about the touches it claimed earlier.
     void setEnabled(bool e) { enabled = e; }
     bool isEnabled() const { return enabled; }
 
+    // A listener without onTouchBegan never claims a touch.
     std::function<bool(Touch*)> onTouchBegan;
     std::function<void(Touch*)> onTouchMoved;
     std::function<void(Touch*)> onTouchEnded;
     std::function<void(Touch*)> onTouchCancelled;
 
     Node* getNode() const { return node; }
+    bool isRegistered() const { return registered; }
 
-private:
+  private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() = default;
     Node* node = nullptr; // not retained: the node unregisters its listeners when it goes away
     bool swallowTouches = false;
     bool enabled = true;
+    bool registered = false;
     uint64_t registration = 0;
 };
 
 class EventDispatcher {
-public:
-    // The dispatcher retains the listener until it is removed or its node is destroyed.
+  public:
+    // The dispatcher retains the listener until it is removed or its node is destroyed. A null
+    // listener or node, or a listener registered already, is refused with a log line.
     void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
+    // A listener removed while it holds a touch is not called again for it.
     void removeEventListener(EventListenerTouchOneByOne* listener);
     void removeEventListenersForTarget(Node* node);
+    // Forgets every listener and every touch in progress, without calling anyone (Director::reset).
+    void removeAllEventListeners();
     size_t listenerCount() const { return listeners.size(); }
+    // Touches down at the moment.
+    size_t activeTouchCount() const { return activeTouches.size(); }
 
     // From the host, in screen points. Each touch id is tracked separately; a move or end of a
-    // touch nobody claimed goes nowhere.
+    // touch nobody claimed goes nowhere. A began for an id that is still down cancels the old
+    // touch first (its up was lost).
     void dispatchTouchBegan(int id, const Vec2& point);
     void dispatchTouchMoved(int id, const Vec2& point);
     void dispatchTouchEnded(int id, const Vec2& point);
     void dispatchTouchCancelled(int id, const Vec2& point);
 
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
     ~EventDispatcher();
 
-private:
+  private:
     struct Claim {
         Touch touch;
         std::vector<EventListenerTouchOneByOne*> claimers; // retained while the touch lasts
     };
+    enum class Phase { MOVED, ENDED, CANCELLED };
+    // The listeners that may be asked about a new touch, topmost node first.
+    std::vector<EventListenerTouchOneByOne*> listenersInTouchOrder() const;
+    void dispatchToClaimers(int id, const Vec2& point, Phase phase);
+    void unregister(EventListenerTouchOneByOne* listener);
+
     std::vector<EventListenerTouchOneByOne*> listeners; // retained
     std::vector<std::pair<int, Claim>> activeTouches;
     uint64_t nextRegistration = 1;

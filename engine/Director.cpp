@@ -1,0 +1,146 @@
+#include "engine/Director.h"
+
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+
+namespace eng {
+
+namespace {
+constexpr double defaultAnimationInterval = 1.0 / 60.0;
+
+// Objects released while draining may autorelease others (a destructor handing back a child);
+// a few passes settle it, the bound only guards against a cycle.
+void drainPool() {
+    AutoreleasePool& pool = AutoreleasePool::getInstance();
+    for (int pass = 0; pass < 16 && pool.size() > 0; ++pass) {
+        pool.clear();
+    }
+}
+} // namespace
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach their scheduler and
+    // dispatcher through it.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : scheduler(std::make_unique<Scheduler>()), dispatcher(std::make_unique<EventDispatcher>()),
+      renderer(std::make_unique<Renderer>()) {}
+
+Size Director::getVisibleSize() const {
+    return winSize;
+}
+Size Director::getWinSize() const {
+    return winSize;
+}
+Size Director::getWinSizeInPixels() const {
+    return winSize * contentScale;
+}
+float Director::getContentScaleFactor() const {
+    return contentScale;
+}
+
+void Director::setScreen(const Size& winSizeInPoints, float contentScaleFactor) {
+    winSize = winSizeInPoints;
+    contentScale = contentScaleFactor > 0 ? contentScaleFactor : 1.0f;
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0)) {
+        log("Director::setAnimationInterval: refused %g s", seconds);
+        return;
+    }
+    animationInterval = seconds;
+}
+
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene == nullptr) {
+        log("Director: refused a null scene");
+        return;
+    }
+    scene->retain();
+    if (nextScene != nullptr) {
+        nextScene->release();
+    }
+    nextScene = scene;
+}
+
+void Director::setNextScene() {
+    Scene* incoming = nextScene;
+    nextScene = nullptr;
+    if (incoming == runningScene) {
+        incoming->release(); // already showing; drop the extra reference
+        return;
+    }
+    if (runningScene != nullptr) {
+        Scene* outgoing = runningScene;
+        runningScene = nullptr;
+        outgoing->onExit();
+        outgoing->release();
+    }
+    runningScene = incoming;
+    runningScene->onEnter();
+    runningScene->onEnterTransitionDidFinish();
+}
+
+Scheduler& Director::getScheduler() {
+    return *scheduler;
+}
+EventDispatcher& Director::getEventDispatcher() {
+    return *dispatcher;
+}
+Renderer& Director::getRenderer() {
+    return *renderer;
+}
+
+void Director::drawFrame(float dt) {
+    if (!animating) {
+        drainPool();
+        return;
+    }
+    if (nextScene != nullptr) {
+        setNextScene();
+    }
+    // A scene requested by an update waits for the next frame, as one requested by a touch does.
+    scheduler->update(dt);
+    renderer->clear(Color4B(0, 0, 0, 255));
+    if (runningScene != nullptr) {
+        runningScene->visit(*renderer, AffineTransform::identity());
+    }
+    renderer->flush();
+    ++totalFrames;
+    drainPool();
+}
+
+void Director::reset() {
+    if (nextScene != nullptr) {
+        Scene* pending = nextScene;
+        nextScene = nullptr;
+        pending->release();
+    }
+    if (runningScene != nullptr) {
+        Scene* outgoing = runningScene;
+        runningScene = nullptr;
+        outgoing->onExit();
+        outgoing->release();
+    }
+    drainPool();
+    scheduler->clear();
+    dispatcher->removeAllEventListeners();
+    animationInterval = defaultAnimationInterval;
+    animating = true;
+    ended = false;
+    totalFrames = 0;
+}
+
+} // namespace eng

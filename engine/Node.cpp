@@ -1,0 +1,333 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+
+namespace eng {
+
+namespace {
+
+uint64_t nextArrival = 1;
+
+// Exact values at multiples of 90 degrees keep axis-aligned art on whole pixels.
+void sinCosDegrees(float degrees, float& s, float& c) {
+    float turns = degrees / 90.0f;
+    if (turns == std::floor(turns) && std::fabs(turns) < 1.0e6f) {
+        static constexpr float sines[4] = {0, 1, 0, -1};
+        int quarter = static_cast<int>(turns) % 4;
+        if (quarter < 0) {
+            quarter += 4;
+        }
+        s = sines[quarter];
+        c = sines[(quarter + 1) % 4];
+        return;
+    }
+    double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
+    s = static_cast<float>(std::sin(radians));
+    c = static_cast<float>(std::cos(radians));
+}
+
+// The children are visited while callbacks may add, remove or release nodes: work on a retained copy
+// and skip the ones that left in the meantime.
+template <typename Fn> void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
+    std::vector<Node*> snapshot(children);
+    for (Node* child : snapshot) {
+        child->retain();
+    }
+    for (Node* child : snapshot) {
+        fn(child);
+    }
+    for (Node* child : snapshot) {
+        child->release();
+    }
+}
+
+} // namespace
+
+Node* Node::create() {
+    auto* node = new Node();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    if (touchListeners > 0) {
+        Director::getInstance()->getEventDispatcher().removeEventListenersForTarget(this);
+    }
+    if (updateScheduled) {
+        Director::getInstance()->getScheduler().unscheduleUpdate(this);
+    }
+    std::vector<Node*> owned;
+    owned.swap(children);
+    for (Node* child : owned) {
+        child->parent = nullptr;
+        child->release();
+    }
+}
+
+bool Node::init() {
+    return true;
+}
+
+void Node::addChild(Node* child) {
+    if (child == nullptr) {
+        log("Node::addChild: refused a null child");
+        return;
+    }
+    addChild(child, child->localZOrder, child->name);
+}
+
+void Node::addChild(Node* child, int z) {
+    if (child == nullptr) {
+        log("Node::addChild: refused a null child");
+        return;
+    }
+    addChild(child, z, child->name);
+}
+
+void Node::addChild(Node* child, int z, const std::string& childName) {
+    if (child == nullptr) {
+        log("Node::addChild: refused a null child");
+        return;
+    }
+    if (child == this || child->parent != nullptr) {
+        log("Node::addChild: refused a child that already has a parent");
+        return;
+    }
+    child->retain();
+    child->parent = this;
+    child->localZOrder = z;
+    child->orderOfArrival = nextArrival++;
+    if (&childName != &child->name) {
+        child->name = childName;
+    }
+    children.push_back(child);
+    childrenDirty = true;
+    if (running) {
+        child->onEnter();
+        // A child added while this node is still entering receives the event with its siblings.
+        if (transitionFinished && child->parent == this && child->running) {
+            child->onEnterTransitionDidFinish();
+        }
+    }
+}
+
+void Node::removeFromParent() {
+    if (parent != nullptr) {
+        parent->removeChild(this);
+    }
+}
+
+void Node::removeChild(Node* child) {
+    if (child == nullptr || child->parent != this) {
+        return;
+    }
+    detachChild(child, true);
+}
+
+void Node::detachChild(Node* child, bool exitChild) {
+    child->retain(); // onExit overrides may remove further nodes; keep this one until we are done
+    if (exitChild && child->running) {
+        child->onExit();
+    }
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it != children.end()) {
+        children.erase(it);
+        child->parent = nullptr;
+        child->release(); // the parent's reference
+    }
+    child->release();
+}
+
+void Node::removeAllChildren() {
+    while (!children.empty()) {
+        detachChild(children.back(), true);
+    }
+}
+
+Node* Node::getChildByName(const std::string& childName) const {
+    for (Node* child : children) {
+        if (child->name == childName) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZOrder) {
+        return;
+    }
+    localZOrder = z;
+    orderOfArrival = nextArrival++;
+    if (parent != nullptr) {
+        parent->childrenDirty = true;
+    }
+}
+
+void Node::sortChildrenIfNeeded() {
+    if (!childrenDirty) {
+        return;
+    }
+    std::sort(children.begin(), children.end(), [](const Node* l, const Node* r) {
+        if (l->localZOrder != r->localZOrder) {
+            return l->localZOrder < r->localZOrder;
+        }
+        return l->orderOfArrival < r->orderOfArrival;
+    });
+    childrenDirty = false;
+}
+
+void Node::setPosition(const Vec2& p) {
+    position = p;
+}
+void Node::setAnchorPoint(const Vec2& a) {
+    anchorPoint = a;
+}
+void Node::setContentSize(const Size& s) {
+    contentSize = s;
+}
+void Node::setScale(float s) {
+    scaleX = scaleY = s;
+}
+void Node::setScaleX(float s) {
+    scaleX = s;
+}
+void Node::setScaleY(float s) {
+    scaleY = s;
+}
+void Node::setRotation(float degrees) {
+    rotation = degrees;
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    float s = 0, c = 1;
+    if (rotation != 0) {
+        sinCosDegrees(rotation, s, c);
+    }
+    // Clockwise in a y-up space: +x turns towards -y.
+    AffineTransform t;
+    t.a = c * scaleX;
+    t.b = -s * scaleX;
+    t.c = s * scaleY;
+    t.d = c * scaleY;
+    float ax = anchorPoint.x * contentSize.width;
+    float ay = anchorPoint.y * contentSize.height;
+    t.tx = position.x - (t.a * ax + t.c * ay);
+    t.ty = position.y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent; p != nullptr; p = p->parent) {
+        t = p->getNodeToParentTransform() * t;
+    }
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Rect Node::getBoundingBox() const {
+    AffineTransform t = getNodeToParentTransform();
+    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize.width, 0}),
+                             t.apply({0, contentSize.height}),
+                             t.apply({contentSize.width, contentSize.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void Node::scheduleUpdate() {
+    Director::getInstance()->getScheduler().scheduleUpdate(this);
+}
+
+void Node::unscheduleUpdate() {
+    if (updateScheduled) {
+        Director::getInstance()->getScheduler().unscheduleUpdate(this);
+    }
+}
+
+void Node::update(float /*dt*/) {}
+
+void Node::onEnter() {
+    running = true;
+    transitionFinished = false;
+    forEachChildSafely(children, [this](Node* child) {
+        if (child->parent == this && !child->running) {
+            child->onEnter();
+        }
+    });
+}
+
+void Node::onEnterTransitionDidFinish() {
+    transitionFinished = true;
+    forEachChildSafely(children, [this](Node* child) {
+        // A child added during this pass has had the event from addChild already.
+        if (child->parent == this && child->running && !child->transitionFinished) {
+            child->onEnterTransitionDidFinish();
+        }
+    });
+}
+
+void Node::onExit() {
+    running = false;
+    transitionFinished = false;
+    forEachChildSafely(children, [this](Node* child) {
+        if (child->parent == this && child->running) {
+            child->onExit();
+        }
+    });
+}
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible) {
+        return;
+    }
+    AffineTransform world = parentTransform * getNodeToParentTransform();
+    lastWorldTransform = world;
+    sortChildrenIfNeeded();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder < 0; ++i) {
+        children[i]->visit(renderer, world);
+    }
+    draw(renderer, world);
+    for (; i < children.size(); ++i) {
+        children[i]->visit(renderer, world);
+    }
+}
+
+void Node::draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/) {}
+
+void Node::drawWithLastTransform(Renderer& renderer) {
+    draw(renderer, lastWorldTransform);
+}
+
+} // namespace eng

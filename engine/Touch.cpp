@@ -1,0 +1,256 @@
+#include "engine/Touch.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+namespace eng {
+
+void Touch::setTouchInfo(int touchId, const Vec2& point) {
+    id = touchId;
+    if (!started) {
+        started = true;
+        startLocation = point;
+        previousLocation = point;
+    } else {
+        previousLocation = location;
+    }
+    location = point;
+}
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* listener = new EventListenerTouchOneByOne();
+    listener->autorelease();
+    return listener;
+}
+
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener,
+                                                             Node* node) {
+    if (listener == nullptr || node == nullptr) {
+        log("EventDispatcher: refused a listener without a node");
+        return;
+    }
+    if (listener->registered) {
+        log("EventDispatcher: refused a listener that is registered already");
+        return;
+    }
+    listener->retain();
+    listener->node = node;
+    listener->registered = true;
+    listener->registration = nextRegistration++;
+    ++node->touchListeners;
+    listeners.push_back(listener);
+}
+
+void EventDispatcher::unregister(EventListenerTouchOneByOne* listener) {
+    if (listener->node != nullptr) {
+        --listener->node->touchListeners;
+    }
+    listener->node = nullptr;
+    listener->registered = false;
+}
+
+void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
+    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it == listeners.end()) {
+        return;
+    }
+    listeners.erase(it);
+    unregister(listener);
+    // A touch in progress still holds its own reference; the registered flag keeps it silent.
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    if (node == nullptr) {
+        return;
+    }
+    std::vector<EventListenerTouchOneByOne*> removed;
+    std::erase_if(listeners, [&](EventListenerTouchOneByOne* l) {
+        if (l->node == node) {
+            removed.push_back(l);
+            return true;
+        }
+        return false;
+    });
+    for (EventListenerTouchOneByOne* l : removed) {
+        unregister(l);
+        l->release();
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<std::pair<int, Claim>> touches;
+    touches.swap(activeTouches);
+    for (auto& [id, claim] : touches) {
+        for (EventListenerTouchOneByOne* l : claim.claimers) {
+            l->release();
+        }
+    }
+    std::vector<EventListenerTouchOneByOne*> all;
+    all.swap(listeners);
+    for (EventListenerTouchOneByOne* l : all) {
+        unregister(l);
+        l->release();
+    }
+}
+
+namespace {
+
+// One step of a node's path from the root: children with z < 0 draw before their parent, the parent
+// itself (the marker below), then the rest, each group in (z-order, arrival) order.
+using DrawStep = std::tuple<int, int, uint64_t>;
+constexpr DrawStep selfStep{0, 0, 0};
+
+// Lexicographic order of these keys is the order in which visit draws the nodes.
+std::vector<DrawStep> drawOrderKey(const Node* node) {
+    std::vector<DrawStep> key;
+    key.push_back(selfStep);
+    for (const Node* n = node; n->getParent() != nullptr; n = n->getParent()) {
+        key.emplace_back(n->getLocalZOrder(), 1, n->getOrderOfArrival());
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// Visible all the way up to the running scene, and running.
+bool isReachable(const Node* node, const Scene* runningScene) {
+    if (node == nullptr || runningScene == nullptr || !node->isRunning()) {
+        return false;
+    }
+    const Node* n = node;
+    for (; n->getParent() != nullptr; n = n->getParent()) {
+        if (!n->isVisible()) {
+            return false;
+        }
+    }
+    return n == runningScene && n->isVisible();
+}
+
+} // namespace
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersInTouchOrder() const {
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    struct Candidate {
+        EventListenerTouchOneByOne* listener;
+        std::vector<DrawStep> key;
+    };
+    std::vector<Candidate> candidates;
+    for (EventListenerTouchOneByOne* l : listeners) {
+        if (l->enabled && isReachable(l->node, scene)) {
+            candidates.push_back({l, drawOrderKey(l->node)});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        if (x.key != y.key) {
+            return x.key > y.key; // drawn last = topmost = asked first
+        }
+        return x.listener->registration < y.listener->registration;
+    });
+    std::vector<EventListenerTouchOneByOne*> ordered;
+    ordered.reserve(candidates.size());
+    for (const Candidate& c : candidates) {
+        ordered.push_back(c.listener);
+    }
+    return ordered;
+}
+
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& point) {
+    auto existing =
+        std::find_if(activeTouches.begin(), activeTouches.end(), [id](auto& t) { return t.first == id; });
+    if (existing != activeTouches.end()) {
+        dispatchToClaimers(id, existing->second.touch.getLocation(), Phase::CANCELLED);
+    }
+
+    Claim claim;
+    claim.touch.setTouchInfo(id, point);
+    std::vector<EventListenerTouchOneByOne*> ordered = listenersInTouchOrder();
+    // Callbacks may remove or destroy any listener and node: hold every candidate until the end.
+    for (EventListenerTouchOneByOne* l : ordered) {
+        l->retain();
+    }
+    for (EventListenerTouchOneByOne* l : ordered) {
+        if (!l->registered || !l->enabled || !l->onTouchBegan) {
+            continue;
+        }
+        if (!l->onTouchBegan(&claim.touch)) {
+            continue;
+        }
+        l->retain();
+        claim.claimers.push_back(l);
+        if (l->swallowTouches) {
+            break;
+        }
+    }
+    for (EventListenerTouchOneByOne* l : ordered) {
+        l->release();
+    }
+    if (!claim.claimers.empty()) {
+        activeTouches.emplace_back(id, std::move(claim));
+    }
+}
+
+void EventDispatcher::dispatchTouchMoved(int id, const Vec2& point) {
+    dispatchToClaimers(id, point, Phase::MOVED);
+}
+
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& point) {
+    dispatchToClaimers(id, point, Phase::ENDED);
+}
+
+void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& point) {
+    dispatchToClaimers(id, point, Phase::CANCELLED);
+}
+
+void EventDispatcher::dispatchToClaimers(int id, const Vec2& point, Phase phase) {
+    auto it =
+        std::find_if(activeTouches.begin(), activeTouches.end(), [id](auto& t) { return t.first == id; });
+    if (it == activeTouches.end()) {
+        return;
+    }
+    // Work on our own copy: a callback may dispatch again, which would move the vector's entries.
+    Claim claim;
+    if (phase == Phase::MOVED) {
+        claim.touch = it->second.touch;
+        claim.claimers = it->second.claimers;
+        for (EventListenerTouchOneByOne* l : claim.claimers) {
+            l->retain();
+        }
+    } else {
+        claim = std::move(it->second);
+        activeTouches.erase(it);
+    }
+    claim.touch.setTouchInfo(id, point);
+    if (phase == Phase::MOVED) {
+        auto live =
+            std::find_if(activeTouches.begin(), activeTouches.end(), [id](auto& t) { return t.first == id; });
+        if (live != activeTouches.end()) {
+            live->second.touch = claim.touch;
+        }
+    }
+    for (EventListenerTouchOneByOne* l : claim.claimers) {
+        if (!l->registered || !l->enabled) {
+            continue;
+        }
+        // A copy: the handler may replace itself while it runs.
+        std::function<void(Touch*)> handler = phase == Phase::MOVED   ? l->onTouchMoved
+                                              : phase == Phase::ENDED ? l->onTouchEnded
+                                                                      : l->onTouchCancelled;
+        if (handler) {
+            handler(&claim.touch);
+        }
+    }
+    for (EventListenerTouchOneByOne* l : claim.claimers) {
+        l->release();
+    }
+}
+
+} // namespace eng
