@@ -1,0 +1,29 @@
+#include "platform/GoogleAnalyticsHelper.h"
+
+#include "platform/JniCall.h"
+
+namespace {
+constexpr const char* kClassPath = "com/zarn/plugin/GoogleAnalyticsHelper";
+}
+
+GoogleAnalyticsHelper* GoogleAnalyticsHelper::getInstance() {
+    static GoogleAnalyticsHelper instance;
+    return &instance;
+}
+
+void GoogleAnalyticsHelper::sendScreenView(const std::string& screenName) {
+    platform::callStaticVoid(kClassPath, "sSendScreenView", "(Ljava/lang/String;)V", screenName);
+}
+
+void GoogleAnalyticsHelper::sendEvent(const std::string& category, const std::string& action,
+                                      const std::string& label, std::int64_t value) {
+    platform::callStaticVoid(kClassPath, "sSendEvent",
+                             "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V", category, action,
+                             label, value);
+}
+
+void GoogleAnalyticsHelper::startSession(const std::string& name) {
+    platform::callStaticVoid(kClassPath, "sStartSession", "(Ljava/lang/String;)V", name);
+}
+
+void GoogleAnalyticsHelper::endSession(const std::string& /*name*/) {}
