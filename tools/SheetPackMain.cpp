@@ -73,6 +73,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            if (names[i] == names[j]) {
+                std::fprintf(stderr, "veltrane_sheetpack: frame %s is listed twice\n", names[i].c_str());
+                return 2;
+            }
+        }
+    }
+
     std::vector<SurfacePtr> images;
     std::vector<tools::PackRect> sizes;
     for (const std::string& name : names) {
