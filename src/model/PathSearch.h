@@ -1,0 +1,61 @@
+#pragma once
+// The route search of the grid maps: a best-first search from a start cell to the nearest of a
+// fixed list of exit cells, writing the route it finds into the map (value 1 and the step to the
+// next cell in dir). Its tables are kept between searches and only the cells a search touched are
+// reset, so a search allocates nothing. One instance per exit list; not thread-safe.
+//
+// Results are those of the plain form of the search, exactly: open cells are chosen by the
+// smallest f (g plus the straight-line distance to the nearest exit, plus 1 when a wall or tower
+// lies ahead in the cell's row up to column 27), ties going to the cell that was opened first; a
+// cell is never re-parented; straight steps cost 1 and diagonal steps 1.4142f, and a diagonal
+// step needs both cells beside it passable; every sum is single precision.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "model/CellAStar.h"
+#include "model/GridMap.h"
+#include "model/MapCell.h"
+#include "model/PointInt.h"
+
+class PathSearch {
+  public:
+    // exits: the cells a route may end on, all inside the 26 x 30 grid.
+    explicit PathSearch(std::vector<PointInt> exits);
+
+    // True when a route from start to an exit was found and written into map (26 x 30). False
+    // when there is none, when the exit list is empty or start lies outside the grid; the map is
+    // then unchanged. A start on an exit writes that cell alone. Cells beyond the grid count as wall.
+    [[nodiscard]] bool findPath(MapCell** map, PointInt start);
+
+    const std::vector<PointInt>& getExits() const { return exits; }
+
+  private:
+    // The grid with a one-cell wall border, so every neighbour of a grid cell has an index.
+    static constexpr int STRIDE = GridMap::COLS + 2;
+    static constexpr int HEIGHT = GridMap::ROWS + 2;
+    static constexpr int CELLS = STRIDE * HEIGHT;
+    static constexpr int PENALTY_LAST_COL = 27; // the row penalty looks right up to this column
+
+    static constexpr int indexOf(int row, int col) { return (row + 1) * STRIDE + col + 1; }
+    static constexpr int rowOf(int index) { return index / STRIDE - 1; }
+    static constexpr int colOf(int index) { return index % STRIDE - 1; }
+
+    // Reads the passable cells and the estimates of the map as it is now.
+    void readMap(MapCell** map);
+    void resetTable();
+    void pushOpen(float f, int cell);
+    int popOpen();
+    void writeRoute(MapCell** map, int exit, int start) const;
+
+    std::vector<PointInt> exits;
+    std::array<float, CELLS> exitDistance{}; // straight-line distance to the nearest exit
+    std::array<uint8_t, CELLS> exitCell{};   // 1 on an exit cell
+    std::array<uint8_t, CELLS> passable{};   // value >= 0 in the map being searched; 0 on the border
+    std::array<float, CELLS> estimate{};     // exitDistance plus the row penalty of that map
+    std::array<CellAStar, CELLS> table{};
+    std::vector<int> touched;   // cells whose table state the last search changed
+    std::vector<uint64_t> open; // min-heap of (f bits, entry order, cell): unique keys, fixed order
+    uint32_t openOrder = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The layout geometry of one screen: which of the two design sizes the game lays itself out in,
+// and the factor that scales that design to the visible drawing surface. Pure, so it can be
+// worked out for any size without a window.
+
+#include "engine/Types.h"
+
+struct ScreenGeometry {
+    int screenType = 0;               // 0 for aspect 1.5 or wider, 1 for narrower screens
+    eng::Size screenSize{1920, 1280}; // the design size of that screen type
+    float factor = 1;                 // design units to screen points
+
+    // Geometry for a visible surface of visible.width x visible.height points. A zero size gives a
+    // zero or non-finite factor rather than a crash; the engine never reports one.
+    static ScreenGeometry fromVisibleSize(eng::Size visible);
+};
