@@ -7,6 +7,13 @@ find_program(VELTRANE_RSVG rsvg-convert REQUIRED)
 find_program(VELTRANE_SOX sox REQUIRED)
 find_program(VELTRANE_LAME lame REQUIRED)
 set(VELTRANE_FONT_DIR "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF" CACHE PATH "Folder of the Roboto TTF files")
+foreach(font Roboto-Regular.ttf Roboto-Bold.ttf)
+  if(NOT EXISTS "${VELTRANE_FONT_DIR}/${font}")
+    # rsvg-convert would quietly fall back to another face, so stop here instead.
+    message(FATAL_ERROR "${VELTRANE_FONT_DIR}/${font} not found: install fonts-roboto-unhinted (scripts/setup) "
+      "or set VELTRANE_FONT_DIR")
+  endif()
+endforeach()
 
 set(asset_src "${CMAKE_SOURCE_DIR}/assets")
 set(asset_work "${CMAKE_BINARY_DIR}/asset-work")
