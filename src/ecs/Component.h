@@ -1,0 +1,33 @@
+#pragma once
+// Base of the thirteen component kinds. A component is a plain data record tagged with a fixed
+// type number; the entity that holds it owns it and deletes it through this base.
+
+// The type numbers; each component class repeats its own as TYPE.
+enum ComponentType {
+    COMPONENT_RENDER = 1,
+    COMPONENT_MOVE = 2,
+    COMPONENT_TOWER = 3,
+    COMPONENT_GUN = 4,
+    COMPONENT_HEALTH = 5,
+    COMPONENT_BASH = 6,
+    COMPONENT_FLY = 7,
+    COMPONENT_UPGRADE = 8,
+    COMPONENT_WAVE = 9,
+    COMPONENT_SLOW = 10,
+    COMPONENT_STUN = 11,
+    COMPONENT_SWARM = 12,
+    COMPONENT_EVENT = 13,
+};
+
+class Component {
+  public:
+    explicit Component(int type) : type(type) {}
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    int getType() const { return type; }
+
+  private:
+    const int type;
+};
