@@ -4,6 +4,7 @@
 // Custom commands run in queue order during the flush, so scissor changes they make apply to
 // everything queued after them. Coordinates handed to the renderer are world points.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,19 +15,19 @@ namespace eng {
 class Texture;
 
 class CustomCommand {
-public:
+  public:
     void init(float globalZOrder) { globalZ = globalZOrder; }
     float getGlobalZOrder() const { return globalZ; }
     std::function<void()> func;
 
-private:
+  private:
     float globalZ = 0;
 };
 
 class RendererBackend; // defined by the SDL renderer implementation
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
 
@@ -40,16 +41,35 @@ public:
     // Primitive emission for nodes: a quad with corners bl, br, tl, tr (world points), texture
     // coordinates u0..u1 / v0..v1 (0..1, v down), tinted by color. A null texture fills with colour.
     void addQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4B& color);
+    // Triangles sharing vertices (world points, texture coordinates 0..1); indices < count.
+    void addTriangles(Texture* texture, const Vec2* positions, const Vec2* uvs, int count, const int* indices,
+                      int indexCount, const Color4B& color);
     void addRect(const Vec2 corners[4], const Color4B& color);
     void addDisc(const Vec2& centre, float radiusX, float radiusY, const Color4B& color);
+    // A convex polygon (world points, either winding), filled as a triangle fan; fewer than three
+    // points draw nothing.
+    void addPolygon(const Vec2* points, int count, const Color4B& color);
+
+    // Render targets. beginTarget draws what is queued so far, binds the target and clears it;
+    // until endTarget everything queued goes into the target, with no scissor. endTarget draws
+    // that, binds the previous target again and re-applies its scissor. A target's first pixel
+    // row holds world y = 0 (the picture is upside down in texture coordinates, v down).
+    // Returns false (nothing goes into the target) without a backend or when it cannot be bound.
+    bool beginTarget(Texture* target, const Color4B& clearColor);
+    void endTarget();
+    bool isDrawingToTarget() const;
 
     // Backend plumbing (host and engine only).
     void setBackend(RendererBackend* backend);
     RendererBackend* getBackend() const;
+    // Clears the current target now (what is queued is drawn first).
     void clear(const Color4B& color);
+    // Draws and empties the queue; custom commands run even without a backend.
     void flush();
+    // Triangles and SDL draw calls issued by the flushes so far (the benchmark reports them).
+    uint64_t getDrawCallCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -1,6 +1,9 @@
 #pragma once
 // A textured quad: from an image file, a sprite-sheet frame or a texture. Content size is the
-// frame's original (untrimmed) size; a sprite without a texture draws nothing.
+// frame's original (untrimmed) size; a sprite without a texture draws nothing. The anchor starts at
+// the centre. A trimmed frame is drawn at its offset (points, y up) from the original's centre;
+// flipping mirrors the whole original box. The part of a texture rectangle that falls outside the
+// texture draws nothing (a render target's sprite cropped near the picture's edge).
 
 #include <string>
 
@@ -12,7 +15,7 @@ class SpriteFrame;
 class Texture;
 
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create(); // no texture
     // From a plain image file through the texture cache; none when the file is missing.
     static Sprite* create(const std::string& fileName);
@@ -22,6 +25,7 @@ public:
     // The whole texture; a null texture gives a sprite that draws nothing.
     static Sprite* createWithTexture(Texture* texture);
     ~Sprite() override;
+    bool init() override;
 
     // Changes the frame; an unknown name leaves the sprite as it was (one log line).
     void setSpriteFrame(const std::string& frameName);
@@ -29,9 +33,11 @@ public:
     SpriteFrame* getSpriteFrame() const { return spriteFrame; }
     // The name of the frame last set by name (empty otherwise); for tests and the driver.
     const std::string& getSpriteFrameName() const { return spriteFrameName; }
+    // Shows the whole texture (content size = its size) and forgets the frame; null: draws nothing.
     void setTexture(Texture* texture);
     Texture* getTexture() const { return texture; }
-    // The part of the texture shown, in points of the texture; also sets the content size.
+    // The part of the texture shown, in points of the texture (origin at its first row, y down;
+    // for a render target that row is world y = 0); also sets the content size. Unrotated, no offset.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return textureRect; }
     void setFlippedX(bool f) { flippedX = f; }
@@ -41,7 +47,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     Sprite() = default;
     Texture* texture = nullptr;         // retained
     SpriteFrame* spriteFrame = nullptr; // retained

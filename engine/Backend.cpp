@@ -1,0 +1,417 @@
+#include "engine/Backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Touch.h"
+
+namespace eng {
+
+namespace {
+
+// What both backends share: an SDL renderer drawing into the screen target, hooked into the
+// director's renderer while it lives.
+class SdlBackend : public Backend {
+  public:
+    ~SdlBackend() override { uninstall(); }
+
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+        return rendererBackend && rendererBackend->readScreen(rgba, width, height);
+    }
+
+  protected:
+    bool install(SDL_Renderer* renderer, SDL_Texture* screenTarget, int wide, int high, const Size& points,
+                 std::string& error) {
+        sdlRenderer = renderer;
+        pixelsWide = wide;
+        pixelsHigh = high;
+        if (SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND) != 0) {
+            error = std::string("SDL_SetRenderDrawBlendMode: ") + SDL_GetError();
+            return false;
+        }
+        rendererBackend = std::make_unique<RendererBackend>(sdlRenderer, screenTarget, wide, high);
+        Director* director = Director::getInstance();
+        director->setScreen(points, static_cast<float>(wide) / points.width);
+        director->getRenderer().setBackend(rendererBackend.get());
+        rendererBackend->clear(Color4B(0, 0, 0, 255));
+        return true;
+    }
+
+    // Order matters: the director lets go of the backend, the backend drops every SDL texture,
+    // and only then may the SDL renderer go (it frees its textures itself).
+    void uninstall() {
+        if (rendererBackend) {
+            Renderer& renderer = Director::getInstance()->getRenderer();
+            if (renderer.getBackend() == rendererBackend.get()) {
+                renderer.setBackend(nullptr);
+            }
+            rendererBackend.reset();
+        }
+        destroyScreenTarget();
+        if (sdlRenderer != nullptr) {
+            SDL_DestroyRenderer(sdlRenderer);
+            sdlRenderer = nullptr;
+        }
+    }
+    virtual void destroyScreenTarget() {}
+
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<RendererBackend> rendererBackend;
+    int pixelsWide = 0, pixelsHigh = 0;
+};
+
+class HeadlessBackend : public SdlBackend {
+  public:
+    ~HeadlessBackend() override {
+        uninstall();
+        if (surface != nullptr) {
+            SDL_FreeSurface(surface);
+        }
+    }
+
+    bool open(int width, int height, std::string& error) {
+        // Nothing here needs a video driver; these keep a later SDL_Init of video or audio (the
+        // mixer) from reaching for real devices.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr) {
+            error = std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError();
+            return false;
+        }
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        if (renderer == nullptr) {
+            error = std::string("SDL_CreateSoftwareRenderer: ") + SDL_GetError();
+            return false;
+        }
+        return install(renderer, nullptr, width, height,
+                       Size(static_cast<float>(width), static_cast<float>(height)), error);
+    }
+
+    bool pollEvents(Application*) override { return true; }
+    void present() override {}
+    void setFullscreen(bool) override {}
+    void setWindowIcon(const std::string&) override {}
+
+  private:
+    SDL_Surface* surface = nullptr;
+};
+
+HostKey hostKeyOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_SPACE:
+        return HostKey::SPACE;
+    case SDLK_n:
+        return HostKey::N;
+    case SDLK_1:
+        return HostKey::DIGIT1;
+    case SDLK_2:
+        return HostKey::DIGIT2;
+    case SDLK_3:
+        return HostKey::DIGIT3;
+    case SDLK_4:
+        return HostKey::DIGIT4;
+    case SDLK_5:
+        return HostKey::DIGIT5;
+    case SDLK_6:
+        return HostKey::DIGIT6;
+    case SDLK_ESCAPE:
+        return HostKey::ESCAPE;
+    case SDLK_F11:
+        return HostKey::F11;
+    case SDLK_f:
+        return HostKey::F;
+    default:
+        return HostKey::OTHER;
+    }
+}
+
+// The game draws into a frame texture of the first window size; present() shows it letterboxed,
+// so fullscreen or a resized window keep the game's screen size, and reading pixels back works
+// after present (a swapped back buffer is undefined).
+class WindowBackend : public SdlBackend {
+  public:
+    ~WindowBackend() override {
+        uninstall();
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        if (videoStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    bool open(int width, int height, const std::string& title, std::string& error) {
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        // Fingers arrive as finger events only, the mouse as mouse events only: no doubles.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("SDL_InitSubSystem(video): ") + SDL_GetError();
+            return false;
+        }
+        videoStarted = true;
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window == nullptr) {
+            error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+            return false;
+        }
+        SDL_Renderer* renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer == nullptr) {
+            log("SDL_CreateRenderer(accelerated): %s; using the software renderer", SDL_GetError());
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (renderer == nullptr) {
+            error = std::string("SDL_CreateRenderer: ") + SDL_GetError();
+            return false;
+        }
+        int wide = width, high = height;
+        if (SDL_GetRendererOutputSize(renderer, &wide, &high) != 0 || wide <= 0 || high <= 0) {
+            wide = width;
+            high = height;
+        }
+        frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, wide, high);
+        if (frame == nullptr) {
+            logSdlError("SDL_CreateTexture(frame)");
+        }
+        return install(renderer, frame, wide, high,
+                       Size(static_cast<float>(width), static_cast<float>(height)), error);
+    }
+
+    bool pollEvents(Application* app) override {
+        SDL_Event event;
+        bool open = true;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                windowEvent(event.window, app);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown = true;
+                    dispatcher().dispatchTouchBegan(0,
+                                                    toScreen(float(event.button.x), float(event.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
+                    dispatcher().dispatchTouchMoved(0,
+                                                    toScreen(float(event.motion.x), float(event.motion.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (mouseDown && event.button.button == SDL_BUTTON_LEFT &&
+                    event.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown = false;
+                    dispatcher().dispatchTouchEnded(0,
+                                                    toScreen(float(event.button.x), float(event.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                fingerEvent(event.tfinger);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0 && onKey) {
+                    onKey(hostKeyOf(event.key.keysym.sym));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        return open;
+    }
+
+    void present() override {
+        if (frame == nullptr) {
+            SDL_RenderPresent(sdlRenderer);
+            return;
+        }
+        SDL_SetRenderTarget(sdlRenderer, nullptr);
+        SDL_RenderSetClipRect(sdlRenderer, nullptr);
+        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer);
+        SDL_Rect dst = letterbox();
+        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+        if (SDL_RenderCopy(sdlRenderer, frame, nullptr, &dst) != 0) {
+            logSdlError("SDL_RenderCopy(frame)");
+        }
+        SDL_RenderPresent(sdlRenderer);
+        SDL_SetRenderTarget(sdlRenderer, frame);
+        // Binding the frame again reset the clip rectangle: let the renderer put its own back.
+        Director::getInstance()->getRenderer().setBackend(rendererBackend.get());
+    }
+
+    void setFullscreen(bool on) override {
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            logSdlError("SDL_SetWindowFullscreen");
+        }
+    }
+
+    void setWindowIcon(const std::string& imageFile) override {
+        Image image;
+        if (!image.initWithImageFile(imageFile)) {
+            log("window icon '%s' not loaded", imageFile.c_str());
+            return;
+        }
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.getRGBA().data()),
+                                                               image.getWidth(), image.getHeight(), 32,
+                                                               image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon == nullptr) {
+            logSdlError("SDL_CreateRGBSurfaceWithFormatFrom");
+            return;
+        }
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+
+  private:
+    void destroyScreenTarget() override {
+        if (frame != nullptr) {
+            SDL_DestroyTexture(frame);
+            frame = nullptr;
+        }
+    }
+
+    static EventDispatcher& dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+    void windowEvent(const SDL_WindowEvent& event, Application* app) {
+        if (event.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+            minimised = true;
+            if (app != nullptr) {
+                app->applicationDidEnterBackground();
+            }
+        } else if ((event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                   minimised) {
+            minimised = false;
+            if (app != nullptr) {
+                app->applicationWillEnterForeground();
+            }
+        }
+    }
+
+    void fingerEvent(const SDL_TouchFingerEvent& event) {
+        // Touch ids: 0 is the mouse, fingers take the lowest free id from 1.
+        auto slot = std::find(fingers.begin(), fingers.end(), event.fingerId);
+        if (event.type == SDL_FINGERDOWN) {
+            if (slot != fingers.end()) {
+                return;
+            }
+            slot = std::find(fingers.begin(), fingers.end(), kFreeFinger);
+            if (slot == fingers.end()) {
+                slot = fingers.insert(fingers.end(), kFreeFinger);
+            }
+            *slot = event.fingerId;
+        } else if (slot == fingers.end()) {
+            return;
+        }
+        const int id = 1 + static_cast<int>(slot - fingers.begin());
+        int windowWide = 1, windowHigh = 1;
+        SDL_GetWindowSize(window, &windowWide, &windowHigh);
+        const Vec2 point = toScreen(event.x * windowWide, event.y * windowHigh);
+        if (event.type == SDL_FINGERDOWN) {
+            dispatcher().dispatchTouchBegan(id, point);
+        } else if (event.type == SDL_FINGERMOTION) {
+            dispatcher().dispatchTouchMoved(id, point);
+        } else {
+            *slot = kFreeFinger;
+            dispatcher().dispatchTouchEnded(id, point);
+        }
+    }
+
+    SDL_Rect letterbox() const {
+        int outWide = pixelsWide, outHigh = pixelsHigh;
+        SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh);
+        const float fit = std::min(float(outWide) / pixelsWide, float(outHigh) / pixelsHigh);
+        const int w = std::max(1, static_cast<int>(pixelsWide * fit));
+        const int h = std::max(1, static_cast<int>(pixelsHigh * fit));
+        return SDL_Rect{(outWide - w) / 2, (outHigh - h) / 2, w, h};
+    }
+
+    // Window coordinates (top-left origin) to screen points of the game (bottom-left origin).
+    Vec2 toScreen(float x, float y) const {
+        int windowWide = 1, windowHigh = 1, outWide = 1, outHigh = 1;
+        SDL_GetWindowSize(window, &windowWide, &windowHigh);
+        SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh);
+        const float outX = x * outWide / std::max(1, windowWide);
+        const float outY = y * outHigh / std::max(1, windowHigh);
+        SDL_Rect dst = frame != nullptr ? letterbox() : SDL_Rect{0, 0, pixelsWide, pixelsHigh};
+        const float frameX = (outX - dst.x) * pixelsWide / dst.w;
+        const float frameY = (outY - dst.y) * pixelsHigh / dst.h;
+        const float scale = Director::getInstance()->getContentScaleFactor();
+        return Vec2(frameX / scale, (pixelsHigh - frameY) / scale);
+    }
+
+    static constexpr SDL_FingerID kFreeFinger = -1;
+    SDL_Window* window = nullptr;
+    SDL_Texture* frame = nullptr;
+    bool videoStarted = false;
+    bool mouseDown = false;
+    bool minimised = false;
+    std::vector<SDL_FingerID> fingers;
+};
+
+} // namespace
+
+Backend::~Backend() = default;
+
+std::unique_ptr<Backend> Backend::createWindow(int width, int height, const std::string& title,
+                                               std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "window size must be positive";
+        return nullptr;
+    }
+    auto backend = std::make_unique<WindowBackend>();
+    if (!backend->open(width, height, title, error)) {
+        return nullptr;
+    }
+    return backend;
+}
+
+std::unique_ptr<Backend> Backend::createHeadless(int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "screen size must be positive";
+        return nullptr;
+    }
+    auto backend = std::make_unique<HeadlessBackend>();
+    if (!backend->open(width, height, error)) {
+        return nullptr;
+    }
+    return backend;
+}
+
+bool Backend::saveScreenshot(const std::string& pngPath) {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!readPixels(rgba, width, height)) {
+        log("screenshot '%s': the frame could not be read", pngPath.c_str());
+        return false;
+    }
+    // Alpha of the screen is whatever blending left; a screenshot shows what the eye sees.
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    Image image;
+    if (!image.initWithRawRGBA(rgba.data(), width, height) || !image.saveToPNG(pngPath)) {
+        log("screenshot '%s' could not be written", pngPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng

@@ -1,0 +1,166 @@
+#include "engine/SdlRenderer.h"
+
+#include <set>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Texture.h"
+
+namespace eng {
+
+namespace {
+
+void destroyHandle(void* handle) {
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+}
+
+} // namespace
+
+void logSdlError(const char* call) {
+    // A failing call inside the frame loop would otherwise flood the log every frame.
+    static std::set<std::string> reported;
+    std::string line = std::string(call) + ": " + SDL_GetError();
+    if (reported.insert(line).second) {
+        log("%s", line.c_str());
+    }
+}
+
+RendererBackend::RendererBackend(SDL_Renderer* sdlRenderer, SDL_Texture* screen, int pixelsWide,
+                                 int pixelsHigh)
+    : renderer(sdlRenderer), screenTarget(screen), screenWide(pixelsWide), screenHigh(pixelsHigh),
+      targetWide(pixelsWide), targetHigh(pixelsHigh) {
+    // Handles made by an earlier renderer are meaningless to this one.
+    Texture::releaseAllBackendHandles();
+    Texture::setBackendDeleter(destroyHandle);
+    if (SDL_SetRenderTarget(renderer, screenTarget) != 0) {
+        logSdlError("SDL_SetRenderTarget");
+    }
+}
+
+RendererBackend::~RendererBackend() {
+    if (boundTarget != nullptr) {
+        SDL_SetRenderTarget(renderer, screenTarget);
+        boundTarget->release();
+        boundTarget = nullptr;
+    }
+    Texture::releaseAllBackendHandles();
+}
+
+void RendererBackend::clear(const Color4B& color) {
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    if (SDL_RenderClear(renderer) != 0) {
+        logSdlError("SDL_RenderClear");
+    }
+}
+
+SDL_Texture* RendererBackend::textureFor(Texture* texture) {
+    if (void* handle = texture->getBackendHandle()) {
+        return static_cast<SDL_Texture*>(handle);
+    }
+    const int w = texture->getPixelsWide();
+    const int h = texture->getPixelsHigh();
+    if (w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    // ARGB8888 is the surface format of the headless screen: the software renderer then copies
+    // without a per-pixel format conversion.
+    SDL_Texture* sdlTexture = SDL_CreateTexture(
+        renderer, SDL_PIXELFORMAT_ARGB8888,
+        texture->isRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (sdlTexture == nullptr) {
+        logSdlError("SDL_CreateTexture");
+        return nullptr;
+    }
+    // Targets default to NONE; every texture of ours has straight alpha.
+    SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    if (!texture->isRenderTarget()) {
+        const std::vector<uint8_t>& rgba = texture->getRGBA();
+        if (rgba.size() < static_cast<size_t>(w) * h * 4) {
+            SDL_DestroyTexture(sdlTexture);
+            return nullptr;
+        }
+        uploadScratch.resize(rgba.size());
+        // RGBA bytes to ARGB8888 words (B, G, R, A in memory on little and big endian alike).
+        uint32_t* out = reinterpret_cast<uint32_t*>(uploadScratch.data());
+        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+            const uint8_t* p = &rgba[i * 4];
+            out[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        }
+        if (SDL_UpdateTexture(sdlTexture, nullptr, uploadScratch.data(), w * 4) != 0) {
+            logSdlError("SDL_UpdateTexture");
+        }
+    }
+    texture->setBackendHandle(sdlTexture);
+    return sdlTexture;
+}
+
+void RendererBackend::drawTriangles(Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                                    const int* indices, int indexCount) {
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture != nullptr) {
+        sdlTexture = textureFor(texture);
+        if (sdlTexture == nullptr) {
+            return;
+        }
+        // The software renderer turns rectangles into copies and leaves the vertex colour in the
+        // texture's modulation: reset it, the vertex colours carry the tint.
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    if (SDL_RenderGeometry(renderer, sdlTexture, vertices, vertexCount, indices, indexCount) != 0) {
+        logSdlError("SDL_RenderGeometry");
+    }
+}
+
+void RendererBackend::setClip(const SDL_Rect* rect) {
+    if (SDL_RenderSetClipRect(renderer, rect) != 0) {
+        logSdlError("SDL_RenderSetClipRect");
+    }
+}
+
+bool RendererBackend::bindTarget(Texture* target) {
+    SDL_Texture* sdlTarget = screenTarget;
+    if (target != nullptr) {
+        if (!target->isRenderTarget()) {
+            return false;
+        }
+        sdlTarget = textureFor(target);
+        if (sdlTarget == nullptr) {
+            return false;
+        }
+    }
+    bool bound = SDL_SetRenderTarget(renderer, sdlTarget) == 0;
+    if (!bound) {
+        logSdlError("SDL_SetRenderTarget");
+        SDL_SetRenderTarget(renderer, screenTarget);
+        target = nullptr;
+    }
+    if (target != nullptr) {
+        target->retain();
+    }
+    if (boundTarget != nullptr) {
+        boundTarget->release();
+    }
+    boundTarget = target;
+    targetWide = target ? target->getPixelsWide() : screenWide;
+    targetHigh = target ? target->getPixelsHigh() : screenHigh;
+    return bound;
+}
+
+bool RendererBackend::readScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (boundTarget != nullptr) {
+        return false; // only between frames, with the screen bound
+    }
+    width = screenWide;
+    height = screenHigh;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        logSdlError("SDL_RenderReadPixels");
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng

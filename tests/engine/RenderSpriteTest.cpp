@@ -1,0 +1,254 @@
+// Sprites on a headless screen: where they land, what overlaps what, how frames, flips and tints
+// show. Pixels are read back from the software renderer.
+
+#include <cmath>
+
+#include "RenderTestSupport.h"
+
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+
+using namespace eng;
+using namespace rendertest;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// An independent model of a node's placement: scale about the anchor, turn clockwise, move.
+Vec2 place(Vec2 local, Vec2 anchorPoints, Vec2 scale, float degreesClockwise, Vec2 position) {
+    const Vec2 p((local.x - anchorPoints.x) * scale.x, (local.y - anchorPoints.y) * scale.y);
+    const float r = degreesClockwise * kPi / 180;
+    return Vec2(p.x * std::cos(r) + p.y * std::sin(r), -p.x * std::sin(r) + p.y * std::cos(r)) + position;
+}
+
+using RenderSprite = HeadlessScreen;
+
+} // namespace
+
+TEST_F(RenderSprite, AnchoredScaledRotatedSpriteInTransformedParentLandsWhereTheTransformSays) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 70);
+    parent->setRotation(30);
+    parent->setScale(1.5f);
+    scene->addChild(parent);
+    Sprite* sprite = Sprite::createWithTexture(quadrantTexture(40, 20));
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(Vec2(0.25f, 0.75f));
+    sprite->setPosition(10, -8);
+    sprite->setScaleX(1.2f);
+    sprite->setScaleY(0.9f);
+    sprite->setRotation(-70);
+    parent->addChild(sprite);
+    frame();
+
+    // Sample the middle of each quadrant (texture y down, the node's y up).
+    struct Sample {
+        Vec2 local;
+        Color4B colour;
+    } samples[] = {{{10, 15}, kRed}, {{30, 15}, kGreen}, {{10, 5}, kBlue}, {{30, 5}, kYellow}};
+    for (const Sample& s : samples) {
+        const Vec2 inParent = place(s.local, Vec2(10, 15), Vec2(1.2f, 0.9f), -70, Vec2(10, -8));
+        const Vec2 world = place(inParent, Vec2(), Vec2(1.5f, 1.5f), 30, Vec2(100, 70));
+        EXPECT_TRUE(near(at(world), s.colour)) << "texture point (" << s.local.x << ", " << s.local.y
+                                               << ") expected at (" << world.x << ", " << world.y << ")";
+    }
+    // Outside the sprite the screen stays clear.
+    const Vec2 beyond = place(place(Vec2(40 + 6, 10), Vec2(10, 15), Vec2(1.2f, 0.9f), -70, Vec2(10, -8)),
+                              Vec2(), Vec2(1.5f, 1.5f), 30, Vec2(100, 70));
+    EXPECT_TRUE(near(at(beyond), kBlack));
+}
+
+TEST_F(RenderSprite, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
+    struct Case {
+        const char* name;
+        int zFirst, zSecond;
+        Color4B top; // first is red, second is green
+    } cases[] = {
+        {"equal z: the later child", 0, 0, kGreen},
+        {"higher z wins though added first", 2, 1, kRed},
+        {"negative z draws below its parent's own drawing order", -1, 0, kGreen},
+        {"both negative: the higher", -1, -3, kRed},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        Sprite* first = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+        Sprite* second = Sprite::createWithTexture(solidTexture(40, 40, kGreen));
+        first->setPosition(90, 75);
+        second->setPosition(110, 75);
+        scene->addChild(first, c.zFirst);
+        scene->addChild(second, c.zSecond);
+        frame();
+        EXPECT_TRUE(near(at(100, 75), c.top)) << c.name;
+        EXPECT_TRUE(near(at(75, 75), kRed)) << c.name;
+        EXPECT_TRUE(near(at(125, 75), kGreen)) << c.name;
+    }
+}
+
+TEST_F(RenderSprite, RaisingZOrderAfterAddingBringsTheChildToTheTop) {
+    Sprite* first = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+    Sprite* second = Sprite::createWithTexture(solidTexture(40, 40, kGreen));
+    first->setPosition(90, 75);
+    second->setPosition(110, 75);
+    scene->addChild(first);
+    scene->addChild(second);
+    first->setLocalZOrder(1);
+    frame();
+    EXPECT_TRUE(near(at(100, 75), kRed));
+}
+
+TEST_F(RenderSprite, FlipsMirrorThePicture) {
+    struct Case {
+        bool flipX, flipY;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {false, false, kRed, kGreen, kBlue, kYellow},
+        {true, false, kGreen, kRed, kYellow, kBlue},
+        {false, true, kBlue, kYellow, kRed, kGreen},
+        {true, true, kYellow, kBlue, kGreen, kRed},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        Sprite* sprite = Sprite::createWithTexture(quadrantTexture(40, 40));
+        sprite->setPosition(100, 75);
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        scene->addChild(sprite);
+        frame();
+        SCOPED_TRACE(testing::Message() << "flipX " << c.flipX << " flipY " << c.flipY);
+        EXPECT_TRUE(near(at(90, 85), c.topLeft));
+        EXPECT_TRUE(near(at(110, 85), c.topRight));
+        EXPECT_TRUE(near(at(90, 65), c.bottomLeft));
+        EXPECT_TRUE(near(at(110, 65), c.bottomRight));
+    }
+}
+
+TEST_F(RenderSprite, RotatedSheetFrameShowsUprightAndTrimmedFrameSitsAtItsOffset) {
+    // A 20 x 10 picture stored turned clockwise: it takes a 10 x 20 area of the sheet, its top-left
+    // corner at the area's top-right.
+    Texture* sheet = makeTexture(64, 32, [](int x, int y) {
+        if (x >= 30 && x < 40 && y < 20) {
+            const int px = y, py = 9 - (x - 30); // the picture's own coordinates
+            const bool right = px >= 10, bottom = py >= 5;
+            return bottom ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
+        }
+        return Color4B(0, 0, 0, 0);
+    });
+    SpriteFrame* rotated = SpriteFrame::create(sheet, Rect(30, 0, 20, 10), true, Vec2(), Size(20, 10));
+    Sprite* upright = Sprite::createWithSpriteFrame(rotated);
+    ASSERT_NE(upright, nullptr);
+    EXPECT_EQ(upright->getContentSize(), Size(20, 10));
+    upright->setAnchorPoint(Vec2(0, 0));
+    upright->setScale(2);
+    upright->setPosition(20, 20);
+    scene->addChild(upright);
+
+    // Trimmed: a 10 x 10 piece of a 40 x 20 original, 8 points right of and 3 below its centre.
+    SpriteFrame* trimmed = SpriteFrame::create(solidTexture(10, 10, kWhite), Rect(0, 0, 10, 10), false,
+                                               Vec2(8, -3), Size(40, 20));
+    Sprite* piece = Sprite::createWithSpriteFrame(trimmed);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->getContentSize(), Size(40, 20));
+    piece->setAnchorPoint(Vec2(0, 0));
+    piece->setPosition(100, 100);
+    scene->addChild(piece);
+    frame();
+
+    EXPECT_TRUE(near(at(30, 35), kRed));
+    EXPECT_TRUE(near(at(50, 35), kGreen));
+    EXPECT_TRUE(near(at(30, 25), kBlue));
+    EXPECT_TRUE(near(at(50, 25), kYellow));
+    // The piece covers x 100 + 15 + 8 .. + 10, y 100 + 5 - 3 .. + 10.
+    Box white = find([](const Color4B& c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+    EXPECT_EQ(white.minX, 123);
+    EXPECT_EQ(white.maxX, 132);
+    EXPECT_EQ(white.minY, 102);
+    EXPECT_EQ(white.maxY, 111);
+}
+
+TEST_F(RenderSprite, TintAndOpacityModulateTheTexture) {
+    struct Case {
+        Color3B tint;
+        uint8_t opacity;
+        Color4B expected; // white texture over black
+    } cases[] = {
+        {{255, 255, 255}, 255, {255, 255, 255, 255}}, {{255, 0, 0}, 255, {255, 0, 0, 255}},
+        {{255, 128, 0}, 255, {255, 128, 0, 255}},     {{255, 255, 255}, 128, {128, 128, 128, 255}},
+        {{0, 255, 0}, 64, {0, 64, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        // Both shapes: an axis-aligned one (drawn as a copy) and a rotated one (as triangles).
+        for (float rotation : {0.0f, 30.0f}) {
+            Sprite* sprite = Sprite::createWithTexture(solidTexture(30, 30, kWhite));
+            sprite->setColor(c.tint);
+            sprite->setOpacity(c.opacity);
+            sprite->setRotation(rotation);
+            sprite->setPosition(rotation == 0 ? 50 : 150, 75);
+            scene->addChild(sprite);
+        }
+        frame();
+        EXPECT_TRUE(near(at(50, 75), c.expected)) << "axis-aligned, opacity " << int(c.opacity);
+        EXPECT_TRUE(near(at(150, 75), c.expected)) << "rotated, opacity " << int(c.opacity);
+    }
+}
+
+TEST_F(RenderSprite, SpriteWithoutTextureDrawsNothing) {
+    Sprite* empty = Sprite::create();
+    ASSERT_NE(empty, nullptr);
+    empty->setContentSize(Size(100, 100));
+    empty->setPosition(100, 75);
+    scene->addChild(empty);
+    Sprite* none = Sprite::createWithTexture(nullptr);
+    ASSERT_NE(none, nullptr);
+    scene->addChild(none);
+    frame();
+    EXPECT_EQ(find([](const Color4B& c) { return c.r || c.g || c.b; }).count, 0);
+}
+
+TEST_F(RenderSprite, MissingImageOrFrameGivesNoSprite) {
+    EXPECT_EQ(Sprite::create("no/such/picture.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, kRed));
+    sprite->setSpriteFrame("no_such_frame.png"); // unchanged
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
+}
+
+// A big rotated picture from a big texture: SDL 2.26's software renderer overflows on such
+// triangles (texel coordinate times triangle area) unless they are split.
+class RenderBigSprite : public HeadlessScreen {
+  protected:
+    RenderBigSprite() {
+        screenWidth = 800;
+        screenHeight = 800;
+    }
+};
+
+TEST_F(RenderBigSprite, BigRotatedSpriteFromBigTextureStaysIntact) {
+    // 640 x 640 from the middle of a 2048 x 2048 texture, turned 30 degrees: far past the limit.
+    Sprite* sprite = Sprite::createWithTexture(quadrantTexture(2048, 2048));
+    sprite->setTextureRect(Rect(1024 - 320, 1024 - 320, 640, 640));
+    sprite->setRotation(30);
+    sprite->setPosition(400, 400);
+    scene->addChild(sprite);
+    frame();
+    int wrongInside = 0, paintedOutside = 0;
+    for (int y = 0; y < 800; y += 3) {
+        for (int x = 0; x < 800; x += 3) {
+            // Back into the sprite's own frame (centred): undo the clockwise turn.
+            const float dx = x + 0.5f - 400, dy = y + 0.5f - 400, r = 30 * kPi / 180;
+            const float lx = dx * std::cos(r) - dy * std::sin(r), ly = dx * std::sin(r) + dy * std::cos(r);
+            const float edge = std::max(std::fabs(lx), std::fabs(ly));
+            const Color4B c = at(x, y);
+            if (edge < 317 && std::fabs(lx) > 3 && std::fabs(ly) > 3) {
+                const Color4B expected = ly > 0 ? (lx > 0 ? kGreen : kRed) : (lx > 0 ? kYellow : kBlue);
+                wrongInside += !near(c, expected);
+            } else if (edge > 323) {
+                paintedOutside += !near(c, kBlack);
+            }
+        }
+    }
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(paintedOutside, 0);
+}
