@@ -81,11 +81,10 @@ void GameConfig::loadSpriteSheet() {
     // The sheet is drawn from the decoded "img.dat", whatever texture the plist itself names.
     eng::Texture* sheet = getTexture("img.dat");
     if (sheet == nullptr) {
-        return; // already logged by loadResource; frames of a missing sheet draw nothing
+        return; // already logged by loadResource; sprites of a missing sheet draw nothing
     }
-    if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("img.plist", sheet)) {
-        eng::log("Sprite sheet img.plist is missing or malformed: skipped");
-    }
+    // A missing or malformed plist registers no frame and logs its own line.
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("img.plist", sheet);
 }
 
 void GameConfig::fillCellLists() {

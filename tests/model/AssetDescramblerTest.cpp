@@ -1,10 +1,14 @@
 #include "model/AssetDescrambler.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "BitStream.h"
 
 namespace {
 
@@ -16,6 +20,10 @@ struct DecodeCase {
     Bytes file;
     Bytes expected;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DecodeTable : public testing::TestWithParam<DecodeCase> {};
 
@@ -60,25 +68,6 @@ Bytes decodeBitByBit(const Bytes& file, int offsetBits) {
         size_t bit = static_cast<size_t>(offsetBits) + k;
         if (bit < totalBits && ((file[bit / 8] >> (bit % 8)) & 1u)) {
             out[k / 8] = static_cast<uint8_t>(out[k / 8] | (1u << (k % 8)));
-        }
-    }
-    return out;
-}
-
-// Writes an image behind offsetBits junk bits, as the asset pipeline does, with random junk.
-Bytes scrambleBitByBit(const Bytes& plain, int offsetBits, std::mt19937& rng) {
-    size_t bits = static_cast<size_t>(offsetBits) + plain.size() * 8;
-    Bytes out((bits + 7) / 8, 0);
-    for (size_t bit = 0; bit < out.size() * 8; ++bit) {
-        bool on;
-        if (bit < static_cast<size_t>(offsetBits) || bit >= bits) {
-            on = rng() & 1u;
-        } else {
-            size_t k = bit - static_cast<size_t>(offsetBits);
-            on = (plain[k / 8] >> (k % 8)) & 1u;
-        }
-        if (on) {
-            out[bit / 8] = static_cast<uint8_t>(out[bit / 8] | (1u << (bit % 8)));
         }
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct PathCase {
     bool found;
     std::vector<PointInt> route; // from start to exit; empty: any route to an exit
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 using Search = std::function<bool(MapCell**, int, PointInt)>;
 
