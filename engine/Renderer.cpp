@@ -66,13 +66,21 @@ int splitsForOverflow(const Texture* texture, const Vec2 corners[4], const Vec2 
     return std::min(64, static_cast<int>(std::ceil(std::sqrt(product / limit))));
 }
 
+// What is queued for one target. Drawing into a render target gets a queue of its own, so a target
+// begun in the middle of a flush (from a custom command) leaves the rest of the outer queue alone.
+struct Queue {
+    std::vector<QueuedVertex> vertices;
+    std::vector<int> indices;
+    std::vector<Command> commands;
+};
+
 } // namespace
 
 struct Renderer::Impl {
     RendererBackend* backend = nullptr;
-    std::vector<QueuedVertex> vertices;
-    std::vector<int> indices;
-    std::vector<Command> commands;
+    std::vector<std::unique_ptr<Queue>> queues{}; // the last is being filled
+    Impl() { queues.push_back(std::make_unique<Queue>()); }
+    Queue& queue() { return *queues.back(); }
     std::vector<SDL_Vertex> converted;
     std::vector<TargetFrame> targets;
     ScissorState requested; // as of the latest call (what isScissorEnabled reports)
@@ -83,6 +91,7 @@ struct Renderer::Impl {
 
     // Appends vertexCount vertices to a batch of that texture; returns the index base to use.
     int beginTriangles(Texture* texture, int vertexCount, int indexCount) {
+        std::vector<Command>& commands = queue().commands;
         if (commands.empty() || commands.back().kind != Command::TRIANGLES ||
             commands.back().texture != texture) {
             Command command(Command::TRIANGLES);
@@ -90,8 +99,8 @@ struct Renderer::Impl {
             if (texture != nullptr) {
                 texture->retain();
             }
-            command.firstVertex = static_cast<int>(vertices.size());
-            command.firstIndex = static_cast<int>(indices.size());
+            command.firstVertex = static_cast<int>(queue().vertices.size());
+            command.firstIndex = static_cast<int>(queue().indices.size());
             commands.push_back(command);
         }
         Command& batch = commands.back();
@@ -148,7 +157,7 @@ struct Renderer::Impl {
         backend->setClip(&clip);
     }
 
-    void drawBatch(const Command& batch) {
+    void drawBatch(const Queue& q, const Command& batch) {
         if (culled || !backend || batch.indexCount == 0) {
             return;
         }
@@ -157,7 +166,7 @@ struct Renderer::Impl {
         const float h = static_cast<float>(backend->targetPixelsHigh());
         converted.resize(batch.vertexCount);
         for (int i = 0; i < batch.vertexCount; ++i) {
-            const QueuedVertex& v = vertices[batch.firstVertex + i];
+            const QueuedVertex& v = q.vertices[batch.firstVertex + i];
             SDL_Vertex& out = converted[i];
             // Whole pixels: the software renderer truncates, a GPU would place sub-pixel; snapped
             // corners give both the same coverage.
@@ -167,20 +176,21 @@ struct Renderer::Impl {
             out.tex_coord.x = std::clamp(v.uv.x, 0.0f, 1.0f);
             out.tex_coord.y = std::clamp(v.uv.y, 0.0f, 1.0f);
         }
-        backend->drawTriangles(batch.texture, converted.data(), batch.vertexCount, &indices[batch.firstIndex],
-                               batch.indexCount);
+        backend->drawTriangles(batch.texture, converted.data(), batch.vertexCount,
+                               &q.indices[batch.firstIndex], batch.indexCount);
         ++drawCalls;
     }
 
     // Draws (draw = true) or drops the queue; custom commands and scissor changes run either way.
-    void run(bool draw) {
+    void run(Queue& q, bool draw) {
+        const bool outerFlushing = flushing;
         flushing = true;
-        for (size_t i = 0; i < commands.size(); ++i) {
-            Command command = commands[i]; // a custom command may queue more and move the vector
+        for (size_t i = 0; i < q.commands.size(); ++i) {
+            Command command = q.commands[i]; // a custom command may queue more and move the vector
             switch (command.kind) {
             case Command::TRIANGLES:
                 if (draw) {
-                    drawBatch(command);
+                    drawBatch(q, command);
                 }
                 break;
             case Command::CUSTOM:
@@ -196,15 +206,15 @@ struct Renderer::Impl {
                 break;
             }
         }
-        for (Command& command : commands) {
+        for (Command& command : q.commands) {
             if (command.texture != nullptr) {
                 command.texture->release();
             }
         }
-        commands.clear();
-        vertices.clear();
-        indices.clear();
-        flushing = false;
+        q.commands.clear();
+        q.vertices.clear();
+        q.indices.clear();
+        flushing = outerFlushing;
     }
 };
 
@@ -212,9 +222,11 @@ Renderer::Renderer() : impl(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
     // Nothing runs at teardown: the owners of queued custom commands may already be gone.
-    for (Command& command : impl->commands) {
-        if (command.texture != nullptr) {
-            command.texture->release();
+    for (auto& queue : impl->queues) {
+        for (Command& command : queue->commands) {
+            if (command.texture != nullptr) {
+                command.texture->release();
+            }
         }
     }
     for (TargetFrame& frame : impl->targets) {
@@ -227,7 +239,7 @@ Renderer::~Renderer() {
 void Renderer::addCommand(CustomCommand* command) {
     Command queued(Command::CUSTOM);
     queued.custom = command;
-    impl->commands.push_back(queued);
+    impl->queue().commands.push_back(queued);
 }
 
 void Renderer::enableScissor(const Rect& worldRect) {
@@ -238,7 +250,7 @@ void Renderer::enableScissor(const Rect& worldRect) {
     }
     Command queued(Command::SCISSOR_ON);
     queued.rect = worldRect;
-    impl->commands.push_back(queued);
+    impl->queue().commands.push_back(queued);
 }
 
 void Renderer::disableScissor() {
@@ -247,7 +259,7 @@ void Renderer::disableScissor() {
         impl->applyScissor(impl->requested);
         return;
     }
-    impl->commands.push_back(Command(Command::SCISSOR_OFF));
+    impl->queue().commands.push_back(Command(Command::SCISSOR_OFF));
 }
 
 bool Renderer::isScissorEnabled() const {
@@ -271,13 +283,14 @@ void Renderer::addQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4
             const Vec2 top = corners[2] * (1 - tx) + corners[3] * tx;
             const Vec2 uvBottom = uvs[0] * (1 - tx) + uvs[1] * tx;
             const Vec2 uvTop = uvs[2] * (1 - tx) + uvs[3] * tx;
-            impl->vertices.push_back({bottom * (1 - ty) + top * ty, color, uvBottom * (1 - ty) + uvTop * ty});
+            impl->queue().vertices.push_back(
+                {bottom * (1 - ty) + top * ty, color, uvBottom * (1 - ty) + uvTop * ty});
         }
     }
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             const int bl = base + j * side + i, br = bl + 1, tl = bl + side, tr = tl + 1;
-            impl->indices.insert(impl->indices.end(), {bl, br, tl, tl, br, tr});
+            impl->queue().indices.insert(impl->queue().indices.end(), {bl, br, tl, tl, br, tr});
         }
     }
 }
@@ -294,20 +307,21 @@ void Renderer::addTriangles(Texture* texture, const Vec2* positions, const Vec2*
     }
     const int base = impl->beginTriangles(texture, count, indexCount - indexCount % 3);
     for (int i = 0; i < count; ++i) {
-        impl->vertices.push_back({positions[i], color, uvs != nullptr ? uvs[i] : Vec2()});
+        impl->queue().vertices.push_back({positions[i], color, uvs != nullptr ? uvs[i] : Vec2()});
     }
     for (int i = 0; i + 2 < indexCount; i += 3) {
-        impl->indices.insert(impl->indices.end(),
-                             {base + indices[i], base + indices[i + 1], base + indices[i + 2]});
+        impl->queue().indices.insert(impl->queue().indices.end(),
+                                     {base + indices[i], base + indices[i + 1], base + indices[i + 2]});
     }
 }
 
 void Renderer::addRect(const Vec2 corners[4], const Color4B& color) {
     const int base = impl->beginTriangles(nullptr, 4, 6);
     for (int i = 0; i < 4; ++i) {
-        impl->vertices.push_back({corners[i], color, {}});
+        impl->queue().vertices.push_back({corners[i], color, {}});
     }
-    impl->indices.insert(impl->indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    impl->queue().indices.insert(impl->queue().indices.end(),
+                                 {base, base + 1, base + 2, base + 2, base + 1, base + 3});
 }
 
 void Renderer::addPolygon(const Vec2* points, int count, const Color4B& color) {
@@ -316,10 +330,10 @@ void Renderer::addPolygon(const Vec2* points, int count, const Color4B& color) {
     }
     const int base = impl->beginTriangles(nullptr, count, (count - 2) * 3);
     for (int i = 0; i < count; ++i) {
-        impl->vertices.push_back({points[i], color, {}});
+        impl->queue().vertices.push_back({points[i], color, {}});
     }
     for (int i = 1; i + 1 < count; ++i) {
-        impl->indices.insert(impl->indices.end(), {base, base + i, base + i + 1});
+        impl->queue().indices.insert(impl->queue().indices.end(), {base, base + i, base + i + 1});
     }
 }
 
@@ -350,8 +364,8 @@ RendererBackend* Renderer::getBackend() const {
 }
 
 void Renderer::clear(const Color4B& color) {
-    if (!impl->commands.empty()) {
-        impl->run(true);
+    if (!impl->flushing && !impl->queue().commands.empty()) {
+        impl->run(impl->queue(), true);
     }
     if (impl->backend) {
         impl->backend->clear(color);
@@ -359,7 +373,9 @@ void Renderer::clear(const Color4B& color) {
 }
 
 void Renderer::flush() {
-    impl->run(true);
+    if (!impl->flushing) {
+        impl->run(impl->queue(), true);
+    }
 }
 
 uint64_t Renderer::getDrawCallCount() const {
@@ -367,7 +383,11 @@ uint64_t Renderer::getDrawCallCount() const {
 }
 
 bool Renderer::beginTarget(Texture* target, const Color4B& clearColor) {
-    impl->run(true);
+    // Mid-flush the outer queue is drawn up to here already and goes on after endTarget.
+    if (!impl->flushing) {
+        impl->run(impl->queue(), true);
+    }
+    impl->queues.push_back(std::make_unique<Queue>());
     TargetFrame frame;
     frame.previous = impl->targets.empty() ? nullptr : impl->targets.back().target;
     frame.target = target;
@@ -394,7 +414,8 @@ void Renderer::endTarget() {
     TargetFrame frame = impl->targets.back();
     impl->targets.pop_back();
     // What could not go into the target must not land on the screen instead.
-    impl->run(frame.bound);
+    impl->run(impl->queue(), frame.bound);
+    impl->queues.pop_back();
     if (impl->backend != nullptr) {
         // Binding resets the clip: put the previous target's scissor back.
         impl->backend->bindTarget(frame.previous);
