@@ -1,0 +1,123 @@
+// A real window: the frame drawn through the window backend comes back as the same pixels, also
+// after it was presented, and mouse input becomes touches in screen points (origin bottom-left).
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+
+using namespace eng;
+
+namespace {
+
+class WindowFrame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no X display: run under xvfb-run";
+        }
+        std::string error;
+        backend = Backend::createWindow(320, 240, "Veltrane window test", error);
+        ASSERT_TRUE(backend) << error;
+        Director::getInstance()->reset();
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        Director::getInstance()->reset();
+        backend.reset();
+    }
+    std::unique_ptr<Backend> backend;
+    Scene* scene = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowFrame, DrawnFrameReadsBackAfterPresent) {
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(320, 240));
+    DrawNode* shapes = DrawNode::create();
+    shapes->drawSolidRect(Vec2(0, 0), Vec2(320, 240), Color4F(0, 0, 1, 1));
+    shapes->drawSolidRect(Vec2(20, 10), Vec2(100, 60), Color4F(1, 0, 0, 1)); // near the bottom-left
+    scene->addChild(shapes);
+    backend->pollEvents(nullptr);
+    Director::getInstance()->drawFrame(1.0f / 30);
+    backend->present();
+
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(backend->readPixels(rgba, width, height));
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    ASSERT_EQ(width, static_cast<int>(320 * scale));
+    ASSERT_EQ(height, static_cast<int>(240 * scale));
+    auto pixel = [&](float x, float y) { // screen points, origin bottom-left
+        const int px = static_cast<int>(x * scale), row = height - 1 - static_cast<int>(y * scale);
+        const uint8_t* p = &rgba[(static_cast<size_t>(row) * width + px) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(50, 30), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(20, 10), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(99, 59), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(100, 30), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(pixel(50, 60), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(pixel(300, 220), (std::vector<int>{0, 0, 255}));
+}
+
+TEST_F(WindowFrame, LeftMouseButtonIsTouchZeroInScreenPoints) {
+    Node* target = Node::create();
+    target->setContentSize(Size(320, 240));
+    scene->addChild(target);
+    Director::getInstance()->drawFrame(1.0f / 30); // enters the scene
+    std::vector<std::pair<char, Vec2>> seen;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t) {
+        seen.push_back({'b', t->getLocation()});
+        EXPECT_EQ(t->getId(), 0);
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t) { seen.push_back({'m', t->getLocation()}); };
+    listener->onTouchEnded = [&](Touch* t) { seen.push_back({'e', t->getLocation()}); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, target);
+    backend->pollEvents(nullptr);
+
+    // Events as the window system delivers them (window coordinates, y down).
+    auto push = [](Uint32 type, int x, int y, Uint8 button, Uint32 state) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = state;
+        } else {
+            event.button.x = x;
+            event.button.y = y;
+            event.button.button = button;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        SDL_PushEvent(&event);
+    };
+    push(SDL_MOUSEMOTION, 10, 10, 0, 0); // no button: not a touch
+    push(SDL_MOUSEBUTTONDOWN, 40, 200, SDL_BUTTON_RIGHT, 0);
+    push(SDL_MOUSEBUTTONUP, 40, 200, SDL_BUTTON_RIGHT, 0);
+    push(SDL_MOUSEBUTTONDOWN, 40, 200, SDL_BUTTON_LEFT, 0);
+    push(SDL_MOUSEMOTION, 60, 180, 0, SDL_BUTTON_LMASK);
+    push(SDL_MOUSEBUTTONUP, 70, 170, SDL_BUTTON_LEFT, 0);
+    EXPECT_TRUE(backend->pollEvents(nullptr));
+
+    // The window is not scaled by the window manager under Xvfb: points are window coordinates.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, 'b');
+    EXPECT_EQ(seen[0].second, Vec2(40, 40));
+    EXPECT_EQ(seen[1].first, 'm');
+    EXPECT_EQ(seen[1].second, Vec2(60, 60));
+    EXPECT_EQ(seen[2].first, 'e');
+    EXPECT_EQ(seen[2].second, Vec2(70, 70));
+}
