@@ -9,7 +9,7 @@
 namespace eng {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // Replaces the search paths; each is a folder, tried in order.
@@ -25,7 +25,7 @@ public:
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 
-private:
+  private:
     std::vector<std::string> searchPaths;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
-// A decoded image: 32-bit RGBA pixels, rows top to bottom. Decoding goes through SDL_image
-// (PNG and the other formats it reads); a bad buffer is refused, never a crash.
+// A decoded image: 32-bit RGBA pixels, rows top to bottom. Decoding goes through SDL_image and
+// reads PNG only (every asset is PNG; the layout of the file is checked first because SDL_image
+// can hang on a PNG cut short); a bad buffer is refused, never a crash. At most 8192 pixels a
+// side and 4096 * 4096 pixels in all.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +13,7 @@
 namespace eng {
 
 class Image : public Ref {
-public:
+  public:
     static Image* create(); // autoreleased, empty
     // Decodes an encoded image from memory; false (and the image stays empty) when it is not one.
     bool initWithImageData(const uint8_t* data, size_t length);
@@ -27,7 +29,9 @@ public:
     // Encodes as PNG; false when the file cannot be written.
     bool saveToPNG(const std::string& path) const;
 
-private:
+  private:
+    // what names the source in the one log line of a failure.
+    bool decode(const uint8_t* data, size_t length, const std::string& what);
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;

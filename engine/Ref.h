@@ -3,12 +3,13 @@
 // a parent retains its children; the pool drains once per frame (Director::drawFrame), releasing
 // every object nobody retained.
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -20,24 +21,24 @@ public:
     Ref* autorelease();
     unsigned int getReferenceCount() const { return referenceCount; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     unsigned int referenceCount = 1;
 };
 
 // The one pool of pending releases; Director drains it after every frame.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& getInstance();
     void addObject(Ref* object);
     // Releases every object added since the last drain (objects added while draining wait for the next one).
     void clear();
     bool contains(const Ref* object) const;
-    size_t size() const { return objects.size(); }
+    std::size_t size() const { return objects.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects;
 };
 

@@ -13,9 +13,10 @@ namespace eng {
 class Texture;
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // rect is in texture pixels; rotated frames are stored turned 90 degrees clockwise in the sheet;
-    // offset is the trimmed frame's centre offset from the original's centre; originalSize untrimmed.
+    // offset is the trimmed frame's centre offset from the original's centre; originalSize untrimmed
+    // (an empty one means the rect's size). None for a null texture.
     static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
                                Size originalSize = {});
     ~SpriteFrame() override;
@@ -25,7 +26,7 @@ public:
     Vec2 getOffset() const { return offset; }
     Size getOriginalSize() const { return originalSize; }
 
-private:
+  private:
     SpriteFrame() = default;
     Texture* texture = nullptr; // retained
     Rect rect;
@@ -35,21 +36,25 @@ private:
 };
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& getInstance();
     // Reads an XML plist (format 2 or 3: frames with frame/offset/rotated/sourceSize, or
     // textureRect/spriteOffset/textureRotated/spriteSourceSize) and registers its frames on texture.
-    // Returns false, registering nothing, for a missing or malformed file or a null texture.
+    // Returns false, registering nothing (one log line), for a missing or malformed file, any
+    // malformed frame, a frame outside the texture or a null texture. Frames already registered
+    // under a name of the sheet are replaced; the sheet's own texture name is not used.
     bool addSpriteFramesWithFile(const std::string& plist, Texture* texture);
     // Same, from plist text already in memory.
     bool addSpriteFramesWithData(const std::string& plistText, Texture* texture);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // The frame of that name, or none.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
     size_t size() const { return frames.size(); }
 
-private:
+  private:
+    bool addFrames(const std::string& text, Texture* texture, const std::string& source);
     std::map<std::string, SpriteFrame*> frames; // retained
 };
 

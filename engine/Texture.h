@@ -3,6 +3,7 @@
 // textures can be loaded and sprites built without a renderer (model and ecs tests). A render
 // target texture has no CPU pixels; its content lives in the renderer.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace eng {
 class Image;
 
 class Texture : public Ref {
-public:
+  public:
     // Autoreleased texture holding a copy of the image's pixels; none for an empty image.
     static Texture* createWithImage(const Image& image);
     // Autoreleased render-target texture of a pixel size (content made by the renderer).
@@ -30,14 +31,22 @@ public:
 
     // Renderer-side handle (an SDL_Texture on the SDL renderer), made on first draw; the renderer
     // installs the deleter once, so a texture frees its handle without knowing the renderer.
+    using BackendDeleter = void (*)(void*);
     void* getBackendHandle() const { return backendHandle; }
+    // Frees the handle held before, if any.
     void setBackendHandle(void* handle);
-    static void setBackendDeleter(void (*deleter)(void*));
+    // Returns the deleter installed before.
+    static BackendDeleter setBackendDeleter(BackendDeleter deleter);
     // Drops the renderer-side handle (the renderer is going away or the content changed).
     void releaseBackendHandle();
+    // Drops the handles of every live texture, cached or not; the renderer calls it before it
+    // destroys itself, since destroying an SDL renderer frees its textures.
+    static void releaseAllBackendHandles();
+    // Textures alive right now (for leak checks in tests).
+    static size_t getLiveCount();
 
-private:
-    Texture() = default;
+  private:
+    Texture();
     int pixelsWide = 0;
     int pixelsHigh = 0;
     bool renderTarget = false;

@@ -11,7 +11,7 @@ class Image;
 class Texture;
 
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
     // Loads (once) and returns the texture of an image file found through FileUtils; none when the
     // file is missing or not an image (one log line).
@@ -20,9 +20,11 @@ public:
     Texture* addImage(const Image& image, const std::string& key);
     // The texture under key, or none.
     Texture* getTextureForKey(const std::string& key) const;
+    // Lets go of the texture under key (holders elsewhere keep theirs); nothing when absent.
+    void removeTextureForKey(const std::string& key);
     void removeAllTextures();
 
-private:
+  private:
     std::vector<std::pair<std::string, Texture*>> textures; // retained
 };
 

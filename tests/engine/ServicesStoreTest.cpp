@@ -1,0 +1,230 @@
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "ServicesTestSupport.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+
+using eng::UserDefault;
+using services_test::readFile;
+using services_test::TempDir;
+using services_test::writeFile;
+
+namespace {
+
+class KeyValueStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        eng::LogCapture::start();
+        eng::LogCapture::setQuiet(true);
+        store().setDataDirectory(dir.path());
+        eng::LogCapture::take(); // the "no store yet" line of the empty folder
+    }
+    void TearDown() override {
+        eng::LogCapture::setQuiet(false);
+        eng::LogCapture::stop();
+    }
+    static UserDefault& store() { return UserDefault::getInstance(); }
+    std::string file() const { return dir / "UserDefault.kv"; }
+    std::string temp() const { return dir / "UserDefault.kv.tmp"; }
+
+    TempDir dir;
+};
+
+using Values = std::map<std::string, UserDefault::Value>;
+
+TEST_F(KeyValueStore, KeepsItsValuesAcrossARestartInTheDocumentedTextFormat) {
+    EXPECT_TRUE(store().getBoolForKey("sound", true));
+    EXPECT_FALSE(store().getBoolForKey("readhelp", false));
+    EXPECT_EQ(store().getIntegerForKey("bestscore_1", 0), 0);
+
+    store().setBoolForKey("sound", false);
+    store().setBoolForKey("health", true);
+    store().setIntegerForKey("bestscore_2", 1234);
+    store().setIntegerForKey("low", INT_MIN);
+    store().setIntegerForKey("high", INT_MAX);
+    store().setIntegerForKey("bestscore_2", 1500); // overwrite
+    EXPECT_TRUE(eng::LogCapture::take().empty());
+
+    // The desktop platform side reads this file too: the exact bytes are the contract.
+    EXPECT_EQ(readFile(file()), "veltrane-store 1\n"
+                                "int\tbestscore_2\t1500\n"
+                                "bool\thealth\t1\n"
+                                "int\thigh\t2147483647\n"
+                                "int\tlow\t-2147483648\n"
+                                "bool\tsound\t0\n");
+
+    store().reload();
+    Values expected{
+        {"sound", false}, {"health", true}, {"bestscore_2", 1500}, {"low", INT_MIN}, {"high", INT_MAX}};
+    EXPECT_EQ(store().getAll(), expected);
+    EXPECT_FALSE(store().getBoolForKey("sound", true));
+    EXPECT_EQ(store().getIntegerForKey("bestscore_2"), 1500);
+    EXPECT_TRUE(eng::LogCapture::take().empty()) << "a good file loads without a word";
+
+    // Another folder is another store; coming back reads this one again.
+    TempDir other;
+    store().setDataDirectory(other.path());
+    EXPECT_TRUE(store().getAll().empty());
+    store().setDataDirectory(dir.path());
+    EXPECT_EQ(store().getAll(), expected);
+}
+
+TEST_F(KeyValueStore, AKeyOfTheOtherTypeReadsAsTheDefault) {
+    store().setIntegerForKey("sound", 1);
+    store().setBoolForKey("bestscore_1", true);
+    EXPECT_TRUE(store().getBoolForKey("sound", true));
+    EXPECT_FALSE(store().getBoolForKey("sound", false));
+    EXPECT_EQ(store().getIntegerForKey("bestscore_1", 77), 77);
+}
+
+TEST_F(KeyValueStore, CreatesAMissingDataFolderOnTheFirstWrite) {
+    std::string nested = dir / "a/b";
+    store().setDataDirectory(nested);
+    store().setBoolForKey("readhelp", true);
+    EXPECT_TRUE(std::filesystem::is_regular_file(nested + "/UserDefault.kv"));
+    store().reload();
+    EXPECT_TRUE(store().getBoolForKey("readhelp"));
+}
+
+struct DamagedCase {
+    const char* what;
+    std::string content;
+    Values kept;
+};
+
+TEST_F(KeyValueStore, ADamagedFileKeepsOnlyTrustworthyValuesLogsOnceAndTheNextWriteRepairsIt) {
+    const std::string header = "veltrane-store 1\n";
+    const std::vector<DamagedCase> cases = {
+        {"empty file", "", {}},
+        {"binary junk", std::string("\x00\xff\x13\x7f garbage\n\x01", 15), {}},
+        {"another version", "veltrane-store 2\nbool\tsound\t0\n", {}},
+        {"header cut short", "veltrane-sto", {}},
+        {"header without its newline", "veltrane-store 1", {}},
+        {"last line cut short (its digits may be lost)",
+         header + "bool\tsound\t0\nint\tbestscore_1\t12",
+         {{"sound", false}}},
+        {"cut inside the type", header + "int\tbestscore_1\t7\nbo", {{"bestscore_1", 7}}},
+        {"bad bool", header + "bool\tsound\t2\nbool\thealth\t0\n", {{"health", false}}},
+        {"bad numbers",
+         header + "int\ta\t12x4\nint\tb\t99999999999\nint\tc\t+5\nint\td\t "
+                  "5\nint\te\t\nint\tf\t0x10\nint\tg\t-3\n",
+         {{"g", -3}}},
+        {"unknown type", header + "float\tx\t1.5\nint\ty\t2\n", {{"y", 2}}},
+        {"wrong field count",
+         header + "bool\tsound\nint\tk\t5\textra\nbool\thealth\t1\n",
+         {{"health", true}}},
+        {"empty key and empty line", header + "int\t\t5\n\nint\tk\t6\n", {{"k", 6}}},
+        {"NUL inside a key",
+         header + std::string("bool\ts\0und\t1\n", 13) + "bool\tsound\t0\n",
+         {{"sound", false}}},
+        {"repeated key keeps the first",
+         header + "int\tbestscore_1\t10\nint\tbestscore_1\t20\n",
+         {{"bestscore_1", 10}}},
+        {"CRLF lines are read",
+         header.substr(0, header.size() - 1) + "\r\nbool\tsound\t0\r\n",
+         {{"sound", false}}},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file(), c.content);
+        store().reload();
+        EXPECT_EQ(store().getAll(), c.kept);
+        std::vector<std::string> lines = eng::LogCapture::take();
+        bool intact = std::string(c.what).rfind("CRLF", 0) == 0;
+        EXPECT_EQ(lines.size(), intact ? 0u : 1u);
+
+        store().setIntegerForKey("after", 1);
+        store().reload();
+        Values repaired = c.kept;
+        repaired["after"] = 1;
+        EXPECT_EQ(store().getAll(), repaired);
+        EXPECT_TRUE(eng::LogCapture::take().empty()) << "the rewritten file is clean";
+    }
+}
+
+TEST_F(KeyValueStore, AnInterruptedWriteLeavesTheOldFileAndALeftoverTempFileIsIgnored) {
+    store().setBoolForKey("sound", false);
+    store().setIntegerForKey("bestscore_1", 300);
+
+    // A crash after the temporary file was written but before the rename leaves it behind.
+    writeFile(temp(), "veltrane-store 1\nint\tbestscore_1\t999999\n");
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 300);
+    EXPECT_TRUE(eng::LogCapture::take().empty());
+    store().setIntegerForKey("bestscore_1", 400); // the stale temporary file is simply replaced
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 400);
+    EXPECT_FALSE(std::filesystem::exists(temp()));
+    const std::string good = readFile(file());
+
+    // A write that fails half way (the file size limit stands in for a full disk): the store file
+    // keeps its old bytes, the partial temporary file is removed, and the value lives in memory.
+    std::string many = good;
+    for (int i = 0; i < 200; ++i) {
+        many += "int\tfiller_" + std::to_string(i) + "\t" + std::to_string(i * 1000) + "\n";
+    }
+    writeFile(file(), many);
+    store().reload();
+    ASSERT_EQ(store().getAll().size(), 202u);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    store().setIntegerForKey("bestscore_1", 500);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(eng::LogCapture::take().size(), 1u);
+    EXPECT_EQ(readFile(file()), many);
+    EXPECT_FALSE(std::filesystem::exists(temp()));
+    EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 500);
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 400);
+}
+
+TEST_F(KeyValueStore, AfterAFailedWriteTheSameValueIsWrittenAgain) {
+    store().setBoolForKey("sound", false);
+    const std::string before = readFile(file());
+    // A folder where the temporary file goes makes every write fail before the rename.
+    std::filesystem::create_directory(temp());
+
+    store().setBoolForKey("sound", false); // unchanged: nothing to write, nothing to fail
+    EXPECT_TRUE(eng::LogCapture::take().empty());
+
+    store().setBoolForKey("sound", true);
+    EXPECT_EQ(eng::LogCapture::take().size(), 1u);
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_TRUE(store().getBoolForKey("sound", false)) << "memory keeps the new value";
+    EXPECT_FALSE(store().flush());
+    eng::LogCapture::take();
+
+    std::filesystem::remove(temp());
+    store().setBoolForKey("sound", true); // same value, but the file still lags behind
+    store().reload();
+    EXPECT_TRUE(store().getBoolForKey("sound", false));
+}
+
+TEST_F(KeyValueStore, RefusesKeysThatCannotBeWrittenAsOneLine) {
+    store().setBoolForKey("sound", false);
+    const std::string before = readFile(file());
+    for (const std::string& key : {std::string(), std::string("a\tb"), std::string("a\nb"),
+                                   std::string("a\rb"), std::string("a\0b", 3)}) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        store().setIntegerForKey(key, 5);
+        EXPECT_EQ(eng::LogCapture::take().size(), 1u);
+        EXPECT_EQ(store().getAll().count(key), 0u);
+    }
+    EXPECT_EQ(readFile(file()), before);
+}
+
+} // namespace
