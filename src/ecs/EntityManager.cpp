@@ -17,7 +17,6 @@
 #include "ecs/UpgradeComponent.h"
 #include "ecs/WaveComponent.h"
 #include "engine/DrawNode.h"
-#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 
@@ -130,7 +129,7 @@ void EntityManager::removeAllEntity() {
 eng::Sprite* EntityManager::addSprite(const char* frame, eng::Vec2 pos, int zOrder) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
     if (!sprite) {
-        eng::log("Missing sprite frame %s", frame);
+        // The engine has logged the missing frame; a blank sprite keeps the entity whole.
         sprite = eng::Sprite::create();
     }
     sprite->setPosition(pos);

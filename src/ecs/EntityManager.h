@@ -98,7 +98,7 @@ class EntityManager {
                     PointInt start, std::function<void(int)> killCallback,
                     std::function<void()> escapeCallback);
     // A sprite of the sheet frame on the board; an unknown frame gives an empty sprite that draws
-    // nothing (logged), so a damaged sheet never brings the game down.
+    // nothing (the engine logs it), so a damaged sheet never brings the game down.
     eng::Sprite* addSprite(const char* frame, eng::Vec2 pos, int zOrder);
 
     eng::Node* parent;                             // the board; not owned
