@@ -412,6 +412,24 @@ TEST_F(SceneGraph, ANodeRemovedAndDestroyedDuringThePassIsNotCalled) {
     EXPECT_EQ(director->getScheduler().size(), 2u);
 }
 
+TEST_F(SceneGraph, RemovingAnEarlierNodeDuringThePassSkipsNoLaterOne) {
+    Scene* scene = runNewScene();
+    JournalNode* first = JournalNode::create("first", &journal);
+    JournalNode* second = JournalNode::create("second", &journal);
+    JournalNode* third = JournalNode::create("third", &journal);
+    JournalNode* fourth = JournalNode::create("fourth", &journal);
+    for (JournalNode* node : {first, second, third, fourth}) {
+        scene->addChild(node);
+        node->scheduleUpdate();
+    }
+    second->onUpdate = [first] { first->unscheduleUpdate(); };
+    frame();
+    EXPECT_EQ(eventsOf(journal, "update"), Journal({"first", "second", "third", "fourth"}));
+    frame();
+    EXPECT_EQ(eventsOf(journal, "update"),
+              Journal({"first", "second", "third", "fourth", "second", "third", "fourth"}));
+}
+
 TEST_F(SceneGraph, ANodeThatRemovesItselfDuringItsUpdateIsSafe) {
     Scene* scene = runNewScene();
     bool destroyed = false;

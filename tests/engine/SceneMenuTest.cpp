@@ -1,4 +1,7 @@
+#include <filesystem>
+
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -278,6 +281,29 @@ TEST_F(SceneMenu, ALabelItemGrowsWhilePressedUnlessItKeepsItsSize) {
         EXPECT_EQ(labelFired, 1) << "noZoom " << c.noZoom;
         labelItem->removeFromParent();
     }
+}
+
+TEST_F(SceneMenu, ALabelItemsTouchAreaFollowsItsText) {
+    const std::string font = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf";
+    if (!std::filesystem::exists(font)) {
+        GTEST_SKIP() << "no Roboto font at " << font;
+    }
+    Label* text = Label::createWithTTF("OK", font, 20);
+    ASSERT_NE(text, nullptr);
+    int labelFired = 0;
+    MenuItemLabel* labelItem = MenuItemLabel::create(text, [&](Ref*) { ++labelFired; });
+    labelItem->setAnchorPoint({0, 0.5f});
+    labelItem->setPosition(0, 100); // left edge at x 100 on screen, centred on y 200
+    menu->addChild(labelItem);
+    float shortWidth = labelItem->getContentSize().width;
+    ASSERT_GT(shortWidth, 0);
+
+    text->setString("A much longer caption than before");
+    float farX = 100 + shortWidth * 3; // beyond the short text, inside the long one
+    down(farX, 200);
+    up(farX, 200);
+    EXPECT_EQ(labelFired, 1);
+    EXPECT_GT(labelItem->getContentSize().width, shortWidth * 3);
 }
 
 } // namespace
