@@ -1,0 +1,163 @@
+// One headless frame at 1920 x 1280 on the software renderer: 400 rotated, tinted sprites, 40
+// labels and 20 drawing nodes, against the same frame with nothing on it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/Label.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+using namespace eng;
+
+namespace {
+
+std::string fontFile() {
+    const std::string assets = std::string(VELTRANE_ASSET_DIR) + "/fonts/Roboto-Bold.ttf";
+    return FileUtils::getInstance().isFileExist(assets)
+               ? assets
+               : "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf";
+}
+
+// A 48 x 48 disc-like creep picture with a soft edge.
+Texture* makeSpriteTexture() {
+    const int size = 48;
+    std::vector<uint8_t> rgba(size * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = x - 23.5f, dy = y - 23.5f, d = dx * dx + dy * dy;
+            uint8_t* p = &rgba[(y * size + x) * 4];
+            p[0] = static_cast<uint8_t>(128 + x * 2);
+            p[1] = static_cast<uint8_t>(200 - y * 2);
+            p[2] = 90;
+            p[3] = d < 22 * 22 ? 255 : d < 24 * 24 ? 128 : 0;
+        }
+    }
+    Image image;
+    image.initWithRawRGBA(rgba.data(), size, size);
+    return Texture::createWithImage(image);
+}
+
+class Frame {
+  public:
+    explicit Frame(bool populated) {
+        std::string error;
+        backend = Backend::createHeadless(1920, 1280, error);
+        if (!backend) {
+            std::fprintf(stderr, "headless backend: %s\n", error.c_str());
+            return;
+        }
+        Director::getInstance()->reset();
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        if (populated) {
+            populate(scene);
+        }
+        Director::getInstance()->drawFrame(1.0f / 30); // textures made, labels rendered
+    }
+    ~Frame() {
+        Director::getInstance()->reset();
+        backend.reset();
+    }
+    bool ok() const { return backend != nullptr; }
+
+  private:
+    static void populate(Scene* scene) {
+        Texture* texture = makeSpriteTexture();
+        for (int i = 0; i < 400; ++i) {
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setPosition(60 + (i % 25) * 72.0f, 60 + (i / 25) * 72.0f);
+            sprite->setRotation(static_cast<float>(i * 37 % 360));
+            sprite->setColor(
+                Color3B(255, static_cast<uint8_t>(80 + i % 170), static_cast<uint8_t>(255 - i % 200)));
+            scene->addChild(sprite);
+        }
+        const std::string font = fontFile();
+        for (int i = 0; i < 40; ++i) {
+            Label* label = Label::createWithTTF("Level " + std::to_string(i + 1) + "\nGold 1200", font, 28);
+            if (label == nullptr) {
+                continue;
+            }
+            if (i % 2 == 0) {
+                label->enableOutline(Color4B(0, 0, 0, 255), 2);
+            }
+            label->setPosition(120 + (i % 8) * 230.0f, 200 + (i / 8) * 220.0f);
+            scene->addChild(label);
+        }
+        for (int i = 0; i < 20; ++i) {
+            DrawNode* shapes = DrawNode::create();
+            shapes->drawSolidRect(Vec2(0, 0), Vec2(120, 30), Color4F(1, 1, 0.8f, 0.5f));
+            shapes->drawDot(Vec2(60, 80), 30, Color4F(0.2f, 0.6f, 1, 0.3f));
+            shapes->setPosition(40 + (i % 10) * 185.0f, 300 + (i / 10) * 500.0f);
+            scene->addChild(shapes);
+        }
+    }
+    std::unique_ptr<Backend> backend;
+};
+
+void runFrames(benchmark::State& state, bool populated) {
+    Frame frame(populated);
+    if (!frame.ok()) {
+        state.SkipWithError("no headless backend");
+        return;
+    }
+    Renderer& renderer = Director::getInstance()->getRenderer();
+    const uint64_t callsBefore = renderer.getDrawCallCount();
+    for (auto _ : state) {
+        Director::getInstance()->drawFrame(1.0f / 30);
+    }
+    state.counters["draw_calls"] =
+        benchmark::Counter(static_cast<double>(renderer.getDrawCallCount() - callsBefore) /
+                           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+
+void BM_FrameEmpty(benchmark::State& state) {
+    runFrames(state, false);
+}
+void BM_FrameFull(benchmark::State& state) {
+    runFrames(state, true);
+}
+
+BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameFull)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per frame so the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto empty = reporter.times.find("BM_FrameEmpty"), full = reporter.times.find("BM_FrameFull");
+    if (empty != reporter.times.end() && full != reporter.times.end() && empty->second > 0) {
+        std::printf("empty frame %.3f ms, full frame %.3f ms, full / empty = %.1f\n", empty->second,
+                    full->second, full->second / empty->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
