@@ -63,6 +63,10 @@ void FlySystem::escape(Entity* entity) {
         entityManager->removeEntity(entity);
         return;
     }
+    if (health->getCurrent() <= 0) {
+        // Dead (or escaped) and waiting for the health step: it does not escape (again).
+        return;
+    }
     // Health 0 hands the flyer to the next frame's health step; no sound for a flyer's escape.
     health->setCurrent(0);
     if (auto* event = entity->getComponent<EventComponent>()) {

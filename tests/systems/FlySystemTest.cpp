@@ -91,3 +91,27 @@ TEST_F(SystemsTest, EscapedFlyerIsRemovedInTheNextFramesHealthStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SystemsTest, FlyerEscapesOnceAndADeadFlyerNotAtAll) {
+    FlySystem fly(manager.get());
+    PointInt last(12, 28);
+    eng::Vec2 beyond = GameConfig::pointToPos(last) + eng::Vec2(45, 0);
+    Entity* escaping = addFlyer(beyond, last, 40);
+    Entity* dead = addFlyer(beyond, last, 40);
+    get<HealthComponent>(dead)->setCurrent(-8); // killed by a missile last frame, not yet removed
+    for (Entity* e : {escaping, dead}) {
+        get<FlyComponent>(e)->setState(FLY_LEAVING);
+        get<FlyComponent>(e)->setPosTarget(beyond);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        fly.update(0.1f); // without the health step the flyers stay on the board
+    }
+    EXPECT_EQ(escapes, 1);
+    EXPECT_TRUE(get<EventComponent>(escaping)->getIsCall());
+    EXPECT_FALSE(get<EventComponent>(dead)->getIsCall());
+    EXPECT_EQ(health(dead), -8);
+}
+
+} // namespace
