@@ -36,12 +36,22 @@ bool isFile(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+#ifdef VELTRANE_ASAN
+// The runtime's compiled-in options (the runtime itself supplies an empty default).
+extern "C" const char* __asan_default_options() __attribute__((weak));
+#endif
+
 // HotSpot takes SIGSEGV and friends for its own use; under AddressSanitizer that only works when
 // ASan was told to leave them alone, otherwise the first safepoint looks like a crash.
 bool signalsAvailable(std::string& why) {
 #ifdef VELTRANE_ASAN
-    const char* options = std::getenv("ASAN_OPTIONS");
-    if (options == nullptr || std::string(options).find("handle_segv=0") == std::string::npos) {
+    const char* environment = std::getenv("ASAN_OPTIONS");
+    const std::string fromEnvironment = environment != nullptr ? environment : "";
+    const std::string compiledIn = __asan_default_options != nullptr ? __asan_default_options() : "";
+    const bool released = fromEnvironment.find("handle_segv=0") != std::string::npos ||
+                          (fromEnvironment.find("handle_segv=") == std::string::npos &&
+                           compiledIn.find("handle_segv=0") != std::string::npos);
+    if (!released) {
         why = "AddressSanitizer holds SIGSEGV (set ASAN_OPTIONS=handle_segv=0:...)";
         return false;
     }

@@ -52,6 +52,7 @@ class DesktopJvm : public ::testing::Environment {
         store.setIntegerForKey("bestscore_1", 1200);
         store.setIntegerForKey("bestscore_3", 77);
         store.setBoolForKey("sound", true);
+        setenv("VELTRANE_JVM_OPTIONS", "-Xcheck:jni", 0);
         // An empty folder means the store's one, as when the host runs without --data-dir.
         started = EmbeddedJvm::start("", &why);
     }
