@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ServicesTestSupport.h"
+#include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -189,6 +190,19 @@ TEST_F(ImageServices, ATextureCopiesTheImageAndFreesItsBackendHandleOnce) {
     EXPECT_EQ(Texture::createRenderTarget(0, 5), nullptr);
     EXPECT_EQ(Texture::createRenderTarget(5, -1), nullptr);
     Texture::setBackendDeleter(previous);
+}
+
+TEST_F(ImageServices, ATexturesSizeInPointsFollowsTheContentScale) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Size savedSize = director->getWinSize();
+    float savedScale = director->getContentScaleFactor();
+    Texture* target = Texture::createRenderTarget(64, 30);
+    ASSERT_NE(target, nullptr);
+    director->setScreen(savedSize, 2.0f);
+    EXPECT_EQ(target->getContentSize(), eng::Size(32, 15));
+    director->setScreen(savedSize, 1.0f);
+    EXPECT_EQ(target->getContentSize(), eng::Size(64, 30));
+    director->setScreen(savedSize, savedScale);
 }
 
 TEST_F(ImageServices, TheTextureCacheLoadsAFileOnceAndReplacesByKey) {

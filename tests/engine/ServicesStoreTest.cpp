@@ -95,6 +95,26 @@ TEST_F(KeyValueStore, CreatesAMissingDataFolderOnTheFirstWrite) {
     EXPECT_TRUE(store().getBoolForKey("readhelp"));
 }
 
+TEST_F(KeyValueStore, WithoutAFolderItUsesTheUsersPreferenceFolder) {
+    // SDL builds the preference folder from XDG_DATA_HOME: point it into the temporary folder so
+    // the test never touches the real one.
+    const char* saved = getenv("XDG_DATA_HOME");
+    std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    std::string expected = UserDefault::defaultDataDirectory();
+    store().setDataDirectory("");
+    if (saved) {
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(std::filesystem::path(expected).lexically_normal(),
+              std::filesystem::path(dir / "veltrane/veltrane/").lexically_normal());
+    EXPECT_EQ(store().getDataDirectory(), expected);
+    store().setIntegerForKey("bestscore_3", 42);
+    EXPECT_EQ(readFile(dir / "veltrane/veltrane/UserDefault.kv"), "veltrane-store 1\nint\tbestscore_3\t42\n");
+}
+
 struct DamagedCase {
     const char* what;
     std::string content;
