@@ -34,6 +34,17 @@ TEST(DebugLogCapture, KeepsFormattedLinesWhileCapturingAndQuietSilencesStderr) {
     eng::LogCapture::stop();
 }
 
+TEST(DebugLogCapture, ALongLineIsKeptWhole) {
+    eng::LogCapture::start();
+    eng::LogCapture::setQuiet(true);
+    std::string longText(3000, 'y');
+    eng::log("<%s>", longText.c_str());
+    eng::log("%s", "");
+    eng::LogCapture::setQuiet(false);
+    EXPECT_EQ(eng::LogCapture::take(), (std::vector<std::string>{"<" + longText + ">", ""}));
+    eng::LogCapture::stop();
+}
+
 TEST(DebugLogCapture, FormatHandlesEmptyAndLongResults) {
     EXPECT_EQ(eng::format("%s", ""), "");
     std::string longText(5000, 'x');
