@@ -88,18 +88,30 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    std::vector<std::pair<int, Claim>> touches;
+    std::vector<Claim> touches;
     touches.swap(activeTouches);
-    for (auto& [id, claim] : touches) {
+    for (Claim& claim : touches) {
         for (EventListenerTouchOneByOne* l : claim.claimers) {
             l->release();
         }
+        claim.touch->release(); // teardown: nobody may hold a touch past this
     }
     std::vector<EventListenerTouchOneByOne*> all;
     all.swap(listeners);
     for (EventListenerTouchOneByOne* l : all) {
         unregister(l);
         l->release();
+    }
+}
+
+void EventDispatcher::retire(Claim& claim) {
+    for (EventListenerTouchOneByOne* l : claim.claimers) {
+        l->release();
+    }
+    claim.claimers.clear();
+    if (claim.touch != nullptr) {
+        claim.touch->autorelease(); // a listener may still read it until the frame ends
+        claim.touch = nullptr;
     }
 }
 
@@ -164,14 +176,17 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersInTouchOrder(
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& point) {
-    auto existing =
-        std::find_if(activeTouches.begin(), activeTouches.end(), [id](auto& t) { return t.first == id; });
-    if (existing != activeTouches.end()) {
-        dispatchToClaimers(id, existing->second.touch.getLocation(), Phase::CANCELLED);
+    auto old =
+        std::find_if(activeTouches.begin(), activeTouches.end(), [id](const Claim& c) { return c.id == id; });
+    if (old != activeTouches.end()) {
+        // Its up was lost: the claimers hear of the old touch being cancelled where it last was.
+        dispatchToClaimers(id, old->touch->getLocation(), Phase::CANCELLED);
     }
 
     Claim claim;
-    claim.touch.setTouchInfo(id, point);
+    claim.id = id;
+    claim.touch = new Touch();
+    claim.touch->setTouchInfo(id, point);
     std::vector<EventListenerTouchOneByOne*> ordered = listenersInTouchOrder();
     // Callbacks may remove or destroy any listener and node: hold every candidate until the end.
     for (EventListenerTouchOneByOne* l : ordered) {
@@ -181,7 +196,7 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& point) {
         if (!l->registered || !l->enabled || !l->onTouchBegan) {
             continue;
         }
-        if (!l->onTouchBegan(&claim.touch)) {
+        if (!l->onTouchBegan(claim.touch)) {
             continue;
         }
         l->retain();
@@ -193,8 +208,10 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& point) {
     for (EventListenerTouchOneByOne* l : ordered) {
         l->release();
     }
-    if (!claim.claimers.empty()) {
-        activeTouches.emplace_back(id, std::move(claim));
+    if (claim.claimers.empty()) {
+        retire(claim);
+    } else {
+        activeTouches.push_back(std::move(claim));
     }
 }
 
@@ -212,31 +229,27 @@ void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& point) {
 
 void EventDispatcher::dispatchToClaimers(int id, const Vec2& point, Phase phase) {
     auto it =
-        std::find_if(activeTouches.begin(), activeTouches.end(), [id](auto& t) { return t.first == id; });
+        std::find_if(activeTouches.begin(), activeTouches.end(), [id](const Claim& c) { return c.id == id; });
     if (it == activeTouches.end()) {
         return;
     }
-    // Work on our own copy: a callback may dispatch again, which would move the vector's entries.
-    Claim claim;
+    // Our own references for the calls: a callback may end this touch or start others, which
+    // changes activeTouches under us.
+    Claim call;
+    call.id = id;
     if (phase == Phase::MOVED) {
-        claim.touch = it->second.touch;
-        claim.claimers = it->second.claimers;
-        for (EventListenerTouchOneByOne* l : claim.claimers) {
+        call.touch = it->touch;
+        call.touch->retain();
+        call.claimers = it->claimers;
+        for (EventListenerTouchOneByOne* l : call.claimers) {
             l->retain();
         }
     } else {
-        claim = std::move(it->second);
+        call = std::move(*it);
         activeTouches.erase(it);
     }
-    claim.touch.setTouchInfo(id, point);
-    if (phase == Phase::MOVED) {
-        auto live =
-            std::find_if(activeTouches.begin(), activeTouches.end(), [id](auto& t) { return t.first == id; });
-        if (live != activeTouches.end()) {
-            live->second.touch = claim.touch;
-        }
-    }
-    for (EventListenerTouchOneByOne* l : claim.claimers) {
+    call.touch->setTouchInfo(id, point);
+    for (EventListenerTouchOneByOne* l : call.claimers) {
         if (!l->registered || !l->enabled) {
             continue;
         }
@@ -245,12 +258,10 @@ void EventDispatcher::dispatchToClaimers(int id, const Vec2& point, Phase phase)
                                               : phase == Phase::ENDED ? l->onTouchEnded
                                                                       : l->onTouchCancelled;
         if (handler) {
-            handler(&claim.touch);
+            handler(call.touch);
         }
     }
-    for (EventListenerTouchOneByOne* l : claim.claimers) {
-        l->release();
-    }
+    retire(call);
 }
 
 } // namespace eng

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -17,8 +16,12 @@ namespace eng {
 
 class Node;
 
-class Touch {
+// One finger. The dispatcher hands the same object to every event of a touch, from began to
+// ended or cancelled, and keeps it alive until the end of the frame after that, so a listener may
+// keep the pointer between events (e.g. to redraw something on the next frame).
+class Touch : public Ref {
   public:
+    Touch() = default;
     int getId() const { return id; }
     // In screen points, origin bottom-left.
     Vec2 getLocation() const { return location; }
@@ -90,17 +93,20 @@ class EventDispatcher {
 
   private:
     struct Claim {
-        Touch touch;
+        int id = 0;
+        Touch* touch = nullptr;                            // retained
         std::vector<EventListenerTouchOneByOne*> claimers; // retained while the touch lasts
     };
     enum class Phase { MOVED, ENDED, CANCELLED };
     // The listeners that may be asked about a new touch, topmost node first.
     std::vector<EventListenerTouchOneByOne*> listenersInTouchOrder() const;
     void dispatchToClaimers(int id, const Vec2& point, Phase phase);
+    // Hands the claim's references back: claimers released, the touch to the autorelease pool.
+    static void retire(Claim& claim);
     void unregister(EventListenerTouchOneByOne* listener);
 
     std::vector<EventListenerTouchOneByOne*> listeners; // retained
-    std::vector<std::pair<int, Claim>> activeTouches;
+    std::vector<Claim> activeTouches;
     uint64_t nextRegistration = 1;
 };
 

@@ -135,6 +135,45 @@ TEST_F(SceneTouch, TheTouchKnowsItsStartAndPreviousLocations) {
     EXPECT_EQ(now, Vec2(15, 25));
 }
 
+TEST_F(SceneTouch, AListenerMayKeepTheTouchUntilTheFrameAfterItsEnd) {
+    // The game keeps the touch of the last move and redraws from it on the next frame.
+    Touch* kept = nullptr;
+    std::vector<Touch*> seen;
+    Node* node = Node::create();
+    scene->addChild(node);
+    EventListenerTouchOneByOne* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t) {
+        seen.push_back(t);
+        return true;
+    };
+    l->onTouchMoved = [&](Touch* t) {
+        seen.push_back(t);
+        kept = t;
+    };
+    l->onTouchEnded = [&](Touch* t) { seen.push_back(t); };
+    dispatcher().addEventListenerWithSceneGraphPriority(l, node);
+
+    dispatcher().dispatchTouchBegan(0, {1, 2});
+    dispatcher().dispatchTouchMoved(0, {3, 4});
+    frame();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getLocation(), Vec2(3, 4));
+    dispatcher().dispatchTouchMoved(0, {5, 6});
+    EXPECT_EQ(kept->getLocation(), Vec2(5, 6)) << "the kept touch follows the finger";
+    dispatcher().dispatchTouchEnded(0, {7, 8});
+    EXPECT_EQ(kept->getLocation(), Vec2(7, 8));
+    EXPECT_EQ(kept->getStartLocation(), Vec2(1, 2));
+    EXPECT_EQ(seen, std::vector<Touch*>(4, kept)) << "one object for the whole touch";
+    // The next frame's updates may still read it (it goes when that frame ends).
+    Vec2 readInUpdate;
+    scenetest::JournalNode* reader = scenetest::JournalNode::create("reader", nullptr);
+    reader->onUpdate = [&] { readInUpdate = kept->getLocation(); };
+    scene->addChild(reader);
+    reader->scheduleUpdate();
+    frame();
+    EXPECT_EQ(readInUpdate, Vec2(7, 8));
+}
+
 TEST_F(SceneTouch, ListenersOfHiddenDetachedOrDisabledNodesGetNothing) {
     Node* hiddenParent = Node::create();
     scene->addChild(hiddenParent, 5);
