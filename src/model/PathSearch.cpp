@@ -1,17 +1,12 @@
 #include "model/PathSearch.h"
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
-#include <functional>
 
 namespace {
 
-constexpr int STEP_ROW[8] = {1, 0, -1, 0, 1, 1, -1, -1};
-constexpr int STEP_COL[8] = {0, 1, 0, -1, 1, -1, -1, 1};
-constexpr int FIRST_DIAGONAL = 4;
 constexpr float DIAGONAL_COST = 1.4142f;
 constexpr int CELL_BITS = 10;  // a padded cell index is below 1024
 constexpr int ORDER_BITS = 22; // entry orders of one search stay below 2^22
@@ -19,7 +14,7 @@ constexpr int ORDER_BITS = 22; // entry orders of one search stay below 2^22
 } // namespace
 
 PathSearch::PathSearch(std::vector<PointInt> exitList) : exits(std::move(exitList)) {
-    static_assert(CELLS < (1 << CELL_BITS));
+    static_assert(CELLS < (1 << CELL_BITS) && CELLS < (1 << ORDER_BITS));
     for (int row = 0; row < GridMap::ROWS; ++row) {
         for (int col = 0; col < GridMap::COLS; ++col) {
             // Squares of small integers are exact, so sqrtf of their sum is the distance any
@@ -40,48 +35,59 @@ PathSearch::PathSearch(std::vector<PointInt> exitList) : exits(std::move(exitLis
         assert(exit.row >= 0 && exit.row < GridMap::ROWS && exit.col >= 0 && exit.col < GridMap::COLS);
         exitCell[indexOf(exit.row, exit.col)] = 1;
     }
-    touched.reserve(CELLS);
-    open.reserve(CELLS);
 }
 
 void PathSearch::readMap(MapCell** map) {
     for (int row = 0; row < GridMap::ROWS; ++row) {
         const MapCell* cells = map[row];
-        const int base = indexOf(row, 0);
-        bool wallAhead = false;
-        for (int col = GridMap::COLS - 1; col >= 0; --col) {
+        uint8_t* out = &passable[indexOf(row, 0)];
+        int last = -1;
+        for (int col = 0; col < GridMap::COLS; ++col) {
             bool blocked = cells[col].value < 0;
-            passable[base + col] = blocked ? 0 : 1;
-            if (col <= PENALTY_LAST_COL) {
-                wallAhead = wallAhead || blocked;
-            }
-            estimate[base + col] = wallAhead ? exitDistance[base + col] + 1.0f : exitDistance[base + col];
+            out[col] = blocked ? 0 : 1;
+            last = blocked && col <= PENALTY_LAST_COL ? col : last;
         }
+        lastWall[row] = last;
     }
-}
-
-void PathSearch::resetTable() {
-    for (int cell : touched) {
-        table[cell].state = 0;
-    }
-    touched.clear();
-    open.clear();
-    openOrder = 0;
+    unreached = passable;
 }
 
 void PathSearch::pushOpen(float f, int cell) {
     // f is never negative, so its bit pattern orders like its value.
     uint64_t key = (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) |
                    (static_cast<uint64_t>(openOrder++) << CELL_BITS) | static_cast<uint64_t>(cell);
-    open.push_back(key);
-    std::push_heap(open.begin(), open.end(), std::greater<uint64_t>());
+    int i = openSize++;
+    while (i > 0) {
+        int up = (i - 1) / 2;
+        if (open[up] < key) {
+            break;
+        }
+        open[i] = open[up];
+        i = up;
+    }
+    open[i] = key;
 }
 
 int PathSearch::popOpen() {
-    std::pop_heap(open.begin(), open.end(), std::greater<uint64_t>());
-    int cell = static_cast<int>(open.back() & ((1u << CELL_BITS) - 1));
-    open.pop_back();
-    return cell;
+    uint64_t top = open[0];
+    uint64_t last = open[--openSize];
+    int i = 0;
+    for (;;) {
+        int child = 2 * i + 1;
+        if (child >= openSize) {
+            break;
+        }
+        if (child + 1 < openSize && open[child + 1] < open[child]) {
+            ++child;
+        }
+        if (last < open[child]) {
+            break;
+        }
+        open[i] = open[child];
+        i = child;
+    }
+    open[i] = last;
+    return static_cast<int>(top & ((1u << CELL_BITS) - 1));
 }
 
 bool PathSearch::findPath(MapCell** map, PointInt start) {
@@ -91,47 +97,56 @@ bool PathSearch::findPath(MapCell** map, PointInt start) {
         return false;
     }
     readMap(map);
-    resetTable();
-    static_assert(CELLS < (1 << ORDER_BITS));
+    openSize = 0;
+    openOrder = 0;
 
+    // The start is expanded first and closed before any neighbour is looked at, so it counts as
+    // reached from the outset, whatever its own value.
     const int first = indexOf(start.row, start.col);
-    table[first].g = 0;
-    table[first].f = 0;
-    touched.push_back(first);
+    unreached[first] = 0;
+    cost[first] = 0;
     pushOpen(0.0f, first);
 
-    static constexpr int OFFSET[8] = {STEP_ROW[0] * STRIDE + STEP_COL[0], STEP_ROW[1] * STRIDE + STEP_COL[1],
-                                      STEP_ROW[2] * STRIDE + STEP_COL[2], STEP_ROW[3] * STRIDE + STEP_COL[3],
-                                      STEP_ROW[4] * STRIDE + STEP_COL[4], STEP_ROW[5] * STRIDE + STEP_COL[5],
-                                      STEP_ROW[6] * STRIDE + STEP_COL[6], STEP_ROW[7] * STRIDE + STEP_COL[7]};
-
-    while (!open.empty()) {
+    while (openSize > 0) {
         const int cur = popOpen();
         if (exitCell[cur]) {
             writeRoute(map, cur, first);
             return true;
         }
-        CellAStar& current = table[cur];
-        current.state = 1;
-        const float g = current.g;
-        const PointInt here(rowOf(cur), colOf(cur));
-        for (int k = 0; k < 8; ++k) {
-            const int nb = cur + OFFSET[k];
-            if (k >= FIRST_DIAGONAL &&
-                !(passable[cur + STEP_COL[k]] && passable[cur + STEP_ROW[k] * STRIDE])) {
-                continue;
+        const float g = cost[cur];
+        const int row = rowOf(cur);
+        const int col = colOf(cur);
+        // The eight steps in their fixed order, unrolled so each step's offsets are constants.
+        // A diagonal step needs the two cells it passes by passable, reached or not.
+        auto step = [&]<int dr, int dc>() {
+            const int nb = cur + dr * STRIDE + dc;
+            if (!unreached[nb]) {
+                return;
             }
-            CellAStar& next = table[nb];
-            if (next.state != 0 || !passable[nb]) {
-                continue;
+            if constexpr (dr != 0 && dc != 0) {
+                if (!(passable[cur + dc] && passable[cur + dr * STRIDE])) {
+                    return;
+                }
             }
-            next.parent = here;
-            next.g = g + (k < FIRST_DIAGONAL ? 1.0f : DIAGONAL_COST);
-            next.f = next.g + estimate[nb];
-            next.state = 2;
-            touched.push_back(nb);
-            pushOpen(next.f, nb);
-        }
+            unreached[nb] = 0;
+            parent[nb] = static_cast<uint16_t>(cur);
+            const float gNext = g + (dr != 0 && dc != 0 ? DIAGONAL_COST : 1.0f);
+            cost[nb] = gNext;
+            // A reached cell is passable, so it lies inside the grid and its row has an entry.
+            float h = exitDistance[nb];
+            if (col + dc <= lastWall[row + dr]) {
+                h = h + 1.0f;
+            }
+            pushOpen(gNext + h, nb);
+        };
+        step.template operator()<1, 0>();
+        step.template operator()<0, 1>();
+        step.template operator()<-1, 0>();
+        step.template operator()<0, -1>();
+        step.template operator()<1, 1>();
+        step.template operator()<1, -1>();
+        step.template operator()<-1, -1>();
+        step.template operator()<-1, 1>();
     }
     return false;
 }
@@ -149,6 +164,6 @@ void PathSearch::writeRoute(MapCell** map, int exit, int start) const {
             return;
         }
         next = cell;
-        cell = indexOf(table[cell].parent.row, table[cell].parent.col);
+        cell = parent[cell];
     }
 }

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/CellAStar.h"
 #include "model/GridMap.h"
 #include "model/MapCell.h"
 #include "model/PointInt.h"
@@ -42,20 +41,26 @@ class PathSearch {
     static constexpr int rowOf(int index) { return index / STRIDE - 1; }
     static constexpr int colOf(int index) { return index % STRIDE - 1; }
 
-    // Reads the passable cells and the estimates of the map as it is now.
+    // Reads which cells are passable and where each row's last wall lies, for the map as it is now.
     void readMap(MapCell** map);
-    void resetTable();
     void pushOpen(float f, int cell);
     int popOpen();
     void writeRoute(MapCell** map, int exit, int start) const;
 
     std::vector<PointInt> exits;
+    // Fixed by the exit list.
     std::array<float, CELLS> exitDistance{}; // straight-line distance to the nearest exit
     std::array<uint8_t, CELLS> exitCell{};   // 1 on an exit cell
-    std::array<uint8_t, CELLS> passable{};   // value >= 0 in the map being searched; 0 on the border
-    std::array<float, CELLS> estimate{};     // exitDistance plus the row penalty of that map
-    std::array<CellAStar, CELLS> table{};
-    std::vector<int> touched;   // cells whose table state the last search changed
-    std::vector<uint64_t> open; // min-heap of (f bits, entry order, cell): unique keys, fixed order
+    // Of the map being searched.
+    std::array<uint8_t, CELLS> passable{};     // value >= 0; 0 on the border
+    std::array<int, GridMap::ROWS> lastWall{}; // last column <= 27 below 0 in the row, -1 if none
+    // Bookkeeping of one search: the parent and g of the plain search's table, column by column,
+    // and in place of its state a flag that is cleared when a cell is first reached.
+    std::array<uint8_t, CELLS> unreached{};
+    std::array<uint16_t, CELLS> parent{};
+    std::array<float, CELLS> cost{};
+    // Min-heap of (f bits, order of entry, cell): keys are unique, so the order is fixed.
+    std::array<uint64_t, CELLS> open{};
+    int openSize = 0;
     uint32_t openOrder = 0;
 };
