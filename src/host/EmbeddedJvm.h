@@ -10,9 +10,10 @@ class EmbeddedJvm {
   public:
     // Starts the VM once per process and registers it with the engine: class path = the desktop
     // classes, the data directory (empty: the key-value store's folder) and the leaderboard ids as
-    // system properties, the two native callbacks bound. True when a VM runs (a second call
-    // returns whether the first succeeded). VELTRANE_JVM_OPTIONS adds VM options (space-separated). False, and nothing printed, when libjvm or the
-    // classes cannot be found or the VM does not start; why, when given, receives the reason.
+    // system properties, the two native callbacks bound. VELTRANE_JVM_OPTIONS adds VM options
+    // (space-separated). True when a VM runs (a second call returns whether the first succeeded).
+    // False, and nothing printed, when libjvm or the classes cannot be found or the VM does not
+    // start; why, when given, receives the reason.
     static bool start(const std::string& dataDir, std::string* why = nullptr);
     static bool isRunning();
     // $JAVA_HOME/lib/server/libjvm.so when JAVA_HOME is set and has one, else the libjvm of the

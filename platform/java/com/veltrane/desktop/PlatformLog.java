@@ -27,7 +27,8 @@ public final class PlatformLog {
     }
 
     /** Appends {"class":..., "method":..., "args":[...]} plus any extra members (already JSON). */
-    public static synchronized void call(String className, String method, String extraMembers, Object... args) {
+    public static synchronized void call(String className, String method, String extraMembers,
+            Object... args) {
         Path dir = dataDirectory();
         if (dir == null) {
             return;
@@ -104,7 +105,8 @@ public final class PlatformLog {
                     boolean lone = Character.isSurrogate(c)
                             && !(Character.isHighSurrogate(c) && i + 1 < text.length()
                                     && Character.isLowSurrogate(text.charAt(i + 1)))
-                            && !(Character.isLowSurrogate(c) && i > 0 && Character.isHighSurrogate(text.charAt(i - 1)));
+                            && !(Character.isLowSurrogate(c) && i > 0
+                                    && Character.isHighSurrogate(text.charAt(i - 1)));
                     if (c < 0x20 || lone) {
                         out.append(String.format("\\u%04x", (int) c));
                     } else {

@@ -22,7 +22,8 @@ public final class ScoreStore {
         }
         String text;
         try {
-            text = new String(Files.readAllBytes(dataDirectory.resolve("UserDefault.kv")), StandardCharsets.UTF_8);
+            byte[] bytes = Files.readAllBytes(dataDirectory.resolve("UserDefault.kv"));
+            text = new String(bytes, StandardCharsets.UTF_8);
         } catch (IOException e) {
             return values;
         }
