@@ -1,0 +1,86 @@
+#include "app/LoadingLayer.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+
+#include "app/GameScene.h"
+#include "model/GameConfig.h"
+#include "platform/ChartboostHelper.h"
+
+namespace {
+int loadingFrameCounter = 0;
+bool configBuilt = false;
+} // namespace
+
+eng::Scene* LoadingLayer::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (LoadingLayer* layer = LoadingLayer::create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+LoadingLayer* LoadingLayer::create() {
+    auto* layer = new LoadingLayer();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool LoadingLayer::init() {
+    if (!initWithColor(eng::Color4B(130, 0, 0, 255))) {
+        return false;
+    }
+    addSprites();
+    scheduleUpdate();
+    return true;
+}
+
+void LoadingLayer::addSprites() {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Size pixels = director->getWinSizeInPixels();
+    float contentScale = director->getContentScaleFactor();
+    eng::Size points = director->getWinSize();
+
+    eng::Sprite* logo = eng::Sprite::create("logo.png");
+    if (logo == nullptr) {
+        return; // a missing logo leaves the plain colour screen
+    }
+    logo->setPosition(points.width * 0.5f, points.height * 0.5f);
+    addChild(logo);
+    float shorter = std::min(pixels.width, pixels.height);
+    float logoWidth = logo->getContentSize().width;
+    if (logoWidth > 0) {
+        // Both scales use the width: the logo spans half the shorter side.
+        float scale = shorter / logoWidth / contentScale / 2;
+        logo->setScaleY(scale);
+        logo->setScaleX(scale);
+    }
+}
+
+void LoadingLayer::onEnterTransitionDidFinish() {
+    eng::LayerColor::onEnterTransitionDidFinish();
+    ChartboostHelper::getInstance()->initChartboostHelper();
+    GameConfig::getInstance();
+    configBuilt = true;
+}
+
+void LoadingLayer::update(float /*dt*/) {
+    int frame = loadingFrameCounter++;
+    if (frame == 45) {
+        eng::Director::getInstance()->replaceScene(GameScene::createScene());
+    }
+}
+
+int LoadingLayer::getFrameCounter() {
+    return loadingFrameCounter;
+}
+
+bool LoadingLayer::isConfigBuilt() {
+    return configBuilt;
+}

@@ -1,0 +1,141 @@
+#include "host/GameHost.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Audio.h"
+#include "engine/Backend.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "engine/UserDefault.h"
+
+#include "app/GameScene.h"
+#include "host/EmbeddedJvm.h"
+
+namespace {
+
+std::string chooseAssetDir(const HostOptions& options) {
+    if (!options.assetDir.empty()) {
+        return options.assetDir;
+    }
+    if (const char* env = std::getenv("VELTRANE_ASSET_DIR"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    return VELTRANE_DEFAULT_ASSET_DIR;
+}
+
+GameScene* runningGameScene() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<GameScene*>(scene->getChildByName("gamelayer"));
+}
+
+} // namespace
+
+GameHost::GameHost(HostOptions opts) : options(std::move(opts)) {}
+
+GameHost::~GameHost() {
+    if (started) {
+        // Scenes go before the renderer that owns their textures.
+        eng::Director::getInstance()->reset();
+    }
+    backend.reset();
+}
+
+bool GameHost::start(std::string& error) {
+    assetDir = chooseAssetDir(options);
+    if (!std::filesystem::is_directory(assetDir)) {
+        // The game still starts: missing pictures draw nothing and missing sounds stay silent.
+        eng::log("asset folder '%s' not found (use --assets DIR)", assetDir.c_str());
+    }
+    if (options.headless) {
+        backend = eng::Backend::createHeadless(options.width, options.height, error);
+    } else {
+        backend = eng::Backend::createWindow(options.width, options.height, "Veltrane", error);
+    }
+    if (!backend) {
+        return false;
+    }
+    eng::FileUtils::getInstance().setSearchPaths({assetDir, assetDir + "/sound"});
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        eng::UserDefault::getInstance().setDataDirectory(options.dataDir);
+    }
+    if (options.seed) {
+        eng::seedRandom(*options.seed);
+    }
+    if (options.headless) {
+        eng::AudioEngine::getInstance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+    } else {
+        eng::AudioEngine::getInstance().setBackend(eng::createMixerAudioBackend());
+    }
+    eng::LogCapture::start();
+    std::string dataDir = eng::UserDefault::getInstance().getDataDirectory();
+    // Without a JDK the game runs with no platform side, silently.
+    if (!options.noJvm && EmbeddedJvm::start(dataDir)) {
+        platformLog = std::make_unique<PlatformLog>(dataDir);
+    }
+    started = true;
+    if (!application.applicationDidFinishLaunching()) {
+        error = "the application did not launch";
+        return false;
+    }
+    return true;
+}
+
+void GameHost::frame(float dt) {
+    eng::Director::getInstance()->drawFrame(dt);
+    ++frames;
+}
+
+float GameHost::frameTime() const {
+    if (options.dt > 0) {
+        return options.dt;
+    }
+    return static_cast<float>(eng::Director::getInstance()->getAnimationInterval());
+}
+
+void GameHost::touchDown(const eng::Vec2& p) {
+    eng::Director::getInstance()->getEventDispatcher().dispatchTouchBegan(0, p);
+}
+void GameHost::touchMove(const eng::Vec2& p) {
+    eng::Director::getInstance()->getEventDispatcher().dispatchTouchMoved(0, p);
+}
+void GameHost::touchUp(const eng::Vec2& p) {
+    eng::Director::getInstance()->getEventDispatcher().dispatchTouchEnded(0, p);
+}
+
+eng::Vec2 GameHost::designToScreen(const eng::Vec2& designPoint) const {
+    GameScene* scene = runningGameScene();
+    if (scene != nullptr && scene->getGameLayer() != nullptr) {
+        return scene->getGameLayer()->convertToWorldSpace(designPoint);
+    }
+    return designPoint;
+}
+
+void GameHost::enterBackground() {
+    application.applicationDidEnterBackground();
+}
+void GameHost::enterForeground() {
+    application.applicationWillEnterForeground();
+}
+
+std::string GameHost::sceneName() const {
+    return runningGameScene() != nullptr ? "game" : "loading";
+}
+
+bool GameHost::saveScreenshot(const std::string& path) {
+    return backend && backend->saveScreenshot(path);
+}
+
+std::vector<std::string> GameHost::takePlatformLines() {
+    return platformLog ? platformLog->takeNewLines() : std::vector<std::string>();
+}

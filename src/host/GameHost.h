@@ -1,0 +1,66 @@
+#pragma once
+// Everything a desktop run needs around the game library: the window or headless backend, the
+// asset search paths, the data folder, the seed, the audio backend, the application and its frames.
+// The window loop, the headless driver and the scenario tests all drive the game through it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+#include "app/GameApplication.h"
+#include "host/HostOptions.h"
+#include "host/PlatformLog.h"
+
+namespace eng {
+class Backend;
+}
+
+class GameHost {
+  public:
+    explicit GameHost(HostOptions options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Creates the backend and the services and launches the application; false with a message.
+    bool start(std::string& error);
+
+    // One frame of dt seconds (the director does nothing but drain while in the background).
+    void frame(float dt);
+    // The fixed frame time of the options, else the animation interval.
+    float frameTime() const;
+    uint64_t getFrameCount() const { return frames; }
+
+    // Touches in screen points (origin bottom-left). One finger: touch id 0.
+    void touchDown(const eng::Vec2& screenPoint);
+    void touchMove(const eng::Vec2& screenPoint);
+    void touchUp(const eng::Vec2& screenPoint);
+    // Game-layer design units to screen points through the layer's transform; before the game
+    // layer exists, design units are taken as screen points.
+    eng::Vec2 designToScreen(const eng::Vec2& designPoint) const;
+
+    void enterBackground();
+    void enterForeground();
+    // "loading" or "game".
+    std::string sceneName() const;
+    bool saveScreenshot(const std::string& path);
+
+    eng::Backend& getBackend() { return *backend; }
+    GameApplication& getApplication() { return application; }
+    const HostOptions& getOptions() const { return options; }
+    const std::string& getAssetDir() const { return assetDir; }
+    // What the desktop platform side recorded since the previous call (empty without a JVM).
+    std::vector<std::string> takePlatformLines();
+
+  private:
+    HostOptions options;
+    std::string assetDir;
+    std::unique_ptr<eng::Backend> backend;
+    GameApplication application;
+    std::unique_ptr<PlatformLog> platformLog;
+    uint64_t frames = 0;
+    bool started = false;
+};

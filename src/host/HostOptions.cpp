@@ -1,0 +1,143 @@
+#include "host/HostOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseInt(const std::string& text, long long min, long long max, long long& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+bool parseFloat(const std::string& text, float min, float max, float& out) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size() && out >= min && out <= max;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !parseInt(text.substr(0, x), 64, 8192, w) ||
+        !parseInt(text.substr(x + 1), 64, 8192, h)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+int parseMode(const std::string& text) {
+    if (text == "1" || text == "easy") {
+        return 1;
+    }
+    if (text == "2" || text == "medium") {
+        return 2;
+    }
+    if (text == "3" || text == "hard") {
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
+const char* hostUsage() {
+    return "usage: veltrane [--headless] [--size WxH] [--seed N] [--data-dir DIR] [--assets DIR]\n"
+           "                [--script FILE|-] [--frames N] [--dt SECONDS] [--screenshot FILE.png]\n"
+           "                [--autoplay easy|medium|hard] [--no-jvm]\n";
+}
+
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = flag + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--no-jvm") {
+            options.noJvm = true;
+        } else if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--size") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!parseSize(v, options.width, options.height)) {
+                error = "--size wants WIDTHxHEIGHT between 64 and 8192, not '" + v + "'";
+                return false;
+            }
+        } else if (flag == "--seed") {
+            long long seed = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!parseInt(v, 0, INT64_MAX, seed)) {
+                error = "--seed wants a non-negative integer, not '" + v + "'";
+                return false;
+            }
+            options.seed = static_cast<uint64_t>(seed);
+        } else if (flag == "--data-dir") {
+            if (!value(options.dataDir)) {
+                return false;
+            }
+        } else if (flag == "--assets") {
+            if (!value(options.assetDir)) {
+                return false;
+            }
+        } else if (flag == "--script") {
+            if (!value(options.scriptFile)) {
+                return false;
+            }
+        } else if (flag == "--frames") {
+            long long frames = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!parseInt(v, 0, 100000000, frames)) {
+                error = "--frames wants a whole number from 0, not '" + v + "'";
+                return false;
+            }
+            options.frames = static_cast<int>(frames);
+        } else if (flag == "--dt") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!parseFloat(v, 0.0001f, 10.0f, options.dt)) {
+                error = "--dt wants seconds between 0.0001 and 10, not '" + v + "'";
+                return false;
+            }
+        } else if (flag == "--screenshot") {
+            if (!value(options.screenshot)) {
+                return false;
+            }
+        } else if (flag == "--autoplay") {
+            if (!value(v)) {
+                return false;
+            }
+            options.autoplay = parseMode(v);
+            if (options.autoplay == 0) {
+                error = "--autoplay wants easy, medium, hard or 1 to 3, not '" + v + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + flag + "'";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The desktop host's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct HostOptions {
+    bool headless = false;
+    int width = 1440;
+    int height = 960;
+    std::optional<uint64_t> seed;
+    std::string dataDir;    // empty: the per-user preference folder
+    std::string assetDir;   // empty: the build's asset folder
+    std::string scriptFile; // "-" reads standard input
+    int frames = -1;        // frames to run after the script; -1: the default
+    float dt = 0;           // fixed frame time; 0: the animation interval
+    std::string screenshot; // PNG written after the last frame
+    int autoplay = 0;       // difficulty mode for the built-in player; 0: off
+    bool noJvm = false;
+    bool help = false;
+};
+
+// Parses argv into options. Returns false with a message for an unknown flag, a missing or
+// malformed value; options are left partly filled then.
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+const char* hostUsage();

@@ -1,0 +1,154 @@
+#include "host/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool toCount(const std::string& text, long long& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && out >= 0 && out <= 100000000;
+}
+
+bool toNumber(const std::string& text, float& out) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) && std::fabs(out) < 1e6f;
+}
+
+struct Verb {
+    const char* name;
+    ScriptCommand::Kind kind;
+};
+
+constexpr Verb pointVerbs[] = {
+    {"down", ScriptCommand::DOWN},
+    {"move", ScriptCommand::MOVE},
+    {"up", ScriptCommand::UP},
+    {"tap", ScriptCommand::TAP},
+    {"screen-down", ScriptCommand::SCREEN_DOWN},
+    {"screen-move", ScriptCommand::SCREEN_MOVE},
+    {"screen-up", ScriptCommand::SCREEN_UP},
+};
+
+} // namespace
+
+bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::string& error) {
+    std::string text = rawText.substr(0, rawText.find('#'));
+    std::vector<std::string> words = splitWords(text);
+    command = ScriptCommand{};
+    if (words.empty()) {
+        return true;
+    }
+    const std::string& verb = words[0];
+    size_t args = words.size() - 1;
+    auto wantArgs = [&](size_t min, size_t max) {
+        if (args < min || args > max) {
+            error = "'" + verb + "' takes " +
+                    (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
+                    " argument" + (max == 1 ? "" : "s");
+            return false;
+        }
+        return true;
+    };
+    for (const Verb& v : pointVerbs) {
+        if (verb == v.name) {
+            if (!wantArgs(2, 2)) {
+                return false;
+            }
+            if (!toNumber(words[1], command.x) || !toNumber(words[2], command.y)) {
+                error = "'" + verb + "' wants two numbers, not '" + words[1] + " " + words[2] + "'";
+                return false;
+            }
+            command.kind = v.kind;
+            return true;
+        }
+    }
+    if (verb == "frames") {
+        if (!wantArgs(1, 1)) {
+            return false;
+        }
+        if (!toCount(words[1], command.count)) {
+            error = "'frames' wants a whole number from 0, not '" + words[1] + "'";
+            return false;
+        }
+        command.kind = ScriptCommand::FRAMES;
+    } else if (verb == "dt") {
+        if (!wantArgs(1, 1)) {
+            return false;
+        }
+        if (!toNumber(words[1], command.x) || command.x <= 0 || command.x > 10) {
+            error = "'dt' wants seconds above 0 and at most 10, not '" + words[1] + "'";
+            return false;
+        }
+        command.kind = ScriptCommand::DT;
+    } else if (verb == "until-game") {
+        if (!wantArgs(0, 1)) {
+            return false;
+        }
+        command.count = 1000;
+        if (args == 1 && !toCount(words[1], command.count)) {
+            error = "'until-game' wants a whole number of frames, not '" + words[1] + "'";
+            return false;
+        }
+        command.kind = ScriptCommand::UNTIL_GAME;
+    } else if (verb == "background" || verb == "foreground") {
+        if (!wantArgs(0, 0)) {
+            return false;
+        }
+        command.kind = verb == "background" ? ScriptCommand::BACKGROUND : ScriptCommand::FOREGROUND;
+    } else if (verb == "screenshot") {
+        if (!wantArgs(1, 1)) {
+            return false;
+        }
+        command.kind = ScriptCommand::SCREENSHOT;
+        command.path = words[1];
+    } else if (verb == "dump") {
+        if (!wantArgs(0, 1)) {
+            return false;
+        }
+        command.kind = ScriptCommand::DUMP;
+        if (args == 1) {
+            command.path = words[1];
+        }
+    } else {
+        error = "unknown command '" + verb + "'";
+        return false;
+    }
+    return true;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        ScriptCommand command;
+        std::string message;
+        if (!parseScriptLine(line, command, message)) {
+            error = "line " + std::to_string(number) + ": " + message;
+            return false;
+        }
+        if (command.kind != ScriptCommand::NONE) {
+            command.line = number;
+            commands.push_back(command);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The real application, headless, in a fresh temporary data folder, seeded, with recorded audio.
+// The game's singletons live for the whole process, so each test that builds a TestHost must run
+// in its own process: CTest does that (one process per test case); a second TestHost in one
+// process skips its test.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/GameHost.h"
+
+class TestHost {
+  public:
+    struct Settings {
+        int width = 1920;
+        int height = 1080;
+        unsigned seed = 1;
+        std::string dataDir; // empty: a new temporary folder
+    };
+    TestHost();
+    explicit TestHost(const Settings& settings);
+    ~TestHost();
+
+    // False (and the test should stop) when the host could not start or was already used here.
+    bool ok() const { return started; }
+    GameHost& host() { return *gameHost; }
+    const std::string& dataDir() const { return data; }
+
+    void frames(int count, float dt = 1.0f / 30.0f);
+    // Runs frames until the game scene shows; false after maxFrames.
+    bool untilGame(int maxFrames = 200);
+    // The pixels of the last frame, RGBA rows top to bottom.
+    bool pixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Makes a new empty temporary folder.
+    static std::string makeTempDir();
+
+  private:
+    std::string data;
+    bool ownsData = false;
+    std::unique_ptr<GameHost> gameHost;
+    bool started = false;
+};
+
+// Use at the top of a test: skips when this process already ran an application.
+#define VELTRANE_START_HOST(name, ...)                                                                       \
+    TestHost name{__VA_ARGS__};                                                                              \
+    if (!name.ok()) {                                                                                        \
+        GTEST_SKIP() << "the application runs once per process; run this test on its own (ctest does)";      \
+    }
