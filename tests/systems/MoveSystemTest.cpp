@@ -21,6 +21,7 @@ struct StepCase {
     const char* name;
     float dt;
     float distance; // from the sprite to its target's centre, approaching from the left
+    int slow;       // percent
     float moved;
     bool arrived;
 };
@@ -32,6 +33,7 @@ TEST_P(MoveStepTest, StepsBySpeedTimesDtAndArrivesWithinOneStep) {
     Entity* creep = addCreepAt(makeWave(WAVE_NORMAL, 100), {12, 5});
     eng::Vec2 centre = GameConfig::pointToPos({12, 5});
     sprite(creep)->setPosition(centre - eng::Vec2(c.distance, 0));
+    get<SlowComponent>(creep)->setSlow(c.slow);
 
     move->update(c.dt);
 
@@ -44,10 +46,13 @@ TEST_P(MoveStepTest, StepsBySpeedTimesDtAndArrivesWithinOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveSystem, MoveStepTest,
-                         ::testing::Values(StepCase{"SixtyFps", 1.0f / 60.0f, 45, 1.8f, false},
-                                           StepCase{"HalfSecondOvershoots", 0.5f, 50, 54, true},
-                                           StepCase{"HalfSecondExactlyOneStep", 0.5f, 54, 54, true},
-                                           StepCase{"HalfSecondShort", 0.5f, 60, 54, false}),
+                         ::testing::Values(StepCase{"SixtyFps", 1.0f / 60.0f, 45, 0, 1.8f, false},
+                                           StepCase{"HalfSecondOvershoots", 0.5f, 50, 0, 54, true},
+                                           StepCase{"HalfSecondExactlyOneStep", 0.5f, 54, 0, 54, true},
+                                           StepCase{"HalfSecondShort", 0.5f, 60, 0, 54, false},
+                                           // Arrival is judged on the unslowed step.
+                                           StepCase{"SlowedWithinOneUnslowedStep", 0.1f, 10, 40, 6.48f, true},
+                                           StepCase{"SlowedShort", 0.1f, 11, 40, 6.48f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Per-frame factors of a creep slowed at frame 0 and hit again after two frames of 0.25 s.
