@@ -1,0 +1,492 @@
+#include "board/Board.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+
+#include "ecs/BashComponent.h"
+#include "ecs/Entity.h"
+#include "ecs/EntityManager.h"
+#include "ecs/GunComponent.h"
+#include "ecs/RenderComponent.h"
+#include "ecs/SwarmComponent.h"
+#include "ecs/SystemManager.h"
+#include "ecs/TowerComponent.h"
+#include "ecs/WaveComponent.h"
+#include "model/GameConfig.h"
+
+const eng::Size Board::cellSize{45, 45};
+const eng::Color4F Board::wallColor{1, 1, 0.8f, 0.5f};
+
+namespace {
+
+constexpr int GRID_ROWS = 26;
+constexpr int GRID_COLS = 30;
+// Cells where towers stand and creeps are counted.
+constexpr int INTERIOR_FIRST_ROW = 2;
+constexpr int INTERIOR_LAST_ROW = 23;
+constexpr int INTERIOR_FIRST_COL = 2;
+constexpr int INTERIOR_LAST_COL = 27;
+// Entry openings: line 0 in column 1, line 1 in row 24 (the top of the screen).
+constexpr int LEFT_ENTRY_COL = 1;
+constexpr int TOP_ENTRY_ROW = 24;
+constexpr float SPAWN_OFFSET = 90; // creeps appear two cells outside the opening and walk in
+constexpr float SNAPSHOT_RADIUS = 440;
+constexpr int TOWER_TYPES = 6;
+
+struct WallRect {
+    float x0, y0, x1, y1;
+};
+
+// Closed ring: before the first game, or for an unknown mode.
+constexpr WallRect CLOSED_WALLS[] = {
+    {0, 45, 45, 1035}, {1215, 45, 1260, 1035}, {0, 0, 1260, 45}, {0, 1035, 1260, 1080}};
+// Left and right walls open at rows 10 to 15 (line 0).
+constexpr WallRect EASY_WALLS[] = {{0, 45, 45, 405},        {0, 675, 45, 1035}, {1215, 45, 1260, 405},
+                                   {1215, 675, 1260, 1035}, {0, 0, 1260, 45},   {0, 1035, 1260, 1080}};
+// Also the bottom and top walls open at columns 11 to 18 (line 1).
+constexpr WallRect TWO_LINE_WALLS[] = {{0, 45, 45, 405},        {0, 675, 45, 1035},     {1215, 45, 1260, 405},
+                                       {1215, 675, 1260, 1035}, {0, 0, 450, 45},        {810, 0, 1260, 45},
+                                       {0, 1035, 450, 1080},    {810, 1035, 1260, 1080}};
+
+void appendFloat(std::string& out, float value) {
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc() || !std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    out.append(buffer, end);
+}
+
+} // namespace
+
+Board* Board::create(std::function<void(int)> rewardCallback, std::function<void()> escapeCallback) {
+    auto* board = new Board();
+    board->rewardCallback = std::move(rewardCallback);
+    board->escapeCallback = std::move(escapeCallback);
+    if (!board->init()) {
+        delete board;
+        return nullptr;
+    }
+    board->autorelease();
+    return board;
+}
+
+Board::~Board() {
+    // The registry detaches the entity sprites, which are still children of this node here.
+    systemManager.reset();
+    entityManager.reset();
+    GameConfig::freeMap(maps[0]);
+    GameConfig::freeMap(maps[1]);
+}
+
+bool Board::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    setAnchorPoint({0, 0});
+    setContentSize({1170, 990});
+    scheduleUpdate();
+
+    // A plain image, not a sheet frame; without it the board still plays (the sprite logs).
+    if (eng::Sprite* centre = eng::Sprite::create("center_point.png")) {
+        centre->setPosition(630, 540); // the middle of the walled area
+        addChild(centre);
+    }
+
+    wallNode = eng::DrawNode::create();
+    if (wallNode == nullptr) {
+        return false;
+    }
+    addChild(wallNode);
+
+    entityManager = std::make_unique<EntityManager>(this);
+    systemManager = std::make_unique<SystemManager>(entityManager.get());
+    maps[0] = nullptr;
+    maps[1] = nullptr;
+
+    beforeVisitCommand.func = [this] { onBeforeVisit(); };
+    afterVisitCommand.func = [this] { onAfterVisit(); };
+    beforeVisitCommand.init(getGlobalZOrder());
+    afterVisitCommand.init(getGlobalZOrder());
+    drawWall(0);
+    return true;
+}
+
+bool Board::initGame(int newMode) {
+    level = 0;
+    waveQueue.clear();
+    entityManager->removeAllEntity();
+
+    mode = newMode;
+    drawWall(mode);
+    GameConfig* config = GameConfig::getInstance();
+    config->initWaves(mode);
+
+    GameConfig::freeMap(maps[0]);
+    GameConfig::freeMap(maps[1]);
+    maps[0] = GameConfig::createMap(0);
+    numLines = 1;
+    if (mode < 2) {
+        maps[1] = nullptr;
+    } else {
+        maps[1] = GameConfig::createMap(1);
+        numLines = 2;
+    }
+    // Fresh maps have open entries and exits, so the first routes always exist.
+    if (!updatePath()) {
+        eng::log("Board: no first route for mode %d", mode);
+    }
+    return nextLevel();
+}
+
+bool Board::nextLevel() {
+    GameConfig* config = GameConfig::getInstance();
+    if (level >= config->getWaveSize()) {
+        return false;
+    }
+    Wave wave = config->getWave(level);
+    waveQueue.emplace_back(wave.count, level, wave.interval);
+    ++level;
+    return true;
+}
+
+bool Board::updatePath() {
+    GameConfig* config = GameConfig::getInstance();
+    for (int line = 0; line < numLines; ++line) {
+        MapCell** map = maps[line];
+        if (map == nullptr) {
+            return false; // no game yet: nothing can be routed
+        }
+        int searched = 0;
+        for (int row = INTERIOR_FIRST_ROW; row <= INTERIOR_LAST_ROW; ++row) {
+            for (int col = INTERIOR_FIRST_COL; col <= INTERIOR_LAST_COL; ++col) {
+                if (map[row][col].count > 0) {
+                    if (!config->findPath(map, line, PointInt(row, col))) {
+                        return false;
+                    }
+                    ++searched;
+                }
+            }
+        }
+        eng::log("Number creep update path: %d", searched);
+        for (const PointInt& cell : config->getStartPath(line)) {
+            if (!config->findPath(map, line, cell)) {
+                return false;
+            }
+        }
+    }
+    updateArrow();
+    return true;
+}
+
+void Board::updateArrow() {}
+
+int Board::getNumCreep() const {
+    int creeps = 0;
+    for (Entity* entity : entityManager->getAllEntity()) {
+        if (entity != nullptr && entity->getComponent(WaveComponent::TYPE) != nullptr) {
+            ++creeps;
+        }
+    }
+    return creeps;
+}
+
+bool Board::hasNothingToRelease() const {
+    // A drained entry stays in the list until the next update, so look at what is left, not at
+    // the list's length.
+    for (const WaveQueue& entry : waveQueue) {
+        if (entry.remaining > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Board::update(float dt) {
+    if (GameConfig::getInstance()->isPause()) {
+        return;
+    }
+    systemManager->update(dt);
+    releaseWaves(dt);
+}
+
+void Board::releaseWaves(float dt) {
+    for (size_t i = 0; i < waveQueue.size();) {
+        WaveQueue& entry = waveQueue[i];
+        if (entry.remaining <= 0) {
+            waveQueue.erase(waveQueue.begin() + static_cast<long>(i));
+            continue;
+        }
+        entry.timer += dt;
+        if (entry.timer >= entry.interval) {
+            entry.timer = 0;
+            entry.remaining -= 1;
+            const WaveQueue released = entry;
+            for (int line = 0; line < numLines; ++line) {
+                releaseCreep(released, line);
+            }
+        }
+        ++i;
+    }
+}
+
+void Board::releaseCreep(const WaveQueue& entry, int line) {
+    GameConfig* config = GameConfig::getInstance();
+    MapCell** map = getMap(line);
+    if (map == nullptr || entry.wave < 0 || entry.wave >= config->getWaveSize()) {
+        return; // the catalogue was replaced under a running queue: nothing sensible to release
+    }
+    std::vector<PointInt> entries = config->getStartPath(line);
+    if (entries.empty()) {
+        return;
+    }
+    const PointInt cell =
+        entries[static_cast<size_t>(eng::randomInt(0, static_cast<int>(entries.size()) - 1))];
+    eng::Vec2 pos = GameConfig::pointToPos(cell);
+    if (cell.col == LEFT_ENTRY_COL) {
+        pos += eng::Vec2(-SPAWN_OFFSET, 0);
+    } else if (cell.row == TOP_ENTRY_ROW) {
+        pos += eng::Vec2(0, SPAWN_OFFSET);
+    } else {
+        return;
+    }
+    entityManager->createCreep(config->getWave(entry.wave), map, line, pos, cell, rewardCallback,
+                               escapeCallback);
+}
+
+int Board::checkTouchBegan(eng::Vec2 p) const {
+    const int col = static_cast<int>(p.x / cellSize.width);
+    const int row = static_cast<int>(p.y / cellSize.height);
+    float radius = FLT_MAX;
+    if (row >= 0 && row < GRID_ROWS && col >= 0 && col < GRID_COLS) {
+        for (int line = 0; line < numLines; ++line) {
+            MapCell** map = getMap(line);
+            if (map != nullptr && map[row][col].value >= 0 && map[row][col].count == 0) {
+                radius = cellSize.width;
+            }
+        }
+    }
+    const eng::Vec2 local = p - eng::Vec2(cellSize.width, cellSize.height);
+    int selected = -1;
+    float best = FLT_MAX;
+    for (Entity* entity : entityManager->getAllEntity()) {
+        RenderComponent* render = entity ? entity->getComponent<RenderComponent>() : nullptr;
+        if (render == nullptr || render->getSprite() == nullptr) {
+            continue;
+        }
+        const float d = render->getSprite()->getPosition().distance(local);
+        if (d < best && d < radius) {
+            best = d;
+            selected = entity->getID();
+        }
+    }
+    return selected;
+}
+
+bool Board::checkValidity(int row, int col) const {
+    for (int line = 0; line < numLines; ++line) {
+        MapCell** map = getMap(line);
+        if (map == nullptr) {
+            continue;
+        }
+        for (int r = row; r <= row + 1; ++r) {
+            for (int c = col; c <= col + 1; ++c) {
+                if (map[r][c].value < 0 || map[r][c].count > 0) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool Board::addWeapon(int type, int row, int col) {
+    // An unknown type would build nothing yet leave its footprint closed as an invisible wall.
+    if (type < 0 || type >= TOWER_TYPES || !checkValidity(row, col)) {
+        return false;
+    }
+    markFootprint(row, col, -1);
+    if (updatePath()) {
+        entityManager->createTower(type, eng::Vec2(cellSize.width * col, cellSize.height * row), row, col);
+        return true;
+    }
+    // The routes written before the failing search were found with the footprint closed, so they
+    // stay walkable once it is open again; the next successful update recomputes them.
+    markFootprint(row, col, 0);
+    return false;
+}
+
+void Board::removeWeapon(Entity* tower) {
+    TowerComponent* placed = tower ? tower->getComponent<TowerComponent>() : nullptr;
+    if (placed == nullptr) {
+        return;
+    }
+    markFootprint(placed->getRow(), placed->getCol(), 0);
+    entityManager->removeEntity(tower);
+    // Freeing cells cannot block a route; this only lets creeps take the shorter ways.
+    if (!updatePath()) {
+        eng::log("Board: a route failed after a sale");
+    }
+}
+
+void Board::markFootprint(int row, int col, int value) {
+    for (int line = 0; line < numLines; ++line) {
+        MapCell** map = getMap(line);
+        if (map == nullptr) {
+            continue;
+        }
+        map[row][col].value = value;
+        map[row][col + 1].value = value;
+        map[row + 1][col].value = value;
+        map[row + 1][col + 1].value = value;
+    }
+}
+
+void Board::drawWall(int wallMode) {
+    wallNode->clear();
+    auto draw = [this](const auto& rects) {
+        for (const WallRect& r : rects) {
+            wallNode->drawSolidRect({r.x0, r.y0}, {r.x1, r.y1}, wallColor);
+        }
+    };
+    if (wallMode == 1) {
+        draw(EASY_WALLS);
+    } else if (wallMode == 2 || wallMode == 3) {
+        draw(TWO_LINE_WALLS);
+    } else {
+        draw(CLOSED_WALLS);
+    }
+}
+
+void Board::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
+    if (!isVisible()) {
+        return;
+    }
+    visitRenderer = &renderer;
+    beforeVisitCommand.init(getGlobalZOrder());
+    afterVisitCommand.init(getGlobalZOrder());
+    renderer.addCommand(&beforeVisitCommand);
+    eng::Layer::visit(renderer, parentTransform);
+    renderer.addCommand(&afterVisitCommand);
+}
+
+void Board::onBeforeVisit() {
+    if (visitRenderer == nullptr) {
+        return;
+    }
+    // The walled area plus one cell to the left and one at the top, where creeps walk in.
+    const eng::AffineTransform& world = getLastWorldTransform();
+    const eng::Vec2 a = world.apply({-45, 0});
+    const eng::Vec2 b = world.apply({1260, 1125});
+    const float x0 = std::fmin(a.x, b.x), y0 = std::fmin(a.y, b.y);
+    visitRenderer->enableScissor(eng::Rect(x0, y0, std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
+}
+
+void Board::onAfterVisit() {
+    if (visitRenderer != nullptr) {
+        visitRenderer->disableScissor();
+    }
+}
+
+void Board::renderToTexture(eng::Touch* touch) {
+    if (touch == nullptr) {
+        return;
+    }
+    eng::Renderer& renderer = eng::Director::getInstance()->getRenderer();
+    const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    // Twice, as the screen shows it: the snapshot picture is drawn without the desk behind it, so
+    // the half-transparent walls would come out paler than on the board.
+    wallNode->drawWithLastTransform(renderer);
+    wallNode->drawWithLastTransform(renderer);
+    for (Entity* entity : entityManager->getAllEntity()) {
+        if (entity == nullptr || entity->getComponent(TowerComponent::TYPE) == nullptr) {
+            continue;
+        }
+        RenderComponent* render = entity->getComponent<RenderComponent>();
+        if (render == nullptr || render->getSprite() == nullptr ||
+            !(render->getSprite()->getPosition().distance(p) < SNAPSHOT_RADIUS)) {
+            continue;
+        }
+        render->getSprite()->drawWithLastTransform(renderer);
+        eng::Sprite* top = nullptr;
+        if (auto* gun = entity->getComponent<GunComponent>()) {
+            top = gun->getSprite();
+        } else if (auto* bash = entity->getComponent<BashComponent>()) {
+            top = bash->getSprite();
+        } else if (auto* swarm = entity->getComponent<SwarmComponent>()) {
+            top = swarm->getSprite();
+        }
+        if (top != nullptr) {
+            top->drawWithLastTransform(renderer);
+        }
+    }
+}
+
+MapCell** Board::getMap(int line) const {
+    if (line < 0 || line > 1) {
+        return nullptr;
+    }
+    return maps[line];
+}
+
+std::string Board::dumpMapsJson() const {
+    std::string out = "[";
+    bool firstMap = true;
+    for (int line = 0; line < numLines; ++line) {
+        MapCell** map = getMap(line);
+        if (map == nullptr) {
+            continue;
+        }
+        out += firstMap ? "[" : ",[";
+        firstMap = false;
+        for (int row = 0; row < GRID_ROWS; ++row) {
+            out += row == 0 ? "[" : ",[";
+            for (int col = 0; col < GRID_COLS; ++col) {
+                const MapCell& cell = map[row][col];
+                if (col > 0) {
+                    out += ',';
+                }
+                out += '[';
+                out += std::to_string(cell.value);
+                out += ',';
+                out += std::to_string(cell.dir.row);
+                out += ',';
+                out += std::to_string(cell.dir.col);
+                out += ',';
+                out += std::to_string(cell.count);
+                out += ']';
+            }
+            out += ']';
+        }
+        out += ']';
+    }
+    out += ']';
+    return out;
+}
+
+std::string Board::dumpWaveQueueJson() const {
+    std::string out = "[";
+    for (size_t i = 0; i < waveQueue.size(); ++i) {
+        const WaveQueue& entry = waveQueue[i];
+        out += i == 0 ? "{" : ",{";
+        out += "\"remaining\":" + std::to_string(entry.remaining);
+        out += ",\"wave\":" + std::to_string(entry.wave);
+        out += ",\"timer\":";
+        appendFloat(out, entry.timer);
+        out += ",\"interval\":";
+        appendFloat(out, entry.interval);
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
