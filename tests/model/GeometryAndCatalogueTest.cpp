@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,10 @@ struct GeometryCase {
     float designWidth;
     float factor;
 };
+
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height;
+}
 
 class ScreenGeometryTable : public testing::TestWithParam<GeometryCase> {};
 
@@ -64,6 +69,10 @@ struct TowerCase {
     const char* name;
     int cost, range, damage, splash, slow, stun, target;
 };
+
+void PrintTo(const TowerCase& c, std::ostream* os) {
+    *os << "type " << c.type << " level " << c.level;
+}
 
 class TowerCatalogueTable : public testing::TestWithParam<TowerCase> {};
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct WaveCase {
     int spawn;
     float interval;
 };
+
+void PrintTo(const WaveCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << " level " << c.level;
+}
 
 std::string describe(const WaveCase& c) {
     char text[64];
@@ -130,6 +135,10 @@ struct ColourCase {
     eng::Color3B colour;
     const char* name;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << "kind " << c.kind;
+}
 
 class WaveColours : public testing::TestWithParam<ColourCase> {};
 
