@@ -1,8 +1,9 @@
 #pragma once
 // Menus: a Menu node claims a touch that begins on one of its enabled, visible items; the item
 // shows its pressed state while the finger is on it, and its callback fires when the touch ends
-// inside it. Disabled items and disabled menus ignore touches (the touch falls through to the
-// listeners below). Items are direct children of the menu.
+// inside it. A touch stays with the item it began on (sliding onto a neighbour presses nothing),
+// as platform buttons behave. Disabled items and disabled menus ignore touches (the touch falls
+// through to the listeners below). Items are direct children of the menu.
 
 #include <functional>
 #include <vector>

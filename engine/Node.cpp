@@ -102,9 +102,15 @@ void Node::addChild(Node* child, int z, const std::string& childName) {
         log("Node::addChild: refused a null child");
         return;
     }
-    if (child == this || child->parent != nullptr) {
+    if (child->parent != nullptr) {
         log("Node::addChild: refused a child that already has a parent");
         return;
+    }
+    for (const Node* n = this; n != nullptr; n = n->parent) {
+        if (n == child) {
+            log("Node::addChild: refused a node as a child of itself or of its own descendant");
+            return;
+        }
     }
     child->retain();
     child->parent = this;

@@ -23,9 +23,9 @@ class Node : public Ref {
     // Second phase of creation; subclasses chain to it. Returns false on failure.
     virtual bool init();
 
-    // Children. A later child at the same z-order draws on top. A null child, the node itself or a
-    // child that already has a parent is refused with a log line. Adding to a running node enters
-    // the child (onEnter, then onEnterTransitionDidFinish once this node has finished entering).
+    // Children. A later child at the same z-order draws on top. A null child, a child that already
+    // has a parent, and this node or one of its ancestors are refused with a log line. Adding to a running
+    // node enters the child (onEnter, then onEnterTransitionDidFinish once this node has finished entering).
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);

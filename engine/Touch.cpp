@@ -196,7 +196,8 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& point) {
         if (!l->registered || !l->enabled || !l->onTouchBegan) {
             continue;
         }
-        if (!l->onTouchBegan(claim.touch)) {
+        std::function<bool(Touch*)> began = l->onTouchBegan; // may replace itself while it runs
+        if (!began(claim.touch)) {
             continue;
         }
         l->retain();

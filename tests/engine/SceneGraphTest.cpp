@@ -200,6 +200,10 @@ TEST_F(SceneGraph, AddChildRefusesNullSelfAndAChildWithAParent) {
     a->addChild(child);
     b->addChild(child);
     a->addChild(a);
+    Node* root = Node::create();
+    root->addChild(b);
+    b->addChild(root); // would make a cycle
+    EXPECT_EQ(root->getParent(), nullptr);
     a->addChild(nullptr);
     a->addChild(nullptr, 3);
     EXPECT_EQ(child->getParent(), a);
