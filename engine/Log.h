@@ -10,7 +10,7 @@ namespace eng {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class LogCapture {
-public:
+  public:
     // While capturing, every line is also kept in memory.
     static void start();
     static void stop();

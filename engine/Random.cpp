@@ -1,5 +1,6 @@
 #include "engine/Random.h"
 
+#include <cmath>
 #include <random>
 
 namespace eng {
@@ -13,7 +14,9 @@ std::mt19937_64& generator() {
 }
 } // namespace
 
-void seedRandom(uint64_t seed) { generator().seed(seed); }
+void seedRandom(uint64_t seed) {
+    generator().seed(seed);
+}
 
 int randomInt(int min, int max) {
     if (min >= max) {
@@ -34,6 +37,13 @@ float rand01() {
     return static_cast<float>(generator()() >> 40) * (1.0f / 16777216.0f);
 }
 
-float randomFloat(float min, float max) { return min + (max - min) * rand01(); }
+float randomFloat(float min, float max) {
+    float value = min + (max - min) * rand01();
+    // Rounding can land on max itself when max - min is small against min's magnitude.
+    if (value >= max && min < max) {
+        value = std::nextafter(max, min);
+    }
+    return value;
+}
 
 } // namespace eng

@@ -81,6 +81,19 @@ TEST(SharedRandom, RandomIntCoversBothBoundsAndNothingOutside) {
     EXPECT_TRUE(sawNegative && sawPositive);
 }
 
+TEST(SharedRandom, RandomFloatNeverReturnsItsUpperBound) {
+    eng::seedRandom(99);
+    // Floats near 1e8 are 8 apart: about half the draws would round up to max.
+    const float min = 1.0e8f;
+    const float max = min + 8.0f;
+    for (int i = 0; i < 200; ++i) {
+        float v = eng::randomFloat(min, max);
+        ASSERT_GE(v, min);
+        ASSERT_LT(v, max);
+    }
+    EXPECT_EQ(eng::randomFloat(2.0f, 2.0f), 2.0f);
+}
+
 TEST(SharedRandom, TheSameSeedReplaysTheSameDraws) {
     auto draw = [](uint64_t seed) {
         eng::seedRandom(seed);
