@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -86,40 +88,58 @@ std::vector<Scenario>& scenarios() {
 }
 
 // Breadth-first flood from the sources over passable cells, eight moves, diagonals only past
-// two passable cells. Reuses its tables like PathSearch does. Returns the cells reached.
+// two passable cells. Built as tight as PathSearch: the map read once into a bordered byte grid,
+// a byte per cell for "not yet reached", tables reused. Returns the cells reached.
 class Flood {
   public:
     int run(MapCell** map, const std::vector<PointInt>& sources) {
-        ++stamp;
+        for (int row = 0; row < GridMap::ROWS; ++row) {
+            for (int col = 0; col < GridMap::COLS; ++col) {
+                passable[indexOf(row, col)] = map[row][col].value >= 0 ? 1 : 0;
+            }
+        }
+        unreached = passable;
         int head = 0;
         int tail = 0;
         for (const PointInt& p : sources) {
-            seen[p.row][p.col] = stamp;
-            queue[tail++] = p;
+            int cell = indexOf(p.row, p.col);
+            unreached[cell] = 0;
+            queue[tail++] = static_cast<uint16_t>(cell);
         }
-        static const PointInt steps[8] = {{1, 0}, {0, 1},  {-1, 0},  {0, -1},
-                                          {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
         while (head < tail) {
-            PointInt cur = queue[head++];
-            for (int i = 0; i < 8; ++i) {
-                PointInt nb = cur + steps[i];
-                if (i >= 4 && (map[cur.row][nb.col].value < 0 || map[nb.row][cur.col].value < 0)) {
-                    continue;
+            const int cur = queue[head++];
+            auto step = [&]<int dr, int dc>() {
+                const int nb = cur + dr * STRIDE + dc;
+                if (!unreached[nb]) {
+                    return;
                 }
-                if (seen[nb.row][nb.col] == stamp || map[nb.row][nb.col].value < 0) {
-                    continue;
+                if constexpr (dr != 0 && dc != 0) {
+                    if (!(passable[cur + dc] && passable[cur + dr * STRIDE])) {
+                        return;
+                    }
                 }
-                seen[nb.row][nb.col] = stamp;
-                queue[tail++] = nb;
-            }
+                unreached[nb] = 0;
+                queue[tail++] = static_cast<uint16_t>(nb);
+            };
+            step.template operator()<1, 0>();
+            step.template operator()<0, 1>();
+            step.template operator()<-1, 0>();
+            step.template operator()<0, -1>();
+            step.template operator()<1, 1>();
+            step.template operator()<1, -1>();
+            step.template operator()<-1, -1>();
+            step.template operator()<-1, 1>();
         }
         return tail;
     }
 
   private:
-    unsigned seen[GridMap::ROWS][GridMap::COLS] = {};
-    unsigned stamp = 0;
-    PointInt queue[GridMap::ROWS * GridMap::COLS];
+    static constexpr int STRIDE = GridMap::COLS + 2;
+    static constexpr int CELLS = STRIDE * (GridMap::ROWS + 2);
+    static constexpr int indexOf(int row, int col) { return (row + 1) * STRIDE + col + 1; }
+    std::array<uint8_t, CELLS> passable{};
+    std::array<uint8_t, CELLS> unreached{};
+    std::array<uint16_t, CELLS> queue{};
 };
 
 void literalSearch(benchmark::State& state, int index) {

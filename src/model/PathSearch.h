@@ -1,8 +1,9 @@
 #pragma once
 // The route search of the grid maps: a best-first search from a start cell to the nearest of a
 // fixed list of exit cells, writing the route it finds into the map (value 1 and the step to the
-// next cell in dir). Its tables are kept between searches and only the cells a search touched are
-// reset, so a search allocates nothing. One instance per exit list; not thread-safe.
+// next cell in dir). Its tables live as long as the instance: each search refills them from the
+// map in one pass (passable cells, each row's last wall) and allocates nothing. The distances to
+// the exits are worked out once, at construction. One instance per exit list; not thread-safe.
 //
 // Results are those of the plain form of the search, exactly: open cells are chosen by the
 // smallest f (g plus the straight-line distance to the nearest exit, plus 1 when a wall or tower
