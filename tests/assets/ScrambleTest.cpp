@@ -76,7 +76,12 @@ TEST(Scramble, NegativeOffsetActsAsZero) {
 // The command-line tool: clear messages and exit codes for bad input, and a file the loader reads.
 class ScrambleTool : public ::testing::Test {
   protected:
-    std::string dir = ::testing::TempDir();
+    // A folder of its own: test cases run in parallel processes.
+    std::string dir = makeDir();
+    static std::string makeDir() {
+        std::string pattern = ::testing::TempDir() + "veltrane-scramble-XXXXXX";
+        return mkdtemp(pattern.data()) != nullptr ? pattern + "/" : ::testing::TempDir();
+    }
     int run(const std::string& args, std::string& err) {
         const std::string errFile = dir + "scramble_err.txt";
         const int status =
