@@ -55,7 +55,8 @@ class GameConfig {
     static int getLevelMax() { return TowerCatalogue::LEVEL_MAX; }
 
     // Wave catalogue: initWaves replaces the list with the levels of mode (0 placeholder, 1 Easy,
-    // 2 Medium, 3 Hard). getWave and getColor(int) need index below getWaveSize().
+    // 2 Medium, 3 Hard; any other mode empties it). getWave and getColor(int) need index below
+    // getWaveSize(); the list is empty until the first initWaves.
     void initWaves(int mode);
     int getWaveSize() const { return static_cast<int>(waves.size()); }
     Wave getWave(int index) const;

@@ -6,6 +6,7 @@
 // benchmarks; it is never linked into the game.
 //
 // start must lie in rows 1-24 and columns 1-28: the neighbours of the outer ring are off the grid.
+// The "no route" log line is left to the caller, as GameConfig::findPath writes it for the game.
 
 #include <cfloat>
 #include <cmath>
