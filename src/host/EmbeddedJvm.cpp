@@ -1,4 +1,5 @@
 #include "EmbeddedJvm.h"
+#include "InstallPaths.h"
 
 #include "engine/Jni.h"
 #include "engine/UserDefault.h"
@@ -70,7 +71,11 @@ bool tryStart(const std::string& dataDir, std::string& why) {
         why = "no libjvm (neither JAVA_HOME nor the build's JDK has one)";
         return false;
     }
-    const std::string classes = VELTRANE_JAVA_CLASSES_DIR;
+    std::string classes = VELTRANE_JAVA_CLASSES_DIR;
+    // An installed copy keeps its classes under PREFIX/share/veltrane/java.
+    if (!isFile(classes + "/com/zarn/ads/ChartboostHelper.class")) {
+        classes = installedShareDir() + "/java";
+    }
     if (!isFile(classes + "/com/zarn/ads/ChartboostHelper.class")) {
         why = "the desktop platform classes are missing from '" + classes + "'";
         return false;

@@ -16,6 +16,7 @@
 
 #include "app/GameScene.h"
 #include "host/EmbeddedJvm.h"
+#include "host/InstallPaths.h"
 
 namespace {
 
@@ -26,7 +27,11 @@ std::string chooseAssetDir(const HostOptions& options) {
     if (const char* env = std::getenv("VELTRANE_ASSET_DIR"); env != nullptr && *env != '\0') {
         return env;
     }
-    return VELTRANE_DEFAULT_ASSET_DIR;
+    // A build tree runs from its own asset folder; an installed copy from PREFIX/share/veltrane.
+    if (std::filesystem::is_directory(VELTRANE_DEFAULT_ASSET_DIR)) {
+        return VELTRANE_DEFAULT_ASSET_DIR;
+    }
+    return installedShareDir() + "/assets";
 }
 
 GameScene* runningGameScene() {
@@ -62,6 +67,9 @@ bool GameHost::start(std::string& error) {
     }
     if (!backend) {
         return false;
+    }
+    if (!options.headless) {
+        backend->setWindowIcon(assetDir + "/icon.png");
     }
     eng::FileUtils::getInstance().setSearchPaths({assetDir, assetDir + "/sound"});
     if (!options.dataDir.empty()) {
