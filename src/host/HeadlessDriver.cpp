@@ -41,20 +41,13 @@ int HeadlessDriver::run() {
 }
 
 bool HeadlessDriver::runScript(std::istream& in, std::string& error) {
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        ScriptCommand command;
-        std::string message;
-        if (!parseScriptLine(line, command, message)) {
-            error = "line " + std::to_string(number) + ": " + message;
-            return false;
-        }
-        command.line = number;
+    ScriptReader reader(in);
+    ScriptCommand command;
+    error.clear();
+    while (reader.next(command, error)) {
         execute(command);
     }
-    return true;
+    return error.empty();
 }
 
 void HeadlessDriver::runFrames(long long count) {

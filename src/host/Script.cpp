@@ -133,22 +133,29 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
     return true;
 }
 
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error) {
-    std::istringstream in(text);
+bool ScriptReader::next(ScriptCommand& command, std::string& error) {
     std::string line;
-    int number = 0;
     while (std::getline(in, line)) {
-        ++number;
-        ScriptCommand command;
+        ++lineNumber;
         std::string message;
         if (!parseScriptLine(line, command, message)) {
-            error = "line " + std::to_string(number) + ": " + message;
+            error = "line " + std::to_string(lineNumber) + ": " + message;
             return false;
         }
         if (command.kind != ScriptCommand::NONE) {
-            command.line = number;
-            commands.push_back(command);
+            command.line = lineNumber;
+            return true;
         }
     }
-    return true;
+    return false;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error) {
+    std::istringstream in(text);
+    ScriptReader reader(in);
+    ScriptCommand command;
+    while (reader.next(command, error)) {
+        commands.push_back(command);
+    }
+    return error.empty();
 }

@@ -5,6 +5,7 @@
 //   screenshot FILE | dump [FILE]
 // Touch coordinates of down/move/up/tap are game-layer design units; screen-* are screen points.
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ struct ScriptCommand {
 
 // Parses one line. Returns false with a message (without the "line N: " prefix) for a bad line.
 bool parseScriptLine(const std::string& text, ScriptCommand& command, std::string& error);
+
+// Reads one line at a time from a stream, so the driver can run each command before reading the
+// next. Blank and comment lines are passed over.
+class ScriptReader {
+  public:
+    explicit ScriptReader(std::istream& in) : in(in) {}
+    // The next command: true with it filled; false at the end of the stream, or after a bad line
+    // (error then says "line N: message").
+    bool next(ScriptCommand& command, std::string& error);
+
+  private:
+    std::istream& in;
+    int lineNumber = 0;
+};
 
 // Parses a whole script; stops at the first bad line with "line N: message".
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error);
