@@ -237,6 +237,29 @@ TEST_F(BoardPixels, ClippingEndsWithTheBoardSoLaterDrawingIsWhole) {
     EXPECT_TRUE(white(at(35, 525)));
 }
 
+TEST_F(BoardPixels, ClipRectangleFollowsTheBoardsWorldTransform) {
+    // As in the game: the board inside a layer that is scaled and moved.
+    eng::Node* layer = eng::Node::create();
+    layer->setScale(0.5f);
+    layer->setPosition(100, 50);
+    scene->addChild(layer);
+    board->removeFromParent();
+    layer->addChild(board);
+    board->setPosition(45, 45);
+    // Everything the board's subtree draws, far past the clip rectangle on every side.
+    eng::DrawNode* flood = eng::DrawNode::create();
+    flood->drawSolidRect({-300, -300}, {1600, 1500}, eng::Color4F(1, 1, 1, 1));
+    board->addChild(flood);
+    frame();
+    // World corners: (100, 50) + 0.5 * ((45, 45) + (-45, 0)) and + 0.5 * ((45, 45) + (1260, 1125)).
+    const Box box = find(white);
+    EXPECT_EQ(box.minX, 100);
+    EXPECT_NEAR(box.minY, 72.5, 1);
+    EXPECT_NEAR(box.maxX, 752.5 - 1, 1);
+    EXPECT_NEAR(box.maxY, 635 - 1, 1);
+    EXPECT_GT(box.count, 640 * 550);
+}
+
 TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
     ASSERT_TRUE(board->initGame(1));
     config->setPause(true);
