@@ -204,15 +204,27 @@ void UserDefault::load() const {
         return;
     }
 
-    size_t headerEnd = text.find('\n');
-    std::string_view header = std::string_view(text).substr(0, headerEnd);
-    if (!header.empty() && header.back() == '\r') {
-        header.remove_suffix(1);
-    }
-    if (header != kHeader || headerEnd == std::string::npos) {
+    std::string damage;
+    if (!parse(text, values, damage)) {
         log("UserDefault: %s is not a store file (first line damaged or cut short), using defaults",
             path.c_str());
         return;
+    }
+    if (!damage.empty()) {
+        log("UserDefault: %s: %s; kept %zu good value(s)", path.c_str(), damage.c_str(), values.size());
+    }
+}
+
+bool UserDefault::parse(std::string_view text, std::map<std::string, Value>& out, std::string& damage) {
+    out.clear();
+    damage.clear();
+    size_t headerEnd = text.find('\n');
+    std::string_view header = text.substr(0, headerEnd);
+    if (!header.empty() && header.back() == '\r') {
+        header.remove_suffix(1);
+    }
+    if (header != kHeader || headerEnd == std::string_view::npos) {
+        return false;
     }
 
     // Lines are independent records and a damaged one cannot change another, so the good ones are
@@ -225,14 +237,14 @@ void UserDefault::load() const {
     while (start < text.size()) {
         ++lineNumber;
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
+        if (end == std::string_view::npos) {
             cutShort = true;
             break;
         }
         std::string key;
         Value value;
-        bool kept = parseLine(std::string_view(text).substr(start, end - start), key, value) &&
-                    values.emplace(std::move(key), value).second; // a repeated key is damage too
+        bool kept = parseLine(text.substr(start, end - start), key, value) &&
+                    out.emplace(std::move(key), value).second; // a repeated key is damage too
         if (!kept) {
             if (damaged == 0) {
                 firstDamaged = lineNumber;
@@ -241,15 +253,13 @@ void UserDefault::load() const {
         }
         start = end + 1;
     }
-    if (damaged > 0 || cutShort) {
-        std::string what = damaged > 0
-                               ? format("%d damaged line(s), the first at line %d", damaged, firstDamaged)
-                               : std::string();
-        if (cutShort) {
-            what += damaged > 0 ? " and the last line cut short" : "the last line cut short";
-        }
-        log("UserDefault: %s: %s; kept %zu good value(s)", path.c_str(), what.c_str(), values.size());
+    if (damaged > 0) {
+        damage = format("%d damaged line(s), the first at line %d", damaged, firstDamaged);
     }
+    if (cutShort) {
+        damage += damaged > 0 ? " and the last line cut short" : "the last line cut short";
+    }
+    return true;
 }
 
 void UserDefault::set(const std::string& key, Value value) {

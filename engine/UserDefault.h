@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace eng {
@@ -42,6 +43,12 @@ class UserDefault {
 
     const std::map<std::string, Value>& getAll() const;
     std::string getFilePath() const;
+
+    // Reads the text of a store file without touching the disk (load uses it). False, with out
+    // empty, when the first line is not the header or lacks its newline. Otherwise true with every
+    // good line in out; damaged lines, repeated keys (the first stays) and a last line without its
+    // newline are dropped and described in damage, which stays empty for a clean file.
+    static bool parse(std::string_view text, std::map<std::string, Value>& out, std::string& damage);
 
   private:
     void ensureLoaded() const;
