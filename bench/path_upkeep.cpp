@@ -181,17 +181,29 @@ void BM_UpdatePathLiteral(benchmark::State& state) {
     state.counters["searches"] = 2.0 * w.creepCells + 14;
 }
 
-// 300 creep cells in each map is the worst case; 150 each (300 in all) for comparison.
-BENCHMARK(BM_UpdatePath)->Arg(300)->Arg(150)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdatePathLiteral)->Arg(300)->Arg(150)->Unit(benchmark::kMillisecond);
+// 300 creep cells in each map is the worst case; 150 each (300 in all) for comparison. The
+// machines we run on are shared, so each figure is the median of five repetitions.
+BENCHMARK(BM_UpdatePath)
+    ->Arg(300)
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UpdatePathLiteral)
+    ->Arg(300)
+    ->Arg(150)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// Keeps each run's time per iteration so the summary can compare them.
+// Keeps each benchmark's median seconds per iteration, by name and argument, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {} // plain text: the figures go into reports
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.benchmark_name()] =
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
+                seconds[run.run_name.function_name + "/" + run.run_name.args] =
                     run.real_accumulated_time / static_cast<double>(run.iterations);
             }
         }
