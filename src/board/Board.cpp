@@ -404,8 +404,8 @@ void Board::renderToTexture(eng::Touch* touch) {
     }
     eng::Renderer& renderer = eng::Director::getInstance()->getRenderer();
     const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
-    // Twice, as the screen shows it: the snapshot picture is drawn without the desk behind it, so
-    // the half-transparent walls would come out paler than on the board.
+    // Twice: the target starts transparent, and one half-transparent pass would show the walls at
+    // about half the strength they have on the screen.
     wallNode->drawWithLastTransform(renderer);
     wallNode->drawWithLastTransform(renderer);
     for (Entity* entity : entityManager->getAllEntity()) {

@@ -288,7 +288,8 @@ TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
         scene->addChild(target);
         frame();
         EXPECT_EQ(white(atBoard({450, 450})), c.drawn) << describe(atBoard({450, 450}));
-        // The walls are drawn in either case, twice over: denser than on the screen.
+        // The walls are drawn in either case, twice over: one half-transparent pass on the empty
+        // target would show them at about half the screen's brightness (r near 64).
         const eng::Color4B wall = atBoard({22, 200});
         EXPECT_GT(wall.r, 100) << describe(wall);
         EXPECT_TRUE(near(atBoard({300, 300}), BLACK));
