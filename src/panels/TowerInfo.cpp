@@ -1,0 +1,479 @@
+#include "panels/TowerInfo.h"
+
+#include <utility>
+
+#include "ecs/Entity.h"
+#include "ecs/RenderComponent.h"
+#include "ecs/TowerComponent.h"
+#include "ecs/UpgradeComponent.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/StringUtils.h"
+#include "engine/Touch.h"
+#include "model/GameConfig.h"
+#include "model/TowerCatalogue.h"
+#include "panels/PanelWidgets.h"
+
+namespace {
+
+constexpr float FOOTER_HEIGHT = 90;
+constexpr float FOOTER_Y = 45;
+
+// Where everything goes on one screen type, in panel coordinates.
+struct TowerInfoLayout {
+    eng::Size size;
+    float topBandY; // the top band runs from here to the top; the middle band from the footer to here
+    eng::Vec2 title;
+    float titleSize;
+    // damage, range, cost, target, speed, build time
+    eng::Vec2 icons[6];
+    eng::Vec2 values[6];
+    float valueSize;
+    eng::Vec2 damageGain, rangeGain;
+    float gainSize;
+    float footerTextPalette, footerTextUpgrade, footerTextCentre; // x of the footer text
+    float footerIconPalette, footerIconUpgrade;                   // x of the footer icon
+    int outline;                                                  // of value and gain labels
+};
+
+constexpr TowerInfoLayout LAYOUTS[2] = {
+    {{568, 570},
+     482,
+     {284, 526},
+     40,
+     {{60, 416.5f}, {60, 286}, {60, 155.5f}, {334, 416.5f}, {334, 286}, {334, 155.5f}},
+     {{100, 416.5f}, {100, 286}, {100, 155.5f}, {374, 416.5f}, {374, 286}, {374, 155.5f}},
+     50,
+     {190, 436.5f},
+     {190, 306},
+     38,
+     250,
+     320,
+     284,
+     350,
+     190,
+     2},
+    {{374, 394},
+     348,
+     {187, 371},
+     32,
+     {{40, 305}, {40, 216}, {40, 133}, {217, 305}, {217, 216}, {217, 133}},
+     {{80, 305}, {80, 216}, {80, 133}, {257, 305}, {257, 216}, {257, 133}},
+     32,
+     {135, 315},
+     {135, 226},
+     26,
+     147,
+     220,
+     187,
+     240,
+     100,
+     1},
+};
+
+const TowerInfoLayout* layoutForScreen() {
+    const int screenType = GameConfig::getInstance()->getScreenType();
+    return screenType == 0 || screenType == 1 ? &LAYOUTS[screenType] : nullptr;
+}
+
+const eng::Color4F BAND_BLACK(0, 0, 0, 1);
+const eng::Color4F BAND_FAINT(1, 1, 1, 0.3f);
+const eng::Color4F BAND_ORANGE(1, 0.6f, 0.2f, 1);
+const eng::Color4F BAND_GREEN(0, 0.6f, 0, 1);
+const eng::Color4F BAND_GREY(0.6f, 0.6f, 0.6f, 1);
+
+const char* targetName(int target) {
+    switch (target) {
+    case 0:
+        return "Ground";
+    case 1:
+        return "Fly";
+    case 2:
+        return "Any";
+    default:
+        return "";
+    }
+}
+
+bool isTowerType(int type) {
+    return type >= 0 && type < TowerCatalogue::TYPES;
+}
+
+// The tower component of a placed tower the catalogue knows, or none.
+TowerComponent* towerOf(Entity* entity) {
+    if (entity == nullptr) {
+        return nullptr;
+    }
+    TowerComponent* tower = entity->getComponent<TowerComponent>();
+    if (tower == nullptr || !isTowerType(tower->getWeapon()) || tower->getLevel() < 0 ||
+        tower->getLevel() > GameConfig::getLevelMax()) {
+        return nullptr;
+    }
+    return tower;
+}
+
+UpgradeComponent* upgradeOf(Entity* entity) {
+    return entity != nullptr ? entity->getComponent<UpgradeComponent>() : nullptr;
+}
+
+} // namespace
+
+TowerInfo* TowerInfo::create(int type, int gold, MoreInfoCallback moreInfo) {
+    if (!isTowerType(type)) {
+        return nullptr;
+    }
+    auto* panel = new TowerInfo();
+    panel->type = type;
+    panel->gold = gold;
+    panel->state = STATE_PALETTE;
+    panel->moreInfoCallback = std::move(moreInfo);
+    if (!panel->initPanel()) {
+        delete panel;
+        return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+}
+
+TowerInfo* TowerInfo::create(Entity* tower, int gold, UpgradeCallback onUpgrade) {
+    auto* panel = new TowerInfo();
+    panel->entity = tower;
+    panel->gold = gold;
+    UpgradeComponent* timer = upgradeOf(tower);
+    panel->state = timer != nullptr && timer->getIsUpgrade() ? STATE_UPGRADING : STATE_UPGRADE;
+    panel->upgradeCallback = std::move(onUpgrade);
+    if (!panel->initPanel()) {
+        delete panel;
+        return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+}
+
+bool TowerInfo::initPanel() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    setAnchorPoint({0, 0});
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchEnded = [this](eng::Touch* t) { onTouchEnded(t); };
+    eng::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    scheduleUpdate();
+    setName("TowerInfo");
+
+    background = eng::DrawNode::create();
+    addChild(background);
+    progressBar = eng::DrawNode::create();
+    background->addChild(progressBar);
+    createIcons();
+    lblFooter = panels::addLabel(this, "Footer", panels::FONT_REGULAR, 50);
+    footerIcon = panels::addIcon(this, "icon_more_info.png", {});
+    layout();
+    if (lblFooter == nullptr || lblTitle == nullptr || lblDamage == nullptr || lblRange == nullptr ||
+        lblCost == nullptr || lblTarget == nullptr || lblSpeed == nullptr || lblBuildTime == nullptr ||
+        lblDamageGain == nullptr || lblRangeGain == nullptr) {
+        return false; // a font is missing: the panel would have nothing to say
+    }
+    updateInfo();
+    updateState();
+    return true;
+}
+
+void TowerInfo::createIcons() {
+    damageIcon = panels::addIcon(this, "icon_damage.png", {});
+    rangeIcon = panels::addIcon(this, "icon_range.png", {});
+    costIcon = panels::addIcon(this, "icon_cost.png", {});
+    targetIcon = panels::addIcon(this, "icon_target.png", {});
+    speedIcon = panels::addIcon(this, "icon_speed_slow.png", {});
+    buildTimeIcon = panels::addIcon(this, "icon_build_time.png", {});
+}
+
+void TowerInfo::layout() {
+    const TowerInfoLayout* l = layoutForScreen();
+    hasLayout = l != nullptr;
+    if (l == nullptr) {
+        // No layout for this screen: the panel is empty and claims no touch, but still works.
+        setContentSize({});
+        lblTitle = panels::addLabel(this, "Title", panels::FONT_REGULAR, 32);
+        eng::Label** values[] = {&lblDamage, &lblRange, &lblCost, &lblTarget, &lblSpeed, &lblBuildTime};
+        for (eng::Label** value : values) {
+            *value = panels::addValueLabel(this, "0", 32, 1);
+        }
+        lblDamageGain = panels::addValueLabel(this, "+000", 26, 1);
+        lblRangeGain = panels::addValueLabel(this, "+000", 26, 1);
+        return;
+    }
+    setContentSize(l->size);
+    progressBar->drawSolidRect({0, 0}, {l->size.width, FOOTER_HEIGHT}, BAND_GREEN);
+    progressBar->setScaleX(0);
+    eng::Sprite* icons[] = {damageIcon, rangeIcon, costIcon, targetIcon, speedIcon, buildTimeIcon};
+    for (int i = 0; i < 6; ++i) {
+        icons[i]->setPosition(l->icons[i]);
+    }
+    lblTitle = panels::addLabel(this, "Title", panels::FONT_REGULAR, l->titleSize);
+    if (lblTitle != nullptr) {
+        lblTitle->setPosition(l->title);
+    }
+    eng::Label** values[] = {&lblDamage, &lblRange, &lblCost, &lblTarget, &lblSpeed, &lblBuildTime};
+    for (int i = 0; i < 6; ++i) {
+        *values[i] = panels::addValueLabel(this, "0", l->valueSize, l->outline);
+        if (*values[i] != nullptr) {
+            (*values[i])->setPosition(l->values[i]);
+        }
+    }
+    lblDamageGain = panels::addValueLabel(this, "+000", l->gainSize, l->outline);
+    lblRangeGain = panels::addValueLabel(this, "+000", l->gainSize, l->outline);
+    for (eng::Label* gain : {lblDamageGain, lblRangeGain}) {
+        if (gain != nullptr) {
+            gain->setTextColor(panels::TEXT_GREEN);
+            gain->setVisible(false);
+        }
+    }
+    if (lblDamageGain != nullptr) {
+        lblDamageGain->setPosition(l->damageGain);
+    }
+    if (lblRangeGain != nullptr) {
+        lblRangeGain->setPosition(l->rangeGain);
+    }
+}
+
+std::string TowerInfo::getTitleText() const {
+    return lblTitle != nullptr ? lblTitle->getString() : std::string();
+}
+
+int TowerInfo::nextLevelPrice() const {
+    TowerComponent* tower = towerOf(entity);
+    if (tower == nullptr || tower->isMaxLevel()) {
+        return -1;
+    }
+    GameConfig* config = GameConfig::getInstance();
+    return config->getTower(tower->getWeapon(), tower->getLevel() + 1).cost -
+           config->getTower(tower->getWeapon(), tower->getLevel()).cost;
+}
+
+void TowerInfo::updateInfo() {
+    GameConfig* config = GameConfig::getInstance();
+    std::string title;
+    std::string costText = "0";
+    std::string buildTimeText = "0s";
+    eng::Color4B valueColour = panels::TEXT_WHITE;
+    bool showGains = false;
+    Tower stats; // zero stats for a placed panel without a tower
+
+    if (state == STATE_PALETTE) {
+        stats = config->getTower(type, 0);
+        title = stats.name;
+        costText = eng::format("%d", stats.cost);
+    } else if (TowerComponent* tower = towerOf(entity)) {
+        type = tower->getWeapon();
+        stats = config->getTower(type, tower->getLevel());
+        if (tower->isMaxLevel()) {
+            if (state != STATE_UPGRADING) {
+                state = STATE_MAX_LEVEL;
+            }
+            title = stats.name;
+        } else {
+            if (UpgradeComponent* timer = upgradeOf(entity)) {
+                buildTimeText = eng::format("+%ds", static_cast<int>(timer->getDelay()));
+            }
+            title = eng::format("%s Lv.%d", stats.name.c_str(), tower->getLevel() + 1);
+            const Tower next = config->getTower(type, tower->getLevel() + 1);
+            const int price = next.cost - stats.cost;
+            costText = eng::format("+%d", price);
+            valueColour = panels::TEXT_GREEN;
+            if (gold < price && state != STATE_UPGRADING) {
+                state = STATE_UNAFFORDABLE;
+            }
+            lblDamageGain->setString(eng::format("+%d", next.damage - stats.damage));
+            lblRangeGain->setString(eng::format("+%d", next.range - stats.range));
+            showGains = true;
+        }
+    }
+
+    lblDamageGain->setVisible(showGains && hasLayout);
+    lblRangeGain->setVisible(showGains && hasLayout);
+    lblCost->setTextColor(valueColour);
+    lblBuildTime->setTextColor(valueColour);
+    lblTitle->setString(title);
+    lblDamage->setString(eng::format("%d", stats.damage));
+    lblRange->setString(eng::format("%d", stats.range));
+    lblCost->setString(costText);
+    lblTarget->setString(targetName(stats.target));
+    lblBuildTime->setString(buildTimeText);
+
+    switch (type) {
+    case 1:
+        lblSpeed->setString("Fast");
+        panels::setIconFrame(speedIcon, "icon_speed_fast.png");
+        break;
+    case 3:
+        lblSpeed->setString("Normal");
+        panels::setIconFrame(speedIcon, "icon_speed_normal.png");
+        break;
+    default:
+        lblSpeed->setString("Slow");
+        panels::setIconFrame(speedIcon, "icon_speed_slow.png");
+        break;
+    }
+}
+
+void TowerInfo::updateState() {
+    background->clear();
+    lblFooter->setTextColor(panels::TEXT_WHITE);
+    const TowerInfoLayout* l = layoutForScreen();
+    if (l == nullptr) {
+        return;
+    }
+    const float width = l->size.width;
+    background->drawSolidRect({0, l->topBandY}, {width, l->size.height}, BAND_BLACK);
+    background->drawSolidRect({0, FOOTER_HEIGHT}, {width, l->topBandY}, BAND_FAINT);
+
+    eng::Color4F footerColour = BAND_FAINT;
+    std::string footerText;
+    float footerTextX = l->footerTextCentre;
+    const char* iconFrame = nullptr;
+    float iconX = 0;
+    switch (state) {
+    case STATE_PALETTE:
+        footerColour = BAND_ORANGE;
+        footerText = "more";
+        footerTextX = l->footerTextPalette;
+        iconFrame = "icon_more_info.png";
+        iconX = l->footerIconPalette;
+        break;
+    case STATE_UPGRADE:
+        footerColour = BAND_GREEN;
+        footerText = "upgrade";
+        footerTextX = l->footerTextUpgrade;
+        iconFrame = "icon_upgrade_normal.png";
+        iconX = l->footerIconUpgrade;
+        break;
+    case STATE_UPGRADING:
+        footerColour = BAND_BLACK;
+        footerText = "upgrading...";
+        break;
+    case STATE_UNAFFORDABLE:
+        footerColour = BAND_GREY;
+        footerText = "upgrade";
+        footerTextX = l->footerTextUpgrade;
+        iconFrame = "icon_upgrade_disable.png";
+        iconX = l->footerIconUpgrade;
+        lblFooter->setTextColor(panels::TEXT_GREY);
+        break;
+    default: // the last level: a faint band and nothing on it
+        break;
+    }
+    background->drawSolidRect({0, 0}, {width, FOOTER_HEIGHT}, footerColour);
+    lblFooter->setString(footerText);
+    lblFooter->setPosition(footerTextX, FOOTER_Y);
+    footerIcon->setVisible(iconFrame != nullptr);
+    if (iconFrame != nullptr) {
+        panels::setIconFrame(footerIcon, iconFrame);
+        footerIcon->setPosition(iconX, FOOTER_Y);
+    }
+}
+
+void TowerInfo::setGold(int newGold) {
+    gold = newGold;
+    const int price = nextLevelPrice();
+    if (state == STATE_UNAFFORDABLE && price >= 0 && gold >= price) {
+        state = STATE_UPGRADE;
+        updateState();
+    }
+}
+
+void TowerInfo::upgrade() {
+    // The callbacks reach the game layer, which may replace this panel meanwhile.
+    retain();
+    switch (state) {
+    case STATE_PALETTE:
+        panels::playEffect("sound/sound_20.mp3");
+        if (moreInfoCallback) {
+            moreInfoCallback(type);
+        }
+        break;
+    case STATE_UPGRADE:
+        buyUpgrade();
+        break;
+    case STATE_UNAFFORDABLE:
+        panels::playEffect("sound/sound_19.mp3");
+        break;
+    default:
+        break;
+    }
+    release();
+}
+
+void TowerInfo::buyUpgrade() {
+    TowerComponent* tower = towerOf(entity);
+    UpgradeComponent* timer = upgradeOf(entity);
+    const int price = nextLevelPrice();
+    // Without its timer a tower could pay and never rise: nothing is sold then.
+    if (tower == nullptr || timer == nullptr || price < 0) {
+        return;
+    }
+    gold -= price;
+    if (GameConfig::getInstance()->isPause()) {
+        if (upgradeCallback) {
+            upgradeCallback(entity->getID(), price);
+        }
+        panels::playEffect("sound/sound_6.mp3");
+        tower->upgrade();
+        timer->drawLevel(tower->getLevel());
+        updateInfo();
+    } else {
+        panels::playEffect("sound/sound_5.mp3");
+        if (upgradeCallback) {
+            upgradeCallback(-1, price);
+        }
+        timer->setIsUpgrade(true);
+        if (auto* render = entity->getComponent<RenderComponent>(); render != nullptr) {
+            panels::setIconFrame(render->getSprite(), "weapon_bg_disable.png");
+        }
+        state = STATE_UPGRADING;
+    }
+    updateState();
+}
+
+void TowerInfo::update(float /*dt*/) {
+    if (state != STATE_UPGRADING) {
+        return;
+    }
+    UpgradeComponent* timer = upgradeOf(entity);
+    if (timer == nullptr) {
+        return;
+    }
+    progressBar->setScaleX(timer->getDelay() > 0 ? timer->getTime() / timer->getDelay() : 0);
+    if (timer->getIsUpgrade()) {
+        return;
+    }
+    panels::playEffect("sound/sound_6.mp3");
+    state = STATE_UPGRADE;
+    updateInfo();
+    updateState();
+    // The game layer may replace the panel from inside the callback.
+    retain();
+    if (upgradeCallback) {
+        upgradeCallback(entity->getID(), 0);
+    }
+    release();
+}
+
+bool TowerInfo::isInFooter(eng::Touch* touch) const {
+    const eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    return hasLayout && p.x >= 0 && p.x <= getContentSize().width && p.y >= 0 && p.y <= FOOTER_HEIGHT;
+}
+
+bool TowerInfo::onTouchBegan(eng::Touch* touch) {
+    return isInFooter(touch);
+}
+
+void TowerInfo::onTouchEnded(eng::Touch* touch) {
+    if (isInFooter(touch)) {
+        upgrade();
+    }
+}

@@ -1,0 +1,168 @@
+// The panels on both screen types, read back from real pixels of a headless frame: sizes, bands
+// and their colours, where the texts sit, and the wave strip's clipping. Saves the frames when
+// VELTRANE_PANEL_SCREENSHOTS names a folder.
+
+#include <ostream>
+#include <string>
+
+#include "PanelsFixture.h"
+#include "ecs/TowerComponent.h"
+#include "ecs/UpgradeComponent.h"
+#include "engine/DrawNode.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "panels/EnemyInfo.h"
+#include "panels/TowerInfo.h"
+#include "panels/WaveViewer.h"
+
+using namespace panelstest;
+
+namespace {
+
+struct Expected {
+    const Screen* screen;
+    const char* name;
+    eng::Size panel;
+    float topBandY;
+    eng::Vec2 title;
+    float footerTextPalette, footerTextUpgrade, footerTextCentre;
+    float footerIconPalette, footerIconUpgrade;
+    eng::Vec2 enemySpeedIcon;
+};
+
+const Expected SCREENS[] = {
+    {&WIDE, "wide", {568, 570}, 482, {284, 526}, 250, 320, 284, 350, 190, {334, 416.5f}},
+    {&NARROW, "narrow", {374, 394}, 348, {187, 371}, 147, 220, 187, 240, 100, {227, 305}},
+};
+
+void PrintTo(const Expected& e, std::ostream* os) {
+    *os << e.name << " screen";
+}
+
+// What a colour of alpha a gives over the background colour.
+eng::Color4B over(const eng::Color4B& background, float r, float g, float b, float a) {
+    auto mix = [a](int under, float top) {
+        return static_cast<uint8_t>(under * (1 - a) + top * 255 * a + 0.5f);
+    };
+    return {mix(background.r, r), mix(background.g, g), mix(background.b, b), 255};
+}
+
+} // namespace
+
+class PanelScreens : public PanelsTest, public ::testing::WithParamInterface<Expected> {};
+
+TEST_P(PanelScreens, TowerPanelBandsAndFooterFollowTheState) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    Entity* tower = placeTower(0);
+    TowerInfo* palette = showInfo(TowerInfo::create(0, 0, nullptr));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->getContentSize(), e.panel);
+    EXPECT_EQ(palette->getTitleLabel()->getPosition(), e.title);
+    EXPECT_EQ(palette->getFooterLabel()->getPosition(), eng::Vec2(e.footerTextPalette, 45));
+    EXPECT_EQ(palette->getFooterIcon()->getPosition(), eng::Vec2(e.footerIconPalette, 45));
+    EXPECT_EQ(palette->getProgressBar()->getShapes().size(), 1u);
+    frame();
+    readPixels();
+    screenshot(std::string("tower_palette_") + e.name);
+    const eng::Color4B desk = pixelAt(palette, {-20, 200});
+    EXPECT_TRUE(near(pixelAt(palette, {4, 4}), {255, 153, 51, 255})) << describe(pixelAt(palette, {4, 4}));
+    EXPECT_TRUE(near(pixelAt(palette, {4, e.panel.height - 4}), {0, 0, 0, 255}));
+    const eng::Color4B middle = over(desk, 1, 1, 1, 0.3f);
+    EXPECT_TRUE(near(pixelAt(palette, {e.panel.width - 4, e.topBandY - 4}), middle))
+        << describe(pixelAt(palette, {e.panel.width - 4, e.topBandY - 4})) << " expected "
+        << describe(middle);
+    palette->removeFromParent();
+
+    // Placed and upgrading halfway: black footer with the green bar over its left half.
+    TowerInfo* placed = showInfo(TowerInfo::create(tower, 100, nullptr));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getFooterLabel()->getPosition(), eng::Vec2(e.footerTextUpgrade, 45));
+    EXPECT_EQ(placed->getFooterIcon()->getPosition(), eng::Vec2(e.footerIconUpgrade, 45));
+    frame();
+    readPixels();
+    screenshot(std::string("tower_placed_") + e.name);
+    EXPECT_TRUE(near(pixelAt(placed, {4, 4}), {0, 153, 0, 255})) << describe(pixelAt(placed, {4, 4}));
+
+    placed->upgrade();
+    tower->getComponent<UpgradeComponent>()->setTime(0.75f);
+    frame();
+    readPixels();
+    screenshot(std::string("tower_upgrading_") + e.name);
+    EXPECT_EQ(placed->getFooterLabel()->getPosition(), eng::Vec2(e.footerTextCentre, 45));
+    const float w = e.panel.width;
+    EXPECT_TRUE(near(pixelAt(placed, {w * 0.5f - 6, 4}), {0, 153, 0, 255}))
+        << describe(pixelAt(placed, {w * 0.5f - 6, 4}));
+    EXPECT_TRUE(near(pixelAt(placed, {w * 0.5f + 6, 4}), {0, 0, 0, 255}))
+        << describe(pixelAt(placed, {w * 0.5f + 6, 4}));
+    placed->removeFromParent();
+
+    // Unaffordable: grey footer.
+    tower->getComponent<UpgradeComponent>()->setIsUpgrade(false);
+    TowerInfo* grey = showInfo(TowerInfo::create(tower, 0, nullptr));
+    ASSERT_NE(grey, nullptr);
+    frame();
+    readPixels();
+    screenshot(std::string("tower_unaffordable_") + e.name);
+    EXPECT_TRUE(near(pixelAt(grey, {4, 4}), {153, 153, 153, 255})) << describe(pixelAt(grey, {4, 4}));
+}
+
+TEST_P(PanelScreens, EnemyPanelInTheWaveColour) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    Wave fast = config->getWave(4); // Medium level 5
+    ASSERT_EQ(fast.kind, WAVE_FAST);
+    Entity* creep = addCreep(fast);
+    EnemyInfo* panel = showInfo(EnemyInfo::create(manager.get(), creep->getID(), nullptr));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getContentSize(), e.panel);
+    EXPECT_EQ(panel->getNameLabel()->getPosition(), e.title);
+    EXPECT_EQ(panel->getSpeedIcon()->getPosition(), e.enemySpeedIcon);
+    frame();
+    readPixels();
+    screenshot(std::string("enemy_") + e.name);
+    const eng::Color4B desk = pixelAt(panel, {-20, 200});
+    EXPECT_TRUE(near(pixelAt(panel, {4, e.panel.height - 4}), {204, 153, 153, 255}))
+        << describe(pixelAt(panel, {4, e.panel.height - 4}));
+    const eng::Color4B body = over(desk, 204 / 255.0f, 153 / 255.0f, 153 / 255.0f, 0.5f);
+    EXPECT_TRUE(near(pixelAt(panel, {e.panel.width - 4, 4}), body))
+        << describe(pixelAt(panel, {e.panel.width - 4, 4})) << " expected " << describe(body);
+}
+
+TEST_P(PanelScreens, WaveStripIsClippedToItsRectangle) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    WaveViewer* viewer = WaveViewer::create();
+    ASSERT_NE(viewer, nullptr);
+    viewer->setContentSize(e.screen->waveViewerSize);
+    viewer->setPosition(e.screen->waveViewer);
+    root->addChild(viewer);
+    viewer->initWaves(36);
+    config->setPause(true);
+    frame();
+    readPixels();
+    screenshot(std::string("waves_") + e.name);
+    const eng::Color4B normal(102, 102, 102, 255);
+    const eng::Color4B immune(153, 102, 153, 255);
+    EXPECT_TRUE(near(pixelAt(viewer, {200, 20}), normal)) << describe(pixelAt(viewer, {200, 20}));
+    if (e.screen->waveViewerSize.width > 570) {
+        // Card 3 (Immune) starts at 570, beyond the wide strip's 568 units.
+        EXPECT_FALSE(near(pixelAt(viewer, {575, 20}), immune)) << describe(pixelAt(viewer, {575, 20}));
+    }
+
+    // Half a level on, card 0 hangs 97.5 units over the strip's left edge: only its right part shows.
+    config->setPause(false);
+    frame(18);
+    config->setPause(true);
+    frame(0);
+    readPixels();
+    screenshot(std::string("waves_scrolled_") + e.name);
+    EXPECT_TRUE(near(pixelAt(viewer, {20, 20}), normal)) << describe(pixelAt(viewer, {20, 20}));
+    const eng::Color4B left = pixelAt(viewer, {-20, 20});
+    EXPECT_FALSE(near(left, normal)) << "card 0 drawn outside the strip: " << describe(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreenTypes, PanelScreens, ::testing::ValuesIn(SCREENS),
+                         [](const ::testing::TestParamInfo<Expected>& info) {
+                             return std::string(info.param.name);
+                         });
