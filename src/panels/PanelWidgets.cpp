@@ -19,10 +19,12 @@ eng::Sprite* addIcon(eng::Node* parent, const std::string& frame, eng::Vec2 pos)
     return icon;
 }
 
-void setIconFrame(eng::Sprite* icon, const std::string& frame) {
-    if (icon != nullptr) {
-        icon->setSpriteFrame(frame);
+bool setIconFrame(eng::Sprite* icon, const std::string& frame) {
+    if (icon == nullptr) {
+        return false;
     }
+    icon->setSpriteFrame(frame); // logs a missing frame
+    return icon->getSpriteFrameName() == frame;
 }
 
 eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size) {

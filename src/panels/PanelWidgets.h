@@ -26,8 +26,8 @@ inline constexpr eng::Color4B OUTLINE_BLACK{0, 0, 0, 255};
 // A sprite of the sheet frame added to parent at pos. A frame the sheet lacks gives an empty
 // sprite (the engine logs the name once), so a damaged sheet costs a picture, not the panel.
 eng::Sprite* addIcon(eng::Node* parent, const std::string& frame, eng::Vec2 pos);
-// A sheet frame change that leaves the sprite as it is when the frame is missing.
-void setIconFrame(eng::Sprite* icon, const std::string& frame);
+// A sheet frame change; false, leaving the sprite as it is, when the sheet lacks the frame.
+bool setIconFrame(eng::Sprite* icon, const std::string& frame);
 // A label added to parent; none when the font cannot be opened.
 eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size);
 // A number label: starts at its position (anchored middle-left), black outline of outlineWidth.

@@ -370,11 +370,9 @@ void TowerInfo::updateState() {
     background->drawSolidRect({0, 0}, {width, FOOTER_HEIGHT}, footerColour);
     lblFooter->setString(footerText);
     lblFooter->setPosition(footerTextX, FOOTER_Y);
-    footerIcon->setVisible(iconFrame != nullptr);
-    if (iconFrame != nullptr) {
-        panels::setIconFrame(footerIcon, iconFrame);
-        footerIcon->setPosition(iconX, FOOTER_Y);
-    }
+    // A frame missing from the sheet hides the icon rather than show the previous state's.
+    footerIcon->setVisible(iconFrame != nullptr && panels::setIconFrame(footerIcon, iconFrame));
+    footerIcon->setPosition(iconX, FOOTER_Y);
 }
 
 void TowerInfo::setGold(int newGold) {
