@@ -1,0 +1,122 @@
+#include "dialogs/DialogParts.h"
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Touch.h"
+
+#include "model/GameConfig.h"
+
+namespace dialogs {
+
+const std::vector<std::string>& dialogNames() {
+    static const std::vector<std::string> names = {"PopupChooseMode", "PopupHelp",    "PopupMenu",
+                                                   "PopupMore",       "PopupWinLose", "PopupQuit"};
+    return names;
+}
+
+void blockTouches(eng::Node* dialog) {
+    eng::EventListenerTouchOneByOne* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](eng::Touch*) { return true; };
+    listener->onTouchMoved = [](eng::Touch*) {};
+    listener->onTouchEnded = [](eng::Touch*) {};
+    eng::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                              dialog);
+}
+
+eng::Sprite* addBackground(eng::Node* dialog, const std::string& textureName) {
+    eng::Sprite* background =
+        eng::Sprite::createWithTexture(GameConfig::getInstance()->getTexture(textureName));
+    background->setAnchorPoint({0, 0});
+    background->setPosition(0, 0);
+    dialog->addChild(background);
+    return background;
+}
+
+eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size,
+                     eng::Vec2 position, eng::Color4B color) {
+    eng::Label* label = eng::Label::createWithTTF(text, font, size);
+    if (label == nullptr) {
+        return nullptr;
+    }
+    label->setTextColor(color);
+    label->setPosition(position);
+    parent->addChild(label);
+    return label;
+}
+
+void setText(eng::Label* label, const std::string& text) {
+    if (label != nullptr) {
+        label->setString(text);
+    }
+}
+
+void setShown(eng::Node* node, bool shown) {
+    if (node != nullptr) {
+        node->setVisible(shown);
+    }
+}
+
+eng::Sprite* frameSprite(const std::string& frameName) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName);
+    return sprite != nullptr ? sprite : eng::Sprite::create();
+}
+
+eng::Sprite* addFrameSprite(eng::Node* parent, const std::string& frameName, eng::Vec2 position) {
+    eng::Sprite* sprite = frameSprite(frameName);
+    sprite->setPosition(position);
+    parent->addChild(sprite);
+    return sprite;
+}
+
+eng::MenuItemSprite* makeButton(const std::string& normalFrame, const std::string& pressedFrame,
+                                const std::string& disabledFrame, const eng::MenuItem::Callback& callback,
+                                eng::Vec2 position) {
+    eng::Sprite* disabled = disabledFrame.empty() ? nullptr : frameSprite(disabledFrame);
+    eng::MenuItemSprite* button =
+        eng::MenuItemSprite::create(frameSprite(normalFrame), frameSprite(pressedFrame), disabled, callback);
+    if (button != nullptr) {
+        button->setPosition(position);
+    }
+    return button;
+}
+
+eng::Menu* addButtonMenu(eng::Node* parent, const std::vector<eng::MenuItem*>& items) {
+    eng::Menu* menu = eng::Menu::create();
+    if (menu == nullptr) {
+        return nullptr;
+    }
+    for (eng::MenuItem* item : items) {
+        if (item != nullptr) {
+            menu->addChild(item);
+        }
+    }
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    parent->addChild(menu);
+    return menu;
+}
+
+void finish(eng::Node* dialog, const std::function<void()>& notify) {
+    dialog->retain();
+    if (notify) {
+        notify();
+    }
+    dialog->removeFromParent();
+    dialog->release();
+}
+
+void playEffect(const std::string& name) {
+    if (GameConfig::getInstance()->isSound()) {
+        eng::AudioEngine::getInstance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
+    }
+}
+
+void playClick() {
+    playEffect(kClickSound);
+}
+
+} // namespace dialogs

@@ -1,0 +1,82 @@
+#pragma once
+// The pieces every dialog is built from: the modal touch block, the framed background, labels
+// and image buttons at the fixed points, the click sound and the dialog node names. Missing
+// fonts and frames are the engine's concern (it logs them): a label that cannot be made is left
+// out (null), a button whose frame is missing draws nothing, and no dialog breaks over either.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Menu.h"
+#include "engine/Types.h"
+
+namespace eng {
+class Label;
+class Sprite;
+} // namespace eng
+
+namespace dialogs {
+
+inline constexpr const char* kBoldFont = "fonts/Roboto-Bold.ttf";
+inline constexpr const char* kRegularFont = "fonts/Roboto-Regular.ttf";
+inline constexpr const char* kClickSound = "sound/sound_20.mp3";
+
+// Where the game layer puts every dialog, in its own coordinates.
+inline constexpr eng::Vec2 kDialogPosition{90, 90};
+
+// Fixed points of the large framed dialogs, in background coordinates.
+inline constexpr eng::Vec2 kTitlePosition{587, 946};
+inline constexpr eng::Vec2 kClosePosition{1115, 946};
+inline constexpr eng::Vec2 kLeftButtonPosition{255, 124};
+inline constexpr eng::Vec2 kRightButtonPosition{915, 124};
+inline constexpr eng::Vec2 kBackArrowPosition{112, 124};
+inline constexpr eng::Vec2 kNextArrowPosition{1054, 124};
+inline constexpr eng::Vec2 kBackCaptionPosition{278, 124};
+inline constexpr eng::Vec2 kNextCaptionPosition{880, 124};
+inline constexpr eng::Vec2 kCountdownPosition{587, 496};
+
+inline constexpr eng::Color4B kBlackText{0, 0, 0, 255};
+inline constexpr eng::Color4B kRedText{255, 0, 0, 255};
+
+// The node names of the dialogs, as the driver's dump lists them.
+const std::vector<std::string>& dialogNames();
+
+// Makes dialog modal: a swallowing one-by-one listener at scene-graph priority that claims every
+// touch, so only what is drawn above the dialog (its own buttons) sees touches.
+void blockTouches(eng::Node* dialog);
+
+// The sprite of the texture registered under textureName (one of the scrambled backgrounds),
+// added to dialog and anchored bottom-left at (0, 0). Without the texture the sprite draws nothing.
+eng::Sprite* addBackground(eng::Node* dialog, const std::string& textureName);
+
+// A label added to parent at position (centred unless anchored otherwise by the caller); null,
+// and nothing added, when the font cannot be opened.
+eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size,
+                     eng::Vec2 position, eng::Color4B color = eng::Color4B());
+// setString that tolerates a label left out.
+void setText(eng::Label* label, const std::string& text);
+void setShown(eng::Node* node, bool shown);
+
+// A sprite of the sheet frame; an empty sprite (drawing nothing) when the frame is missing.
+eng::Sprite* frameSprite(const std::string& frameName);
+eng::Sprite* addFrameSprite(eng::Node* parent, const std::string& frameName, eng::Vec2 position);
+
+// An image button from sheet frames (disabledFrame may be empty: none), placed at position.
+eng::MenuItemSprite* makeButton(const std::string& normalFrame, const std::string& pressedFrame,
+                                const std::string& disabledFrame, const eng::MenuItem::Callback& callback,
+                                eng::Vec2 position);
+// One menu for all buttons of a dialog, anchored bottom-left at (0, 0) on parent; null items are
+// skipped.
+eng::Menu* addButtonMenu(eng::Node* parent, const std::vector<eng::MenuItem*>& items);
+
+// Self-removal: runs notify (the owner's callback), then removes dialog from its parent. The
+// dialog is kept alive through both, so an owner that removes it itself does no harm.
+void finish(eng::Node* dialog, const std::function<void()>& notify);
+
+// Plays the effect once (no loop, pitch 1, pan 0, gain 1) when sound is enabled.
+void playEffect(const std::string& name);
+// Every dialog button starts with this.
+void playClick();
+
+} // namespace dialogs

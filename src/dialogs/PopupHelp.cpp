@@ -1,0 +1,123 @@
+#include "dialogs/PopupHelp.h"
+
+#include "engine/Label.h"
+#include "engine/StringUtils.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+#include "dialogs/DialogParts.h"
+
+namespace {
+std::string pictureFile(int page) {
+    return eng::format("img_help_%d.png", page);
+}
+} // namespace
+
+PopupHelp* PopupHelp::create() {
+    auto* dialog = new PopupHelp();
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+bool PopupHelp::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    setName("PopupHelp");
+    dialogs::blockTouches(this);
+    background = dialogs::addBackground(this, "popup/popup_bg.dat");
+
+    using dialogs::kBoldFont;
+    title = dialogs::addLabel(background, "", kBoldFont, 60, dialogs::kTitlePosition);
+    picture = eng::Sprite::create(pictureFile(1));
+    if (picture == nullptr) {
+        picture = eng::Sprite::create(); // a missing picture leaves the page empty
+    }
+    picture->setPosition(587, 540);
+    background->addChild(picture);
+
+    backButton = dialogs::makeButton(
+        "popup/button_green_normal.png", "popup/button_green_active.png", "",
+        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::kLeftButtonPosition);
+    nextButton = dialogs::makeButton(
+        "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
+        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::kRightButtonPosition);
+    closeButton = dialogs::makeButton(
+        "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
+        dialogs::kClosePosition);
+    dialogs::setShown(closeButton, eng::UserDefault::getInstance().getBoolForKey("readhelp", false));
+    dialogs::addButtonMenu(background, {backButton, nextButton, closeButton});
+
+    backArrow =
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kBackArrowPosition);
+    nextArrow =
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kNextArrowPosition);
+    nextArrow->setRotation(180);
+    backCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kBackCaptionPosition);
+    nextCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kNextCaptionPosition);
+
+    updateHelpInfo();
+    return true;
+}
+
+void PopupHelp::updateHelpInfo() {
+    if (page <= 0) {
+        page = 1;
+        return;
+    }
+    if (page > pageCount) {
+        page = pageCount;
+        return;
+    }
+    const bool first = page == 1;
+    dialogs::setShown(backButton, !first);
+    dialogs::setShown(backArrow, !first);
+    dialogs::setShown(backCaption, !first);
+    if (!first) {
+        dialogs::setText(backCaption, eng::format("Part %d/%d", page - 1, pageCount));
+    }
+
+    if (page == pageCount) {
+        // The next button stays and now closes the dialog like the close button.
+        dialogs::setShown(nextArrow, false);
+        dialogs::setShown(nextButton, true);
+        dialogs::setShown(nextCaption, true);
+        dialogs::setText(nextCaption, "       Close");
+        dialogs::setShown(closeButton, true);
+        eng::UserDefault::getInstance().setBoolForKey("readhelp", true);
+    } else {
+        dialogs::setShown(nextButton, true);
+        dialogs::setShown(nextArrow, true);
+        dialogs::setShown(nextCaption, true);
+        dialogs::setText(nextCaption, eng::format("Part %d/%d", page + 1, pageCount));
+    }
+
+    dialogs::setText(title, eng::format("Help (Part %d)", page));
+    picture->setTexture(eng::TextureCache::getInstance().addImage(pictureFile(page)));
+}
+
+void PopupHelp::menuBackCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    --page;
+    updateHelpInfo();
+}
+
+void PopupHelp::menuNextCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    ++page;
+    if (page > pageCount) {
+        dialogs::finish(this, nullptr);
+        return;
+    }
+    updateHelpInfo();
+}
+
+void PopupHelp::menuCloseCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    dialogs::finish(this, nullptr);
+}

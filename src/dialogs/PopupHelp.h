@@ -1,0 +1,58 @@
+#pragma once
+// The help pages: four pictures that carry the help texts, paged with back and next. On the first
+// run (the stored flag "readhelp" absent or false) the player must page to the end: the close
+// button appears only on the last page, which also stores "readhelp". Calls no one back.
+
+#include "engine/Scene.h"
+
+namespace eng {
+class Label;
+class MenuItemSprite;
+class Sprite;
+} // namespace eng
+
+class PopupHelp : public eng::Layer {
+  public:
+    // None when set-up fails. The caller adds it and places it at (90, 90).
+    static PopupHelp* create();
+
+    // Brings the page-dependent nodes in line with the page. A page below 1 or above the count is
+    // put back in range and nothing else happens.
+    void updateHelpInfo();
+
+    void menuBackCallback(eng::Ref* sender);
+    // Past the last page the dialog removes itself.
+    void menuNextCallback(eng::Ref* sender);
+    void menuCloseCallback(eng::Ref* sender);
+
+    int getPage() const { return page; }
+    int getPageCount() const { return pageCount; }
+    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getPicture() const { return picture; }
+    eng::MenuItemSprite* getBackButton() const { return backButton; }
+    eng::MenuItemSprite* getNextButton() const { return nextButton; }
+    eng::MenuItemSprite* getCloseButton() const { return closeButton; }
+    eng::Sprite* getBackArrow() const { return backArrow; }
+    eng::Sprite* getNextArrow() const { return nextArrow; }
+    eng::Label* getTitle() const { return title; }
+    eng::Label* getBackCaption() const { return backCaption; }
+    eng::Label* getNextCaption() const { return nextCaption; }
+
+  private:
+    PopupHelp() = default;
+    bool init() override;
+
+    int pageCount = 4;
+    int page = 1; // 1-based
+    // Owned by the scene graph; a label is none when its font is missing.
+    eng::Sprite* background = nullptr;
+    eng::Sprite* picture = nullptr;
+    eng::MenuItemSprite* backButton = nullptr;
+    eng::MenuItemSprite* nextButton = nullptr;
+    eng::MenuItemSprite* closeButton = nullptr;
+    eng::Sprite* backArrow = nullptr;
+    eng::Sprite* nextArrow = nullptr;
+    eng::Label* title = nullptr;
+    eng::Label* backCaption = nullptr;
+    eng::Label* nextCaption = nullptr;
+};

@@ -1,0 +1,172 @@
+#include "dialogs/PopupMore.h"
+
+#include <array>
+
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/StringUtils.h"
+
+#include "dialogs/DialogParts.h"
+
+namespace {
+
+// The texts stand as the game has always shown them, odd spaces and spellings included.
+const std::array<std::string, PopupMore::kPages> kNames = {
+    "Pellet Tower", "Squirt Tower", " Dart Tower", " Swarm Tower", " Frost Tower", "Bash Tower",
+};
+const std::array<std::string, PopupMore::kPages> kDescriptions = {
+    "Cheap tower that fires pellets.",
+    "Quick firing tower that upgrades well.",
+    "Slow firing tower that damages and area on the ground.",
+    "Anti-air tower that fires 4 missles at a time.",
+    "This tower freezes creeps to slow them down.",
+    "Damages the ground around it, plus a chance to stun.",
+};
+const std::array<std::string, PopupMore::kPages> kUpgradeNotes = {
+    "Can upgrade into a long range Sniper Tower.",
+    "When upgrade this tower becomes very damaging.",
+    "Can hit mutiple creeps if they are close together.",
+    "Only hit flying creeps, but is very good at damaging them.",
+    "Creeps hit by this tower get their movement speed\n\nreduced for a short period. Can hit multiple "
+    "creeps at\n\none.",
+    "Any creep this tower hits has a chance to become\n\nstunned and not move for a short period.",
+};
+
+} // namespace
+
+const std::string& PopupMore::getName(int i) {
+    return kNames.at(static_cast<size_t>(i));
+}
+const std::string& PopupMore::getDescription(int i) {
+    return kDescriptions.at(static_cast<size_t>(i));
+}
+const std::string& PopupMore::getUpgradeNote(int i) {
+    return kUpgradeNotes.at(static_cast<size_t>(i));
+}
+
+PopupMore* PopupMore::create(int index, bool wasPaused, const CloseCallback& callback) {
+    auto* dialog = new PopupMore();
+    dialog->index = index;
+    dialog->wasPaused = wasPaused;
+    dialog->closeCallback = callback;
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+bool PopupMore::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    setName("PopupMore");
+    dialogs::blockTouches(this);
+    scheduleUpdate();
+    countdown.attach(this);
+    background = dialogs::addBackground(this, "popup/popup_bg.dat");
+
+    using dialogs::kBoldFont;
+    title = dialogs::addLabel(background, "", kBoldFont, 60, dialogs::kTitlePosition);
+    dialogs::addFrameSprite(background, "weapon_bg_big.png", {587, 740});
+    picture = dialogs::addFrameSprite(background, "weapon1_big.png", {587, 740});
+
+    backButton = dialogs::makeButton(
+        "popup/button_green_normal.png", "popup/button_green_active.png", "",
+        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::kLeftButtonPosition);
+    nextButton = dialogs::makeButton(
+        "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
+        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::kRightButtonPosition);
+    closeButton = dialogs::makeButton(
+        "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
+        dialogs::kClosePosition);
+    dialogs::addButtonMenu(background, {backButton, nextButton, closeButton});
+
+    backArrow =
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kBackArrowPosition);
+    nextArrow =
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kNextArrowPosition);
+    nextArrow->setRotation(180);
+    backCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kBackCaptionPosition);
+    nextCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kNextCaptionPosition);
+    description = dialogs::addLabel(background, "", kBoldFont, 42, {80, 575}, dialogs::kBlackText);
+    if (description != nullptr) {
+        description->setAnchorPoint({0, 0.5f});
+    }
+    upgradeNote =
+        dialogs::addLabel(background, "", dialogs::kRegularFont, 42, {80, 490}, dialogs::kBlackText);
+    if (upgradeNote != nullptr) {
+        upgradeNote->setAnchorPoint({0, 1}); // several lines grow downwards
+    }
+
+    updateWeaponInfo();
+    return true;
+}
+
+void PopupMore::updateWeaponInfo() {
+    if (index < 0) {
+        index = 0;
+        return;
+    }
+    if (index > kPages - 1) {
+        index = kPages - 1;
+        return;
+    }
+    const bool first = index == 0;
+    dialogs::setShown(backButton, !first);
+    dialogs::setShown(backArrow, !first);
+    dialogs::setShown(backCaption, !first);
+    if (!first) {
+        dialogs::setText(backCaption, getName(index - 1));
+    }
+    const bool last = index == kPages - 1;
+    dialogs::setShown(nextButton, !last);
+    dialogs::setShown(nextArrow, !last);
+    dialogs::setShown(nextCaption, !last);
+    if (!last) {
+        dialogs::setText(nextCaption, getName(index + 1));
+    }
+    dialogs::setText(title, getName(index));
+    dialogs::setText(description, getDescription(index));
+    dialogs::setText(upgradeNote, getUpgradeNote(index));
+    picture->setSpriteFrame(eng::format("weapon%d_big.png", index + 1));
+}
+
+void PopupMore::menuBackCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    --index;
+    updateWeaponInfo();
+}
+
+void PopupMore::menuNextCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    ++index;
+    updateWeaponInfo();
+}
+
+void PopupMore::menuCloseCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    if (wasPaused) {
+        CloseCallback notify = closeCallback;
+        dialogs::finish(this, [&notify] {
+            if (notify) {
+                notify(true);
+            }
+        });
+        return;
+    }
+    countdown.start(background);
+}
+
+void PopupMore::update(float dt) {
+    if (!countdown.step(dt)) {
+        return;
+    }
+    CloseCallback notify = closeCallback;
+    dialogs::finish(this, [&notify] {
+        if (notify) {
+            notify(false);
+        }
+    });
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The tower guide: one page per base tower (in catalogue order) with its big picture, name, what
+// it does and what it upgrades into. The game layer pauses the play before opening it; closing
+// resumes through the countdown, unless the game was paused already, when it closes at once and
+// the game stays paused.
+
+#include <functional>
+#include <string>
+
+#include "engine/Scene.h"
+
+#include "dialogs/ResumeCountdown.h"
+
+namespace eng {
+class Label;
+class MenuItemSprite;
+class Sprite;
+} // namespace eng
+
+class PopupMore : public eng::Layer {
+  public:
+    // Receives true when the game was paused before the guide opened (it stays paused), false when
+    // the countdown has run out and the play resumes.
+    using CloseCallback = std::function<void(bool stayPaused)>;
+    static constexpr int kPages = 6;
+
+    // index: the tower kind shown first (0 to 5). None when set-up fails.
+    static PopupMore* create(int index, bool wasPaused, const CloseCallback& callback);
+
+    // Brings every page-dependent node in line with the page index. An index below 0 or above 5
+    // is put back in range and nothing else happens.
+    void updateWeaponInfo();
+
+    void menuBackCallback(eng::Ref* sender);
+    void menuNextCallback(eng::Ref* sender);
+    void menuCloseCallback(eng::Ref* sender);
+    void update(float dt) override;
+
+    // The page texts, by page index 0 to 5.
+    static const std::string& getName(int index);
+    static const std::string& getDescription(int index);
+    static const std::string& getUpgradeNote(int index);
+
+    int getIndex() const { return index; }
+    const ResumeCountdown& getCountdown() const { return countdown; }
+    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getPicture() const { return picture; }
+    eng::MenuItemSprite* getBackButton() const { return backButton; }
+    eng::MenuItemSprite* getNextButton() const { return nextButton; }
+    eng::MenuItemSprite* getCloseButton() const { return closeButton; }
+    eng::Sprite* getBackArrow() const { return backArrow; }
+    eng::Sprite* getNextArrow() const { return nextArrow; }
+    eng::Label* getTitle() const { return title; }
+    eng::Label* getBackCaption() const { return backCaption; }
+    eng::Label* getNextCaption() const { return nextCaption; }
+    eng::Label* getDescriptionLabel() const { return description; }
+    eng::Label* getUpgradeNoteLabel() const { return upgradeNote; }
+
+  private:
+    PopupMore() = default;
+    bool init() override;
+
+    int index = 0;
+    bool wasPaused = false;
+    CloseCallback closeCallback;
+    ResumeCountdown countdown;
+    // Owned by the scene graph; a label is none when its font is missing.
+    eng::Sprite* background = nullptr;
+    eng::Sprite* picture = nullptr;
+    eng::MenuItemSprite* backButton = nullptr;
+    eng::MenuItemSprite* nextButton = nullptr;
+    eng::MenuItemSprite* closeButton = nullptr;
+    eng::Sprite* backArrow = nullptr;
+    eng::Sprite* nextArrow = nullptr;
+    eng::Label* title = nullptr;
+    eng::Label* backCaption = nullptr;
+    eng::Label* nextCaption = nullptr;
+    eng::Label* description = nullptr;
+    eng::Label* upgradeNote = nullptr;
+};

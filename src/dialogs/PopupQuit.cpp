@@ -1,0 +1,61 @@
+#include "dialogs/PopupQuit.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+
+#include "dialogs/DialogParts.h"
+#include "model/GameConfig.h"
+
+PopupQuit* PopupQuit::create(const eng::Vec2& position) {
+    auto* dialog = new PopupQuit();
+    dialog->centre = position;
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+bool PopupQuit::init() {
+    if (!eng::LayerColor::initWithColor(eng::Color4B(0, 0, 0, 180))) {
+        return false;
+    }
+    setName("PopupQuit");
+    dialogs::blockTouches(this);
+
+    GameConfig* config = GameConfig::getInstance();
+    background = eng::Sprite::createWithTexture(config->getTexture("popup/popup_small_bg.dat"));
+    background->setScale(config->getFactor());
+    // The veil is added at the scene's origin, so world and local coordinates agree.
+    background->setPosition(centre);
+    addChild(background);
+
+    using dialogs::kBoldFont;
+    if (eng::Label* question = dialogs::addLabel(background, "Are you sure you want to quit the game?",
+                                                 kBoldFont, 48, {500, 360}, dialogs::kBlackText)) {
+        question->setAlignment(eng::TextHAlignment::CENTER);
+    }
+    const eng::Vec2 yes{270, 122}, no{710, 122};
+    dialogs::addButtonMenu(background,
+                           {dialogs::makeButton(
+                                "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
+                                [this](eng::Ref* s) { menuYesCallback(s); }, yes),
+                            dialogs::makeButton(
+                                "popup/button_green_normal.png", "popup/button_green_active.png", "",
+                                [this](eng::Ref* s) { menuNoCallback(s); }, no)});
+    dialogs::addLabel(background, "Yes", kBoldFont, 48, yes);
+    dialogs::addLabel(background, "No", kBoldFont, 48, no);
+    return true;
+}
+
+void PopupQuit::menuYesCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    eng::Director::getInstance()->end();
+}
+
+void PopupQuit::menuNoCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    dialogs::finish(this, nullptr);
+}

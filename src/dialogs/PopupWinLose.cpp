@@ -1,0 +1,130 @@
+#include "dialogs/PopupWinLose.h"
+
+#include <cstdint>
+
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/StringUtils.h"
+#include "engine/UserDefault.h"
+
+#include "dialogs/DialogParts.h"
+#include "dialogs/WinLoseInfo.h"
+#include "platform/GameServicesHelper.h"
+#include "platform/GoogleAnalyticsHelper.h"
+
+std::string PopupWinLose::leaderboardId(int mode) {
+    switch (mode) {
+    case 2:
+        return VELTRANE_LEADERBOARD_MEDIUM;
+    case 3:
+        return VELTRANE_LEADERBOARD_HARD;
+    default:
+        return VELTRANE_LEADERBOARD_EASY;
+    }
+}
+
+PopupWinLose* PopupWinLose::createWin(int score, int mode, const Callback& replay, const Callback& newGame,
+                                      const Callback& close) {
+    return create(1, score, mode, replay, newGame, close);
+}
+
+PopupWinLose* PopupWinLose::createLose(int score, int mode, const Callback& replay, const Callback& newGame,
+                                       const Callback& close) {
+    return create(2, score, mode, replay, newGame, close);
+}
+
+PopupWinLose* PopupWinLose::create(int resultKind, int score, int mode, const Callback& replay,
+                                   const Callback& newGame, const Callback& close) {
+    auto* dialog = new PopupWinLose();
+    dialog->resultKind = resultKind;
+    dialog->score = score;
+    dialog->mode = mode;
+    dialog->replayCallback = replay;
+    dialog->newGameCallback = newGame;
+    dialog->closeCallback = close;
+    GoogleAnalyticsHelper::getInstance()->sendEvent(eng::format("Game Type %d", mode), "Finish Game",
+                                                    resultKind == 1 ? "Win" : "Lose", score);
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+bool PopupWinLose::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    setName("PopupWinLose");
+    dialogs::blockTouches(this);
+    background = dialogs::addBackground(this, "popup/popup_bg.dat");
+
+    dialogs::addButtonMenu(
+        background, {dialogs::makeButton(
+                         "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
+                         [this](eng::Ref* s) { menuReplayCallback(s); }, dialogs::kLeftButtonPosition),
+                     dialogs::makeButton(
+                         "popup/button_green_normal.png", "popup/button_green_active.png", "",
+                         [this](eng::Ref* s) { menuNewGameCallback(s); }, dialogs::kRightButtonPosition),
+                     dialogs::makeButton(
+                         "popup/icon_x.png", "popup/icon_x.png", "",
+                         [this](eng::Ref* s) { menuCloseCallback(s); }, dialogs::kClosePosition)});
+
+    using dialogs::kBoldFont;
+    using dialogs::kRegularFont;
+    dialogs::addLabel(background, "Replay", kBoldFont, 42, dialogs::kLeftButtonPosition);
+    dialogs::addLabel(background, "New Game", kBoldFont, 42, dialogs::kRightButtonPosition);
+    const bool win = isWin();
+    dialogs::addLabel(background, win ? "You Win!" : "Level Failed!", kBoldFont, 60, dialogs::kTitlePosition);
+    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give-up. Try again!", kBoldFont, 60,
+                      {587, 714}, dialogs::kBlackText);
+    dialogs::playEffect(win ? "sound/sound_21.mp3" : "sound/sound_18.mp3");
+
+    auto leftLabel = [this](const std::string& text, const char* font, eng::Vec2 position,
+                            eng::Color4B color) {
+        eng::Label* label = dialogs::addLabel(background, text, font, 60, position, color);
+        if (label != nullptr) {
+            label->setAnchorPoint({0, 0.5f});
+        }
+        return label;
+    };
+    leftLabel("Total Score:", kRegularFont, {335, 565}, dialogs::kBlackText);
+    scoreValue = leftLabel(WinLoseInfo::formatScore(score), kBoldFont, {670, 565}, dialogs::kBlackText);
+    leftLabel("Best Score:", kRegularFont, {335, 460}, dialogs::kBlackText);
+    const int best = bookBestScore();
+    bestValue = leftLabel(WinLoseInfo::formatScore(best), kBoldFont, {670, 460}, dialogs::kRedText);
+
+    GameServicesHelper::getInstance()->submitHighScore(
+        leaderboardId(mode), static_cast<std::uint64_t>(static_cast<std::int64_t>(score)));
+    return true;
+}
+
+int PopupWinLose::bookBestScore() const {
+    const std::string key = eng::format("bestscore_%d", mode);
+    eng::UserDefault& store = eng::UserDefault::getInstance();
+    const int stored = store.getIntegerForKey(key, 0);
+    if (score > stored) {
+        store.setIntegerForKey(key, score);
+        return score;
+    }
+    return stored;
+}
+
+void PopupWinLose::menuReplayCallback(eng::Ref* /*sender*/) {
+    leave(replayCallback);
+}
+
+void PopupWinLose::menuNewGameCallback(eng::Ref* /*sender*/) {
+    leave(newGameCallback);
+}
+
+void PopupWinLose::menuCloseCallback(eng::Ref* /*sender*/) {
+    leave(closeCallback);
+}
+
+void PopupWinLose::leave(const Callback& callback) {
+    dialogs::playClick();
+    Callback notify = callback; // a copy: the dialog and its members go away below
+    dialogs::finish(this, notify);
+}
