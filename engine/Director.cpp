@@ -113,11 +113,13 @@ void Director::drawFrame(float dt) {
     }
     // A scene requested by an update waits for the next frame, as one requested by a touch does.
     scheduler->update(dt);
-    renderer->clear(Color4B(0, 0, 0, 255));
-    if (runningScene != nullptr) {
-        runningScene->visit(*renderer, AffineTransform::identity());
+    if (renderingEnabled) {
+        renderer->clear(Color4B(0, 0, 0, 255));
+        if (runningScene != nullptr) {
+            runningScene->visit(*renderer, AffineTransform::identity());
+        }
+        renderer->flush();
     }
-    renderer->flush();
     ++totalFrames;
     drainPool();
 }
@@ -140,6 +142,7 @@ void Director::reset() {
     animationInterval = defaultAnimationInterval;
     animating = true;
     ended = false;
+    renderingEnabled = true;
     totalFrames = 0;
 }
 

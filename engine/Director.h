@@ -54,12 +54,17 @@ class Director {
     // running scene, drain the autorelease pool. Does nothing while the animation is stopped,
     // except draining the pool.
     void drawFrame(float dt);
+    // With rendering off a frame runs the updates and drains the pool but neither visits nor draws
+    // the scene (fast headless simulation: autoplay, soak, benchmarks). Touches and node
+    // transforms do not depend on drawing; render targets that the game fills itself still draw.
+    void setRenderingEnabled(bool enabled) { renderingEnabled = enabled; }
+    bool isRenderingEnabled() const { return renderingEnabled; }
     // Frames drawn so far.
     uint64_t getTotalFrames() const { return totalFrames; }
 
     // Tears every scene down (host shutdown and test isolation): the running scene exits and is
     // released, the scheduler and the dispatcher are emptied, the pool is drained, and the frame
-    // count, interval, animation and end flags return to their first values. The screen is kept.
+    // count, interval, animation, end and rendering flags return to their first values. The screen is kept.
     void reset();
 
   private:
@@ -71,6 +76,7 @@ class Director {
     double animationInterval = 1.0 / 60.0;
     bool animating = true;
     bool ended = false;
+    bool renderingEnabled = true;
     Scene* runningScene = nullptr; // retained
     Scene* nextScene = nullptr;    // retained
     uint64_t totalFrames = 0;

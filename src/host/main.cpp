@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/Director.h"
+
+#include "host/AutoPlayer.h"
 #include "host/GameHost.h"
 #include "host/HeadlessDriver.h"
 #include "host/HostOptions.h"
@@ -24,6 +27,20 @@ int main(int argc, char** argv) {
     if (!host.start(error)) {
         std::fprintf(stderr, "veltrane: %s\n", error.c_str());
         return 1;
+    }
+    if (!options.render) {
+        eng::Director::getInstance()->setRenderingEnabled(false);
+    }
+    if (options.headless && options.autoplay != 0) {
+        // A whole game by the built-in player; --frames caps it (about 80 game hours by default).
+        AutoPlayer player(host, options.autoplay);
+        const uint64_t cap = options.frames >= 0 ? static_cast<uint64_t>(options.frames) : 10000000u;
+        AutoPlayer::Summary summary = player.play(cap);
+        std::printf("%s\n", AutoPlayer::toJson(summary).c_str());
+        if (!options.screenshot.empty() && !host.saveScreenshot(options.screenshot)) {
+            std::fprintf(stderr, "could not write screenshot '%s'\n", options.screenshot.c_str());
+        }
+        return 0;
     }
     if (options.headless) {
         HeadlessDriver driver(host);

@@ -484,6 +484,29 @@ TEST_F(SceneGraph, AStoppedAnimationRunsNoUpdateButStillDrainsThePool) {
     EXPECT_EQ(director->getTotalFrames(), frames + 1);
 }
 
+TEST_F(SceneGraph, WithRenderingOffAFrameUpdatesAndDrainsButDrawsNothingUntilItIsOnAgain) {
+    Scene* scene = runNewScene();
+    JournalNode* node = JournalNode::create("node", &journal);
+    scene->addChild(node);
+    node->scheduleUpdate();
+    director->setRenderingEnabled(false);
+    bool orphanDestroyed = false;
+    JournalNode::create("orphan", nullptr, &orphanDestroyed);
+    uint64_t frames = director->getTotalFrames();
+    frame();
+    EXPECT_EQ(eventsOf(journal, "update"), Journal({"node"}));
+    EXPECT_TRUE(eventsOf(journal, "draw").empty());
+    EXPECT_TRUE(orphanDestroyed);
+    EXPECT_EQ(director->getTotalFrames(), frames + 1);
+
+    director->setRenderingEnabled(true);
+    frame();
+    EXPECT_EQ(eventsOf(journal, "draw"), Journal({"node"}));
+    director->setRenderingEnabled(false);
+    director->reset();
+    EXPECT_TRUE(director->isRenderingEnabled());
+}
+
 TEST_F(SceneGraph, ScreenSizesFollowTheContentScale) {
     director->setScreen({960, 640}, 2);
     EXPECT_EQ(director->getVisibleSize(), Size(960, 640));

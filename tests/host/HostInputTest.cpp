@@ -90,11 +90,11 @@ TEST(HostScript, AWholeScriptStopsAtTheFirstBadLineNamingIt) {
 TEST(HostOptions, ParsesTheWholeCommandLine) {
     HostOptions options;
     std::string error;
-    ASSERT_TRUE(
-        parseArgs({"--headless", "--size",       "1024x768", "--seed",     "42",       "--data-dir", "/tmp/d",
-                   "--assets",   "/tmp/a",       "--script", "-",          "--frames", "5",          "--dt",
-                   "0.25",       "--screenshot", "s.png",    "--autoplay", "hard",     "--no-jvm"},
-                  options, error))
+    ASSERT_TRUE(parseArgs({"--headless", "--size",   "1024x768",   "--seed",       "42",    "--data-dir",
+                           "/tmp/d",     "--assets", "/tmp/a",     "--script",     "-",     "--frames",
+                           "5",          "--dt",     "0.25",       "--screenshot", "s.png", "--autoplay",
+                           "hard",       "--no-jvm", "--no-render"},
+                          options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.width, 1024);
@@ -108,6 +108,7 @@ TEST(HostOptions, ParsesTheWholeCommandLine) {
     EXPECT_EQ(options.screenshot, "s.png");
     EXPECT_EQ(options.autoplay, 3);
     EXPECT_TRUE(options.noJvm);
+    EXPECT_FALSE(options.render);
 }
 
 TEST(HostOptions, RejectsBadFlagsWithAClearMessage) {

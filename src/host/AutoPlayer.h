@@ -1,0 +1,104 @@
+#pragma once
+// The built-in player behind `veltrane --headless --autoplay MODE`: it answers the dialogs (help
+// pages, difficulty chooser, pause menu, tower guide, quit), builds a serpentine maze of Pellet
+// towers, upgrades them by double tap, calls waves early when the board is quiet, and plays a
+// whole game to its result. It reads the game's state to decide but acts only through the host's
+// touches, at screen points converted from design units, as a person would.
+// The soak test drives it frame by frame and checks the game after every frame.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+#include "model/PointInt.h"
+
+namespace eng {
+class MenuItem;
+class Node;
+} // namespace eng
+
+class GameHost;
+class GameLayer;
+
+class AutoPlayer {
+  public:
+    struct Summary {
+        std::string result = "unfinished"; // "win", "lose" or "unfinished"
+        int mode = 0;
+        int score = 0;
+        int level = 0;
+        int lives = 0;
+        uint64_t frames = 0;    // frames this player ran
+        double seconds = 0;     // game time of those frames
+        double wallSeconds = 0; // wall-clock time of those frames
+    };
+
+    // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
+    AutoPlayer(GameHost& host, int mode);
+
+    // Looks at the screen, touches at most once (a tap or a double tap), then runs one frame of dt.
+    // Returns false once the game has a result (the result dialog is open).
+    bool step(float dt);
+    // Steps with the host's frame time until the result or maxFrames frames; the summary.
+    Summary play(uint64_t maxFrames);
+    bool isFinished() const { return finished; }
+    Summary summary() const;
+    // After a result: the next steps press New Game on the result dialog and choose mode.
+    void playAnotherGame(int mode);
+
+    // {"result", "mode", "score", "level", "lives", "frames", "seconds", "wallSeconds"}.
+    static std::string toJson(const Summary& summary);
+
+    // Screen reading shared with the soak's random player. The running game layer, or none.
+    static GameLayer* findGameLayer();
+    // The open dialogs over the game screen, bottom to top (the quit dialog last).
+    static std::vector<eng::Node*> openDialogs(const GameLayer* layer);
+    // The enabled menu items in node's subtree that are shown all the way up.
+    static std::vector<eng::MenuItem*> menuItemsOf(const eng::Node* node);
+    // The centre of an item's touch area, in screen points.
+    static eng::Vec2 itemCentre(const eng::MenuItem* item);
+
+  private:
+    struct Spot {
+        PointInt anchor; // lower-left cell of the footprint
+        int type;
+        bool built = false;
+    };
+    void buildPlan();
+    // One debug log line whenever the level changes: lives, gold, score and the maze's size.
+    void traceLevel();
+    // One decision; true when it touched.
+    bool act();
+    bool answerDialog(eng::Node* dialog);
+    bool playField(GameLayer* layer);
+    bool placeNext(GameLayer* layer);
+    bool upgradeNext(GameLayer* layer);
+    bool callNextWave(GameLayer* layer);
+    // Board points the creeps pass: the walked route of every line and the flyers' lines.
+    std::vector<eng::Vec2> routePoints(GameLayer* layer) const;
+    // Whether a touch at design point p would select a creep instead of starting a placement.
+    bool creepNear(GameLayer* layer, const eng::Vec2& p) const;
+    // Tower entity id standing on anchor, or -1.
+    int towerAt(GameLayer* layer, PointInt anchor) const;
+    void tapDesign(const eng::Vec2& designPoint);
+    void tapScreen(const eng::Vec2& screenPoint);
+    // Whether a touch-down at the design point now would turn into a double tap with the last one.
+    bool wouldDoubleTap(const eng::Vec2& designPoint) const;
+
+    GameHost& host;
+    int mode;
+    std::vector<Spot> plan;
+    std::vector<double> retryAt; // per spot: game time before which it is not tried again
+    bool finished = false;
+    bool wantAnotherGame = false;
+    Summary result;
+    uint64_t frames = 0;
+    double seconds = 0;
+    std::chrono::steady_clock::duration wall{};
+    double lastTouchTime = -10; // game time of the last touch-down
+    eng::Vec2 lastTouchPoint;   // design units
+    double nextActionTime = 0;  // game time before which the field is left alone
+    int tracedLevel = -1;
+};
