@@ -48,12 +48,12 @@ void removeDir(const std::string& dir) {
     }
 }
 
-bool buildWorld(const std::string& dataDir, std::string& error) {
+bool buildWorld(const std::string& dataDir, std::string& error, int width, int height) {
     eng::UserDefault::getInstance().setDataDirectory(dataDir);
     if (worldBuilt) {
         return true;
     }
-    screen = eng::Backend::createHeadless(1920, 1080, error);
+    screen = eng::Backend::createHeadless(width, height, error);
     if (!screen) {
         return false;
     }

@@ -32,9 +32,9 @@ std::string screenshotDir();
 std::string makeTempDir();
 void removeDir(const std::string& dir);
 
-// Builds the process's screen, search paths, audio recorder and GameConfig (once), with the store
-// in dataDir. False when the screen cannot be made.
-bool buildWorld(const std::string& dataDir, std::string& error);
+// Builds the process's screen (width x height points), search paths, audio recorder and GameConfig
+// (once), with the store in dataDir. False when the screen cannot be made.
+bool buildWorld(const std::string& dataDir, std::string& error, int width = 1920, int height = 1080);
 bool isWorldBuilt();
 eng::Backend* backend();
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Backend.h"
 #include "engine/Label.h"
 #include "engine/UserDefault.h"
 
@@ -108,6 +109,50 @@ TEST_F(WinLose, BooksTheBestScoreOfItsModeOnlyWhenBeaten) {
     }
 }
 
+TEST(SmallScreenSummary, UsesTheSmallLayoutOnScreenType1) {
+    const bool ran = dialogtest::runInFreshProcess([]() -> std::string {
+        const std::string data = dialogtest::makeTempDir();
+        std::string error;
+        if (!dialogtest::buildWorld(data, error, 1024, 768)) {
+            return "no world: " + error;
+        }
+        if (GameConfig::getInstance()->getScreenType() != 1) {
+            return "1024 x 768 should be screen type 1";
+        }
+        eng::UserDefault::getInstance().setIntegerForKey("bestscore_2", 1000);
+        WinLoseInfo* info = WinLoseInfo::createLose(999, 2);
+        if (info == nullptr || info->getContentSize() != eng::Size(374, 394)) {
+            return "not the 374 x 394 summary";
+        }
+        struct Expected {
+            const eng::Label* label;
+            eng::Vec2 position;
+            float size;
+            std::string text;
+        };
+        const Expected expected[] = {{info->getTitle(), {187, 371}, 32, "Level Failed!"},
+                                     {info->getScoreLabel(), {225, 290}, 34, "999"},
+                                     {info->getBestLabel(), {225, 225}, 34, "1,000"}};
+        for (const Expected& e : expected) {
+            if (e.label == nullptr || e.label->getPosition() != e.position ||
+                e.label->getFontSize() != e.size || e.label->getString() != e.text) {
+                return "misplaced: " + e.text;
+            }
+        }
+        eng::Scene* scene = eng::Scene::create();
+        info->setPosition(600, 250);
+        scene->addChild(info);
+        eng::Director::getInstance()->runWithScene(scene);
+        eng::Director::getInstance()->drawFrame(1.0f / 30);
+        dialogtest::backend()->saveScreenshot(dialogtest::screenshotDir() + "/WinLoseInfo-type1.png");
+        dialogtest::removeDir(data);
+        return "";
+    });
+    if (!ran) {
+        GTEST_SKIP() << "needs a process without a built world; run it on its own (ctest does)";
+    }
+}
+
 TEST_F(WinLose, TheSummaryOnlyReadsTheStore) {
     eng::UserDefault::getInstance().setIntegerForKey("bestscore_1", 50);
     WinLoseInfo* info = WinLoseInfo::createWin(80, 1);
@@ -115,6 +160,12 @@ TEST_F(WinLose, TheSummaryOnlyReadsTheStore) {
     EXPECT_EQ(textOf(info->getBestLabel()), "80") << "a higher score shows as the best";
     EXPECT_EQ(stored("bestscore_1"), 50) << "but only the dialog writes it";
     EXPECT_EQ(info->getContentSize(), eng::Size(568, 570)) << "screen type 0";
+    ASSERT_NE(info->getTitle(), nullptr);
+    EXPECT_EQ(info->getTitle()->getPosition(), eng::Vec2(284, 526));
+    EXPECT_EQ(info->getTitle()->getFontSize(), 40);
+    ASSERT_NE(info->getBestLabel(), nullptr);
+    EXPECT_EQ(info->getBestLabel()->getPosition(), eng::Vec2(300, 330));
+    EXPECT_EQ(info->getBestLabel()->getAnchorPoint(), eng::Vec2(0, 0.5f));
     EXPECT_EQ(WinLoseInfo::bestScore(10, 3), 10);
 }
 
