@@ -38,9 +38,22 @@ bool GameScene::init() {
     deskSprite->setPosition(visible.width / 2, visible.height / 2);
     addChild(deskSprite);
     desk = deskSprite;
+
+    if (GameLayer* layer = GameLayer::create()) {
+        addChild(layer);
+        // The layer's anchor is its bottom-left corner: this centres the scaled design area.
+        layer->setScale(factor);
+        eng::Size design = layer->getContentSize();
+        layer->setPosition((visible.width - design.width * factor) / 2,
+                           (visible.height - design.height * factor) / 2);
+        gameLayer = layer;
+    }
     return true;
 }
 
 void GameScene::onResume() {
     ++resumeCount;
+    if (gameLayer != nullptr) {
+        gameLayer->onResume();
+    }
 }

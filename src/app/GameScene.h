@@ -4,6 +4,8 @@
 
 #include "engine/Scene.h"
 
+#include "game/GameLayer.h"
+
 class GameScene : public eng::Layer {
   public:
     // A scene holding one GameScene named "gamelayer".
@@ -14,14 +16,14 @@ class GameScene : public eng::Layer {
     // Hands the return from the background to the hosted game layer.
     void onResume();
     // The hosted game layer, or none while the scene holds only the desk.
-    eng::Node* getGameLayer() const { return gameLayer; }
+    GameLayer* getGameLayer() const { return gameLayer; }
     eng::Node* getDesk() const { return desk; }
     // Foreground events handed on so far (the driver and tests read it).
     int getResumeCount() const { return resumeCount; }
 
   private:
     GameScene() = default;
-    eng::Node* gameLayer = nullptr; // owned by the scene graph
+    GameLayer* gameLayer = nullptr; // owned by the scene graph
     eng::Node* desk = nullptr;      // owned by the scene graph
     int resumeCount = 0;
 };

@@ -6,10 +6,23 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+
+#include "app/GameScene.h"
 #include "app/LoadingLayer.h"
+#include "board/Board.h"
+#include "dialogs/OpenDialogs.h"
+#include "dialogs/WinLoseInfo.h"
+#include "ecs/EntityDump.h"
+#include "game/GameLayer.h"
 #include "host/GameHost.h"
 #include "host/JsonWriter.h"
 #include "model/GameConfig.h"
+#include "panels/EnemyInfo.h"
+#include "panels/TowerInfo.h"
 
 namespace {
 
@@ -46,6 +59,72 @@ void writeSince(JsonWriter& json, GameHost& host) {
     json.endArray();
 }
 
+GameLayer* runningGameLayer() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    auto* gameScene =
+        scene != nullptr ? dynamic_cast<GameScene*>(scene->getChildByName("gamelayer")) : nullptr;
+    return gameScene != nullptr ? gameScene->getGameLayer() : nullptr;
+}
+
+// The information area's one panel, if any.
+void writePanel(JsonWriter& json, const GameLayer& layer) {
+    const auto& children = layer.getInfoLayer()->getChildren();
+    if (children.empty()) {
+        json.key("panel").null();
+        return;
+    }
+    eng::Node* panel = children.front();
+    json.key("panel").beginObject();
+    if (auto* tower = dynamic_cast<TowerInfo*>(panel)) {
+        json.key("class").value("TowerInfo");
+        json.key("title").value(tower->getTitleText());
+        json.key("state").value(tower->getState());
+    } else if (auto* enemy = dynamic_cast<EnemyInfo*>(panel)) {
+        json.key("class").value("EnemyInfo");
+        json.key("title").value(enemy->getTitleText());
+    } else if (auto* summary = dynamic_cast<WinLoseInfo*>(panel)) {
+        json.key("class").value("WinLoseInfo");
+        json.key("title").value(summary->getTitle() != nullptr ? summary->getTitle()->getString() : "");
+    } else {
+        json.key("class").value(panel->getName());
+    }
+    json.endObject();
+}
+
+void writeGame(JsonWriter& json, const GameLayer& layer) {
+    Board* board = layer.getBoard();
+    json.key("mode").value(layer.getMode());
+    json.key("lives").value(layer.getLives());
+    json.key("gold").value(layer.getGold());
+    json.key("score").value(layer.getScore());
+    json.key("level").value(board->getLevel());
+    json.key("countdown").value(static_cast<double>(layer.getCountdown()));
+    json.key("touchState").value(layer.getTouchState());
+    json.key("entitySelected").value(layer.getEntitySelected());
+    json.key("weaponSelected").value(layer.getWeaponSelected());
+    json.key("isClosed").value(layer.getIsClosed());
+    json.key("labels").beginObject();
+    json.key("countdown").value(layer.getCountdownText());
+    json.key("lives").value(layer.getLivesText());
+    json.key("gold").value(layer.getGoldText());
+    json.key("level").value(layer.getLevelText());
+    json.key("score").value(layer.getScoreText());
+    json.key("nextLevel").value(layer.getNextLevelText());
+    json.key("sellHint").value(layer.getSellHintText());
+    json.key("sold").value(layer.getSoldText());
+    json.endObject();
+    writePanel(json, layer);
+    json.key("dialogs").beginArray();
+    for (const std::string& name : openDialogNames(&layer)) {
+        json.value(name);
+    }
+    json.endArray();
+    json.key("towers").raw(dumpTowersJson(*board->getEntityManager()));
+    json.key("creeps").raw(dumpCreepsJson(*board->getEntityManager()));
+    json.key("maps").raw(board->dumpMapsJson());
+    json.key("waveQueue").raw(board->dumpWaveQueueJson());
+}
+
 } // namespace
 
 std::string buildStateDump(GameHost& host) {
@@ -60,6 +139,9 @@ std::string buildStateDump(GameHost& host) {
         json.key("sound").value(config->isSound());
         json.key("health").value(config->isHealth());
         json.endObject();
+    }
+    if (GameLayer* layer = runningGameLayer()) {
+        writeGame(json, *layer);
     }
     writeStore(json);
     writeSince(json, host);

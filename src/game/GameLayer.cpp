@@ -1,0 +1,1015 @@
+#include "game/GameLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/RenderTexture.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/StringUtils.h"
+#include "engine/Touch.h"
+#include "engine/UserDefault.h"
+
+#include "board/Board.h"
+#include "board/DrawBoder.h"
+#include "dialogs/PopupChooseMode.h"
+#include "dialogs/PopupHelp.h"
+#include "dialogs/PopupMenu.h"
+#include "dialogs/PopupMore.h"
+#include "dialogs/PopupWinLose.h"
+#include "dialogs/WinLoseInfo.h"
+#include "ecs/Entity.h"
+#include "ecs/EntityManager.h"
+#include "ecs/TowerComponent.h"
+#include "game/Snapshot.h"
+#include "model/GameConfig.h"
+#include "panels/EnemyInfo.h"
+#include "panels/TowerInfo.h"
+#include "panels/WaveViewer.h"
+#include "platform/GoogleAnalyticsHelper.h"
+
+const eng::Vec2 GameLayer::padding{45, 45};
+const eng::Rect GameLayer::rcBoard{90, 90, 1170, 990};
+const eng::Rect GameLayer::rcSellArea{815, 1130, 485, 145};
+
+namespace {
+
+const char* const kBold = "fonts/Roboto-Bold.ttf";
+const char* const kRegular = "fonts/Roboto-Regular.ttf";
+const char* const kSellHint = "Drag Weapon Here To Sell";
+// The leading spaces keep the price clear of the sell button, which covers the hint's left part.
+const char* const kSalePrice = "                      for $%d";
+const eng::Color4F kOrange{1, 0.6f, 0.2f, 1};
+constexpr float kDoubleTapTime = 0.5f;
+constexpr float kDoubleTapDistance = 45;
+constexpr float kSoldTime = 3.0f;
+
+// Where the elements that depend on the screen type go.
+struct ScreenLayout {
+    eng::Vec2 nextLevel;
+    float nextLevelScaleX;
+    eng::Vec2 play;
+    eng::Size waveViewerSize;
+    eng::Vec2 waveViewer;
+    eng::Vec2 infoLayer;
+    eng::Vec2 palette[6];
+    eng::Vec2 weaponRect[6]; // origins of the 180 x 180 hit rectangles
+};
+
+const ScreenLayout kLayouts[2] = {
+    // Two rows of three.
+    {{1565, 1220},
+     1.0f,
+     {1860, 1220},
+     {568, 92},
+     {1342, 1070},
+     {1340, 485},
+     {{1430, 330}, {1620, 330}, {1816, 330}, {1430, 135}, {1620, 135}, {1816, 135}},
+     {{1340, 240}, {1530, 240}, {1725, 240}, {1340, 45}, {1530, 45}, {1725, 45}}},
+    // Three rows of two.
+    {{1455, 1220},
+     0.6f,
+     {1648, 1220},
+     {370, 92},
+     {1322, 1075},
+     {1320, 670},
+     {{1410, 526}, {1603, 526}, {1410, 330}, {1603, 330}, {1410, 135}, {1603, 135}},
+     {{1320, 435}, {1515, 435}, {1320, 240}, {1515, 240}, {1320, 45}, {1515, 45}}},
+};
+
+// A sprite of a sheet frame; an empty sprite that draws nothing when the frame is missing (the
+// engine logs it), so a damaged sheet never takes the screen down.
+eng::Sprite* frameSprite(const std::string& frame) {
+    if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame)) {
+        return sprite;
+    }
+    return eng::Sprite::create();
+}
+
+// A label added to parent; none (nothing added) when the font cannot be opened.
+eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size,
+                     const eng::Vec2& position, const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f)) {
+    eng::Label* label = eng::Label::createWithTTF(text, font, size);
+    if (label == nullptr) {
+        return nullptr;
+    }
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label);
+    return label;
+}
+
+void setText(eng::Label* label, const std::string& text) {
+    if (label != nullptr) {
+        label->setString(text);
+    }
+}
+
+std::string textOf(const eng::Label* label) {
+    return label != nullptr ? label->getString() : std::string();
+}
+
+void show(eng::Node* node, bool shown) {
+    if (node != nullptr) {
+        node->setVisible(shown);
+    }
+}
+
+void playEffect(const char* name) {
+    if (GameConfig::getInstance()->isSound()) {
+        eng::AudioEngine::getInstance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
+    }
+}
+
+void sendTap(const char* label) {
+    GoogleAnalyticsHelper::getInstance()->sendEvent("Main Game", "Tap", label, 1);
+}
+
+eng::DrawNode* solidBar(float width, float height, const eng::Color4F& color) {
+    eng::DrawNode* bar = eng::DrawNode::create();
+    bar->drawSolidRect(eng::Vec2(0, 0), eng::Vec2(width, height), color);
+    return bar;
+}
+
+int costOf(int type, int level) {
+    return GameConfig::getInstance()->getTower(type, level).cost;
+}
+
+} // namespace
+
+GameLayer* GameLayer::create() {
+    auto* layer = new GameLayer();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool GameLayer::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    GoogleAnalyticsHelper::getInstance()->sendScreenView("Main Game Scene");
+    GameConfig* config = GameConfig::getInstance();
+    setAnchorPoint(eng::Vec2(0, 0));
+    setContentSize(config->getScreenSize());
+
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
+    listener->onTouchMoved = [this](eng::Touch* touch) { onTouchMoved(touch); };
+    listener->onTouchEnded = [this](eng::Touch* touch) { onTouchEnded(touch); };
+    eng::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    // Before the board exists, so each frame this layer's update runs before the board's.
+    scheduleUpdate();
+
+    buildTopBar();
+    buildBoardAndViewer();
+    if (board == nullptr) {
+        return false;
+    }
+    buildButtons();
+    lblNextLevel = addLabel(this, "Next Level", kBold, 42, eng::Vec2());
+    lblSellHint = addLabel(this, kSellHint, kRegular, 34, eng::Vec2(880, 1202), eng::Vec2(0, 0.5f));
+    lblSold = addLabel(this, "Sold!", kBold, 45, eng::Vec2(1080, 1202));
+    show(lblSold, false);
+    infoLayer = eng::DrawNode::create();
+    addChild(infoLayer);
+    snapshot = Snapshot::create();
+    if (snapshot != nullptr) {
+        addChild(snapshot);
+        snapshot->setVisible(false);
+    }
+    buildPalette();
+    layoutForScreenType();
+
+    weaponFrame = cdt::DrawBoder(eng::Vec2(-88, -88), eng::Vec2(88, 88), 12, kOrange);
+    addChild(weaponFrame);
+    setWeaponFrameAt(weaponSelected);
+    showPalettePanel();
+    buildMarkers();
+
+    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
+        addChild(chooser);
+        chooser->setPosition(90, 90);
+    }
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    renderTexture =
+        eng::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+    if (snapshot != nullptr) {
+        snapshot->setRenderTexture(renderTexture);
+    }
+    if (!eng::UserDefault::getInstance().getBoolForKey("readhelp", false)) {
+        if (auto* help = PopupHelp::create()) {
+            addChild(help);
+            help->setPosition(90, 90);
+        }
+    }
+    return true;
+}
+
+void GameLayer::buildTopBar() {
+    infoIcons = frameSprite("icons_game_info.png");
+    infoIcons->setPosition(676, 1202);
+    addChild(infoIcons);
+    const eng::Vec2 left(0, 0.5f);
+    lblCountdown = addLabel(this, "0", kBold, 45, eng::Vec2(104, 1202), left);
+    lblLives = addLabel(this, "0", kBold, 45, eng::Vec2(230, 1202), left);
+    lblGold = addLabel(this, "0", kBold, 45, eng::Vec2(355, 1202), left);
+    lblLevel = addLabel(this, "0", kBold, 45, eng::Vec2(514, 1202), left);
+    lblScore = addLabel(this, "0", kBold, 45, eng::Vec2(665, 1202), left);
+}
+
+void GameLayer::buildBoardAndViewer() {
+    board = Board::create([this](int g) { onAddGold(g); }, [this]() { onRemoveLive(); });
+    if (board == nullptr) {
+        return;
+    }
+    board->setPosition(padding);
+    addChild(board);
+    waveViewer = WaveViewer::create();
+    if (waveViewer != nullptr) {
+        addChild(waveViewer);
+    }
+    GameConfig::getInstance()->initWaves(mode);
+    if (waveViewer != nullptr) {
+        waveViewer->initWaves(0);
+    }
+}
+
+void GameLayer::buildButtons() {
+    btnSell = eng::MenuItemSprite::create(frameSprite("button_sell_normal.png"),
+                                          frameSprite("button_sell_active.png"),
+                                          [this](eng::Ref* sender) { menuSellCallback(sender); });
+    btnSell->setPosition(960, 1202);
+    eng::Size sellSize = btnSell->getContentSize();
+    addLabel(btnSell, "Sell", kBold, 42, eng::Vec2(sellSize.width / 2, sellSize.height / 2));
+    btnSell->setVisible(false);
+    btnNextLevel = eng::MenuItemSprite::create(
+        frameSprite("button_nextlv_normal.png"), frameSprite("button_nextlv_active.png"),
+        frameSprite("button_nextlv_disable.png"), [this](eng::Ref* sender) { menuNextLvCallback(sender); });
+    btnPlay = eng::MenuItemSprite::create(frameSprite("button_play_normal.png"),
+                                          frameSprite("button_play_active.png"),
+                                          [this](eng::Ref* sender) { menuPlayCallback(sender); });
+    btnPause = eng::MenuItemSprite::create(frameSprite("button_pause_normal.png"),
+                                           frameSprite("button_pause_active.png"),
+                                           [this](eng::Ref* sender) { menuPauseCallback(sender); });
+    btnPause->setVisible(false);
+    menu = eng::Menu::createWithArray({btnSell, btnNextLevel, btnPlay, btnPause});
+    menu->setAnchorPoint(eng::Vec2(0, 0));
+    menu->setPosition(0, 0);
+    addChild(menu);
+}
+
+void GameLayer::buildPalette() {
+    for (int i = 0; i < 6; ++i) {
+        weaponBgs[i] = frameSprite("weapon_bg_big.png");
+        addChild(weaponBgs[i]);
+        weaponIcons[i] = frameSprite(eng::format("weapon%d_big.png", i + 1));
+        addChild(weaponIcons[i]);
+    }
+}
+
+void GameLayer::layoutForScreenType() {
+    int screenType = GameConfig::getInstance()->getScreenType();
+    if (screenType != 0 && screenType != 1) {
+        return;
+    }
+    const ScreenLayout& layout = kLayouts[screenType];
+    btnNextLevel->setPosition(layout.nextLevel);
+    btnNextLevel->setScaleX(layout.nextLevelScaleX);
+    if (lblNextLevel != nullptr) {
+        lblNextLevel->setPosition(layout.nextLevel);
+    }
+    btnPlay->setPosition(layout.play);
+    btnPause->setPosition(layout.play);
+    if (waveViewer != nullptr) {
+        waveViewer->setContentSize(layout.waveViewerSize);
+        waveViewer->setPosition(layout.waveViewer);
+    }
+    infoLayer->setPosition(layout.infoLayer);
+    if (snapshot != nullptr) {
+        snapshot->setPosition(layout.infoLayer);
+    }
+    for (int i = 0; i < 6; ++i) {
+        weaponBgs[i]->setPosition(layout.palette[i]);
+        weaponIcons[i]->setPosition(layout.palette[i]);
+        rcWeapon[i] = eng::Rect(layout.weaponRect[i], eng::Size(180, 180));
+    }
+}
+
+void GameLayer::buildMarkers() {
+    rowBar = solidBar(1260, 90, eng::Color4F(1, 1, 1, 0.3f));
+    colBar = solidBar(90, 1080, eng::Color4F(1, 1, 1, 0.3f));
+    rowBarInvalid = solidBar(1260, 90, eng::Color4F(1, 0, 0, 0.3f));
+    colBarInvalid = solidBar(90, 1080, eng::Color4F(1, 0, 0, 0.3f));
+    for (eng::DrawNode* bar : {rowBar, rowBarInvalid}) {
+        bar->setPositionX(45);
+    }
+    for (eng::DrawNode* bar : {colBar, colBarInvalid}) {
+        bar->setPositionY(45);
+    }
+    for (eng::DrawNode* bar : {rowBar, colBar, rowBarInvalid, colBarInvalid}) {
+        addChild(bar);
+        bar->setVisible(false);
+    }
+    rangeNode = eng::DrawNode::create();
+    cellFrame = cdt::DrawBoder(eng::Vec2(-45, -45), eng::Vec2(45, 45), 4, kOrange);
+    rangeNode->addChild(cellFrame);
+    addChild(rangeNode);
+    rangeNode->setVisible(false);
+    dragWeapon = frameSprite("weapon_bg_big.png");
+    dragWeaponIcon = frameSprite("weapon_bg_big.png");
+    eng::Size ghost = dragWeapon->getContentSize();
+    dragWeaponIcon->setPosition(ghost.width / 2, ghost.height / 2);
+    dragWeapon->addChild(dragWeaponIcon);
+    addChild(dragWeapon);
+    dragWeapon->setVisible(false);
+}
+
+// ---- game state ----
+
+void GameLayer::onChooseMode(int m) {
+    static const char* const screens[] = {"Easy Game Scene", "Normal Game Scene", "Hard Game Scene"};
+    if (m >= 1 && m <= 3) {
+        GoogleAnalyticsHelper::getInstance()->sendScreenView(screens[m - 1]);
+    }
+    mode = m;
+    board->initGame(m);
+    countdown = m == 1 ? 35.99f : 30.99f;
+    if (waveViewer != nullptr) {
+        waveViewer->initWaves(countdown);
+    }
+    lives = 20;
+    gold = 80;
+    score = 0;
+    setText(lblCountdown, eng::format("%d", static_cast<int>(countdown)));
+    setText(lblLives, eng::format("%d", lives));
+    updateGold();
+    setText(lblLevel, eng::format("%d", board->getLevel()));
+    setText(lblScore, eng::format("%d", score));
+    pauseGame();
+
+    rangeNode->clear();
+    rangeNode->setVisible(false);
+    weaponSelected = 0;
+    showPalettePanel();
+    setWeaponFrameAt(0);
+
+    btnSell->setVisible(false);
+    showSellHint();
+    entitySelected = -1;
+    touchState = 0;
+
+    setText(lblNextLevel, "Next Level");
+    btnNextLevel->setEnabled(true);
+    isClosed = false;
+    cellFrame->setVisible(true);
+    resultShown = false;
+}
+
+void GameLayer::updateGold() {
+    setText(lblGold, eng::format("%d", gold));
+    for (int t = 0; t < 6; ++t) {
+        weaponBgs[t]->setSpriteFrame(gold < costOf(t, 0) ? "weapon_bg_big_disable.png" : "weapon_bg_big.png");
+    }
+}
+
+void GameLayer::onAddGold(int g) {
+    gold += g;
+    updateGold();
+    if (auto* info = dynamic_cast<TowerInfo*>(infoLayer->getChildByName("TowerInfo"))) {
+        info->setGold(gold);
+    }
+    score += g;
+    setText(lblScore, eng::format("%d", score));
+    if (isLastCreep()) {
+        actionWin();
+    }
+}
+
+void GameLayer::onRemoveLive() {
+    lives -= 1;
+    if (lives < 0) {
+        // Lost already: a second escape in the losing frame opens nothing more.
+        return;
+    }
+    setText(lblLives, eng::format("%d", lives));
+    if (lives == 0) {
+        actionLose();
+    } else if (isLastCreep()) {
+        actionWin();
+    }
+}
+
+bool GameLayer::isLastCreep() const {
+    // The creep calling back is still registered, hence "at most one". A last wave that is queued
+    // but not yet released still has a whole wave to fight.
+    return board->getLevel() >= GameConfig::getInstance()->getWaveSize() && board->hasNothingToRelease() &&
+           board->getNumCreep() <= 1;
+}
+
+void GameLayer::pauseGame() {
+    btnPlay->setVisible(true);
+    btnPause->setVisible(false);
+    GameConfig::getInstance()->setPause(true);
+}
+
+void GameLayer::resumeGame() {
+    btnPlay->setVisible(false);
+    btnPause->setVisible(true);
+    GameConfig::getInstance()->setPause(false);
+}
+
+void GameLayer::actionWin() {
+    showResult(true);
+}
+
+void GameLayer::actionLose() {
+    showResult(false);
+}
+
+void GameLayer::showResult(bool win) {
+    if (resultShown) {
+        return;
+    }
+    resultShown = true;
+    pauseGame();
+    auto replay = [this]() { onReplay(); };
+    auto newGame = [this]() { onNewGame(); };
+    auto close = [this]() { onClose(); };
+    PopupWinLose* popup = win ? PopupWinLose::createWin(score, mode, replay, newGame, close)
+                              : PopupWinLose::createLose(score, mode, replay, newGame, close);
+    if (popup != nullptr) {
+        addChild(popup);
+        popup->setPosition(90, 90);
+    }
+    GoogleAnalyticsHelper::getInstance()->sendScreenView("Main Game Scene");
+}
+
+// ---- per frame ----
+
+void GameLayer::update(float dt) {
+    if (!GameConfig::getInstance()->isPause()) {
+        countdownStep(dt);
+    }
+    soldStep(dt);
+    doubleTapStep(dt);
+    snapshotStep();
+    lastCreepsGoneStep();
+}
+
+void GameLayer::countdownStep(float dt) {
+    int waveSize = GameConfig::getInstance()->getWaveSize();
+    if (board->getLevel() < waveSize) {
+        int before = static_cast<int>(countdown);
+        countdown -= dt;
+        int after = static_cast<int>(countdown);
+        if (before == after) {
+            return;
+        }
+        if (after < 1) {
+            if (board->nextLevel()) {
+                if (waveViewer != nullptr) {
+                    waveViewer->nextWaves();
+                }
+                setText(lblLevel, eng::format("%d", board->getLevel()));
+                countdown = mode == 1 ? 36 : 31;
+            }
+        } else {
+            setText(lblCountdown, eng::format("%d", after));
+            setText(lblNextLevel, eng::format("Next Lv +%d", static_cast<int>(countdown + countdown)));
+        }
+    } else if (countdown != 0) {
+        countdown = 0;
+        setText(lblCountdown, "0");
+        setText(lblNextLevel, eng::format("Level %d", waveSize));
+        btnNextLevel->setEnabled(false);
+    }
+}
+
+void GameLayer::soldStep(float dt) {
+    if (!btnSell->isVisible() && soldTime > 0) {
+        soldTime -= dt;
+        if (soldTime <= 0) {
+            setText(lblSellHint, kSellHint);
+            show(lblSold, false);
+        }
+    } else {
+        soldTime = 0;
+    }
+}
+
+void GameLayer::doubleTapStep(float dt) {
+    if (!tapArmed) {
+        return;
+    }
+    tapTime += dt;
+    if (tapTime > kDoubleTapTime) {
+        tapArmed = false;
+        tapTime = 0;
+    }
+}
+
+void GameLayer::snapshotStep() {
+    if (pendingTouch == nullptr) {
+        return;
+    }
+    updateSnapshot(pendingTouch);
+    infoLayer->setVisible(false);
+    pendingTouch = nullptr;
+}
+
+void GameLayer::lastCreepsGoneStep() {
+    // Creeps that all leave within one systems step (two escapes in one frame) are each still
+    // counted when they call back, so no callback ends the game; it ends here once they are gone.
+    if (mode == 0 || resultShown || lives <= 0) {
+        return;
+    }
+    if (board->getLevel() >= GameConfig::getInstance()->getWaveSize() && board->hasNothingToRelease() &&
+        board->getNumCreep() == 0) {
+        actionWin();
+    }
+}
+
+// ---- touches ----
+
+void GameLayer::snap(const eng::Vec2& p, int& row, int& col) const {
+    eng::Vec2 q = p - padding;
+    col = std::clamp(static_cast<int>((q.x + 22.5f) / 45), 2, 26);
+    row = std::clamp(static_cast<int>((q.y + 22.5f) / 45), 2, 22);
+}
+
+eng::Vec2 GameLayer::footprintCentre() const {
+    return eng::Vec2(selectCol * 45.0f, selectRow * 45.0f) + padding;
+}
+
+bool GameLayer::onTouchBegan(eng::Touch* touch) {
+    if (isClosed || touching) {
+        return false;
+    }
+    touching = true;
+    eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    if (tapArmed && p.distance(tapPos) < kDoubleTapDistance) {
+        tapArmed = false;
+        // touchState is still what the previous touch left.
+        if (touchState == 3) {
+            if (auto* info = dynamic_cast<TowerInfo*>(infoLayer->getChildByName("TowerInfo"))) {
+                info->upgrade();
+            }
+        }
+    } else {
+        tapArmed = true;
+    }
+    tapTime = 0;
+    tapPos = p;
+    touchState = 0;
+    if (rcBoard.containsPoint(p)) {
+        touchBoard(touch, p);
+    } else {
+        touchPalette(p);
+    }
+    return true;
+}
+
+void GameLayer::touchBoard(eng::Touch* touch, const eng::Vec2& p) {
+    entitySelected = board->checkTouchBegan(p);
+    Entity* entity = board->getEntityManager()->getEntity(entitySelected);
+    if (entity == nullptr) {
+        if (gold < costOf(weaponSelected, 0)) {
+            return;
+        }
+        touchState = 1;
+        dragWeapon->setVisible(true);
+        dragWeaponIcon->setSpriteFrame(eng::format("weapon%d_big.png", weaponSelected + 1));
+        snap(p, selectRow, selectCol);
+        dragWeapon->setScale(0.5f);
+        dragWeapon->setPosition(footprintCentre());
+        updateRange(nullptr);
+        showPalettePanel();
+        btnSell->setVisible(false);
+        showSellHint();
+        entitySelected = -1;
+        eng::log("Select row, col : %d - %d", selectRow, selectCol);
+        updateCross();
+        updateSnapshot(touch);
+        infoLayer->setVisible(false);
+        return;
+    }
+    if (auto* tower = entity->getComponent<TowerComponent>()) {
+        touchState = 3;
+        selectTower(entity->getID(), tower);
+        return;
+    }
+    touchState = 4;
+    rangeNode->clear();
+    rangeNode->setVisible(false);
+    replacePanel(EnemyInfo::create(board->getEntityManager(), entity->getID(), [this]() { onEnemyDie(); }));
+}
+
+void GameLayer::selectTower(int id, TowerComponent* tower) {
+    Entity* entity = board->getEntityManager()->getEntity(id);
+    updateRange(tower);
+    replacePanel(
+        TowerInfo::create(entity, gold, [this](int upgradedId, int cost) { onUpgrade(upgradedId, cost); }));
+    btnSell->setVisible(true);
+    showSaleOf(*tower, tower->getLevel());
+}
+
+void GameLayer::touchPalette(const eng::Vec2& p) {
+    for (int i = 0; i < 6; ++i) {
+        if (!rcWeapon[i].containsPoint(p)) {
+            continue;
+        }
+        weaponSelected = i;
+        setWeaponFrameAt(i);
+        if (gold >= costOf(i, 0)) {
+            // The marker is redrawn for the new type but stays hidden until the finger is on the board.
+            updateRange(nullptr);
+            rangeNode->setVisible(false);
+            showPalettePanel();
+            btnSell->setVisible(false);
+            showSellHint();
+            entitySelected = -1;
+            touchState = 2;
+            eng::log("WeaponSelect %d", i);
+        }
+        return;
+    }
+}
+
+void GameLayer::onTouchMoved(eng::Touch* touch) {
+    if (isClosed) {
+        return;
+    }
+    eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    Entity* entity = board->getEntityManager()->getEntity(entitySelected);
+    if (touchState == 1 || touchState == 2) {
+        dragWeapon->setVisible(true);
+        dragWeaponIcon->setSpriteFrame(eng::format("weapon%d_big.png", weaponSelected + 1));
+        if (!rcBoard.containsPoint(p)) {
+            dragWeapon->setPosition(p);
+            dragWeapon->setScale(1.0f);
+            for (eng::Node* node : {rowBar, colBar, rowBarInvalid, colBarInvalid, rangeNode}) {
+                node->setVisible(false);
+            }
+            pendingTouch = nullptr;
+            show(snapshot, false);
+            infoLayer->setVisible(true);
+            return;
+        }
+        int row = 0;
+        int col = 0;
+        snap(p, row, col);
+        if (row != selectRow || col != selectCol) {
+            selectRow = row;
+            selectCol = col;
+            dragWeapon->setScale(0.5f);
+            dragWeapon->setPosition(footprintCentre());
+            rangeNode->setVisible(true);
+            rangeNode->setPosition(footprintCentre());
+            eng::log("Select row, col : %d - %d", row, col);
+            updateCross();
+        }
+        pendingTouch = touch;
+        // The buttons under a tower dragged over the board must not react.
+        menu->setEnabled(false);
+        return;
+    }
+    if (touchState == 3 && entity != nullptr) {
+        if (auto* tower = entity->getComponent<TowerComponent>()) {
+            dragWeapon->setVisible(true);
+            dragWeaponIcon->setSpriteFrame(eng::format("weapon%d_big.png", tower->getWeapon() + 1));
+            dragWeapon->setPosition(p);
+            dragWeapon->setScale(rcBoard.containsPoint(p) ? 0.5f : 1.0f);
+        }
+    }
+}
+
+void GameLayer::onTouchEnded(eng::Touch* touch) {
+    if (isClosed) {
+        return;
+    }
+    touching = false;
+    eng::Vec2 p = convertToNodeSpace(touch->getLocation());
+    for (eng::Node* node : {static_cast<eng::Node*>(dragWeapon), static_cast<eng::Node*>(rowBar),
+                            static_cast<eng::Node*>(colBar), static_cast<eng::Node*>(rowBarInvalid),
+                            static_cast<eng::Node*>(colBarInvalid)}) {
+        node->setVisible(false);
+    }
+    Entity* entity = board->getEntityManager()->getEntity(entitySelected);
+    switch (touchState) {
+    case 0:
+        if (entity == nullptr) {
+            rangeNode->setVisible(false);
+            showPalettePanel();
+            btnSell->setVisible(false);
+            showSellHint();
+            entitySelected = -1;
+        } else if (rcSellArea.containsPoint(p)) {
+            // Tapping the sell zone sells the tower selected by an earlier touch.
+            eng::log("Remove tower");
+            menuSellCallback(nullptr);
+        }
+        break;
+    case 1:
+    case 2:
+        if (rcBoard.containsPoint(p)) {
+            if (board->addWeapon(weaponSelected, selectRow, selectCol)) {
+                gold -= costOf(weaponSelected, 0);
+                updateGold();
+                playEffect("sound/sound_7.mp3");
+            } else {
+                playEffect("sound/sound_4.mp3");
+            }
+        }
+        rangeNode->setVisible(false);
+        pendingTouch = nullptr;
+        show(snapshot, false);
+        infoLayer->setVisible(true);
+        menu->setEnabled(true);
+        break;
+    case 3:
+        if (rcSellArea.containsPoint(p)) {
+            eng::log("Remove tower");
+            menuSellCallback(nullptr);
+        }
+        break;
+    default:
+        btnSell->setVisible(false);
+        showSellHint();
+        entitySelected = -1;
+        break;
+    }
+}
+
+void GameLayer::updateCross() {
+    bool valid = board->checkValidity(selectRow, selectCol);
+    eng::DrawNode* row = valid ? rowBar : rowBarInvalid;
+    eng::DrawNode* col = valid ? colBar : colBarInvalid;
+    row->setVisible(true);
+    row->setPositionY(selectRow * 45.0f);
+    col->setVisible(true);
+    col->setPositionX(selectCol * 45.0f);
+    (valid ? rowBarInvalid : rowBar)->setVisible(false);
+    (valid ? colBarInvalid : colBar)->setVisible(false);
+}
+
+void GameLayer::updateRange(TowerComponent* tower) {
+    GameConfig* config = GameConfig::getInstance();
+    if (tower != nullptr) {
+        showRange(static_cast<float>(config->getTower(tower->getWeapon(), tower->getLevel()).range),
+                  eng::Vec2(tower->getCol() * 45.0f, tower->getRow() * 45.0f) + padding);
+    } else {
+        showRange(static_cast<float>(config->getTower(weaponSelected, 0).range), footprintCentre());
+    }
+}
+
+void GameLayer::showRange(float radius, const eng::Vec2& centre) {
+    rangeNode->clear();
+    rangeNode->setVisible(true);
+    rangeNode->drawDot(eng::Vec2(0, 0), radius, eng::Color4F(1, 1, 0.3f, 0.3f));
+    rangeNode->setPosition(centre);
+}
+
+void GameLayer::updateSnapshot(eng::Touch* touch) {
+    if (isResumed) {
+        // The old target may not have survived the background; this request only replaces it.
+        eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+        renderTexture =
+            eng::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+        if (snapshot != nullptr) {
+            snapshot->setRenderTexture(renderTexture);
+        }
+        isResumed = false;
+        return;
+    }
+    if (renderTexture == nullptr || snapshot == nullptr) {
+        return;
+    }
+    eng::Renderer& renderer = eng::Director::getInstance()->getRenderer();
+    renderTexture->beginWithClear(0, 0, 0, 0);
+    board->renderToTexture(touch);
+    // The marker and the ghost may have moved since the last frame was drawn: draw them where
+    // they stand now, each without its children.
+    for (eng::Node* node : {static_cast<eng::Node*>(cellFrame), static_cast<eng::Node*>(dragWeapon),
+                            static_cast<eng::Node*>(dragWeaponIcon)}) {
+        node->draw(renderer, node->getNodeToWorldTransform());
+    }
+    renderTexture->end();
+    snapshot->setVisible(true);
+    snapshot->update(touch->getLocation());
+}
+
+// ---- commands ----
+
+void GameLayer::menuSellCallback(eng::Ref*) {
+    if (isClosed) {
+        return;
+    }
+    Entity* entity = board->getEntityManager()->getEntity(entitySelected);
+    TowerComponent* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
+    if (tower != nullptr) {
+        gold += static_cast<int>(costOf(tower->getWeapon(), tower->getLevel()) * 0.75f);
+        updateGold();
+        board->removeWeapon(entity);
+        rangeNode->setVisible(false);
+        showPalettePanel();
+        btnSell->setVisible(false);
+        setText(lblSellHint, "");
+        show(lblSold, true);
+        entitySelected = -1;
+        playEffect("sound/sound_14.mp3");
+        soldTime = kSoldTime;
+    }
+    sendTap("Sell");
+}
+
+void GameLayer::menuNextLvCallback(eng::Ref*) {
+    if (isClosed) {
+        return;
+    }
+    if (board->getLevel() == 1 && GameConfig::getInstance()->isPause()) {
+        // A fresh game: its first wave is queued already.
+        resumeGame();
+        playEffect("sound/sound_12.mp3");
+    } else if (board->nextLevel()) {
+        playEffect("sound/sound_12.mp3");
+        if (waveViewer != nullptr) {
+            waveViewer->nextWaves();
+        }
+        setText(lblLevel, eng::format("%d", board->getLevel()));
+        score += static_cast<int>(countdown + countdown);
+        setText(lblScore, eng::format("%d", score));
+        countdown = mode == 1 ? 36 : 31;
+    }
+    sendTap("Next Lv");
+}
+
+void GameLayer::menuPlayCallback(eng::Ref*) {
+    playEffect("sound/sound_20.mp3");
+    if (isClosed) {
+        if (auto* popup = PopupMenu::create([this]() { onNewGame(); })) {
+            addChild(popup);
+            popup->setPosition(90, 90);
+        }
+    } else {
+        resumeGame();
+    }
+    sendTap("Play");
+}
+
+void GameLayer::menuPauseCallback(eng::Ref*) {
+    pauseGame();
+    openPauseMenu();
+    playEffect("sound/sound_20.mp3");
+    sendTap("Pause");
+}
+
+void GameLayer::openPauseMenu() {
+    if (auto* popup = PopupMenu::create([this](bool stayPaused) { onResumeGame(stayPaused); },
+                                        [this]() { onNewGame(); })) {
+        addChild(popup);
+        popup->setPosition(90, 90);
+    }
+}
+
+void GameLayer::onMoreInfo(int type) {
+    eng::log("More Info %d", type);
+    bool wasPaused = GameConfig::getInstance()->isPause();
+    pauseGame();
+    if (auto* guide =
+            PopupMore::create(type, wasPaused, [this](bool stayPaused) { onResumeGame(stayPaused); })) {
+        addChild(guide);
+        guide->setPosition(90, 90);
+    }
+}
+
+void GameLayer::onResumeGame(bool stayPaused) {
+    if (!stayPaused && !isClosed) {
+        resumeGame();
+    }
+}
+
+void GameLayer::onUpgrade(int id, int cost) {
+    gold -= cost;
+    updateGold();
+    if (id < 0 || id != entitySelected) {
+        return;
+    }
+    Entity* entity = board->getEntityManager()->getEntity(id);
+    TowerComponent* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
+    if (tower == nullptr) {
+        return;
+    }
+    // A purchase while paused calls back just before the panel raises the level; the completion
+    // of a timed upgrade (cost 0) calls back after it. Either way show the tower as it will stand,
+    // so the hint offers what a sale pays.
+    int level = tower->getLevel();
+    if (cost > 0) {
+        level = std::min(level + 1, GameConfig::getLevelMax());
+    }
+    showSaleOf(*tower, level);
+    showRange(static_cast<float>(GameConfig::getInstance()->getTower(tower->getWeapon(), level).range),
+              eng::Vec2(tower->getCol() * 45.0f, tower->getRow() * 45.0f) + padding);
+}
+
+void GameLayer::showSaleOf(const TowerComponent& tower, int level) {
+    int cost = GameConfig::getInstance()->getTower(tower.getWeapon(), level).cost;
+    setText(lblSellHint, eng::format(kSalePrice, static_cast<int>(cost * 0.75f)));
+    show(lblSold, false);
+}
+
+void GameLayer::onEnemyDie() {
+    showPalettePanel();
+}
+
+void GameLayer::onNewGame() {
+    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
+        addChild(chooser);
+        chooser->setPosition(90, 90);
+    }
+}
+
+void GameLayer::onReplay() {
+    onChooseMode(mode);
+}
+
+void GameLayer::onClose() {
+    isClosed = true;
+    btnNextLevel->setEnabled(false);
+    replacePanel(lives < 1 ? WinLoseInfo::createLose(score, mode) : WinLoseInfo::createWin(score, mode));
+    rangeNode->setVisible(false);
+    cellFrame->setVisible(false);
+}
+
+void GameLayer::onResume() {
+    isResumed = true;
+    if (!isClosed && !GameConfig::getInstance()->isPause()) {
+        pauseGame();
+        openPauseMenu();
+    }
+    // A touch cut off by the background never ends; forget it so the next one is accepted.
+    touching = false;
+}
+
+// ---- helpers ----
+
+void GameLayer::showSellHint() {
+    setText(lblSellHint, kSellHint);
+    show(lblSold, false);
+}
+
+void GameLayer::replacePanel(eng::Node* panel) {
+    // A panel may be replaced from inside its own callback (a creep's panel asking to close):
+    // keep the old one alive until the frame ends.
+    for (eng::Node* old : infoLayer->getChildren()) {
+        old->retain();
+        old->autorelease();
+    }
+    infoLayer->removeAllChildren();
+    if (panel != nullptr) {
+        infoLayer->addChild(panel);
+    }
+}
+
+void GameLayer::showPalettePanel() {
+    replacePanel(TowerInfo::create(weaponSelected, gold, [this](int type) { onMoreInfo(type); }));
+}
+
+void GameLayer::setWeaponFrameAt(int type) {
+    weaponFrame->setPosition(weaponIcons[type]->getPosition());
+}
+
+std::string GameLayer::getCountdownText() const {
+    return textOf(lblCountdown);
+}
+std::string GameLayer::getLivesText() const {
+    return textOf(lblLives);
+}
+std::string GameLayer::getGoldText() const {
+    return textOf(lblGold);
+}
+std::string GameLayer::getLevelText() const {
+    return textOf(lblLevel);
+}
+std::string GameLayer::getScoreText() const {
+    return textOf(lblScore);
+}
+std::string GameLayer::getNextLevelText() const {
+    return textOf(lblNextLevel);
+}
+std::string GameLayer::getSellHintText() const {
+    return textOf(lblSellHint);
+}
+std::string GameLayer::getSoldText() const {
+    return textOf(lblSold);
+}

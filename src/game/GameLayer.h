@@ -1,0 +1,237 @@
+#pragma once
+// The controller of the game screen. It builds the whole screen once (top bar, board, wave
+// viewer, tower palette, information panel, command buttons, placement markers, drag ghost,
+// snapshot view), holds the state of the game in progress (mode, countdown, lives, gold, score),
+// turns touches into placements, selections, upgrades and sales, and decides when a game is won
+// or lost. Hosted by the game scene, scaled by the layout factor and centred; the scene graph
+// owns every node, the fields are non-owning pointers.
+
+#include <array>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/Types.h"
+
+namespace eng {
+class DrawNode;
+class Label;
+class Menu;
+class MenuItemSprite;
+class RenderTexture;
+class Sprite;
+class Touch;
+} // namespace eng
+
+class Board;
+class Snapshot;
+class TowerComponent;
+class WaveViewer;
+
+class GameLayer : public eng::Layer {
+  public:
+    static const eng::Vec2 padding;    // the board's origin inside the layer
+    static const eng::Rect rcBoard;    // the buildable interior of the grid, layer coordinates
+    static const eng::Rect rcSellArea; // drop zone for selling, around the sell hint and button
+
+    // None when set-up fails.
+    static GameLayer* create();
+    bool init() override;
+
+    // Starts a new game, paused, in mode 1 Easy, 2 Medium or 3 Hard.
+    void onChooseMode(int mode);
+    // The board's callbacks: a creep killed with its gold reward, a creep escaped.
+    void onAddGold(int gold);
+    void onRemoveLive();
+    // Refreshes the gold label and the palette backgrounds after any change of gold.
+    void updateGold();
+    void pauseGame();
+    void resumeGame();
+    // End the game: pause and open the result dialog. A game shows one result only.
+    void actionWin();
+    void actionLose();
+
+    // Countdown and automatic next wave, the "Sold!" timer, the double-tap window, the snapshot
+    // refresh, and the end of a game whose last creeps left without a callback seeing it.
+    void update(float dt) override;
+
+    // The one-finger touch handlers (touch locations in screen points).
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    // White or red bars over the two rows and columns of the footprint at (selectRow, selectCol).
+    void updateCross();
+    // Range disc and footprint frame of a placed tower, or (none) of the tower being placed.
+    void updateRange(TowerComponent* tower);
+    // Renders the snapshot for the touch; right after a return from the background it only
+    // rebuilds the render target.
+    void updateSnapshot(eng::Touch* touch);
+
+    // Command buttons (the sender is not used).
+    void menuSellCallback(eng::Ref* sender);
+    void menuNextLvCallback(eng::Ref* sender);
+    void menuPlayCallback(eng::Ref* sender);
+    void menuPauseCallback(eng::Ref* sender);
+
+    // Callbacks of the panels and dialogs.
+    void onMoreInfo(int type);
+    // gold was spent on a tower; id is its entity id when the upgrade is applied at once (the
+    // game is paused), -1 while the upgrade timer runs, and the id with cost 0 when a timed
+    // upgrade completes.
+    void onUpgrade(int id, int cost);
+    void onEnemyDie();
+    void onResumeGame(bool stayPaused);
+    void onNewGame();
+    void onReplay();
+    void onClose();
+    // Back from the background: rebuild the render target and pause a running game behind the menu.
+    void onResume();
+
+    // Read access for the driver's dump and the tests.
+    int getMode() const { return mode; }
+    float getCountdown() const { return countdown; }
+    int getLives() const { return lives; }
+    int getGold() const { return gold; }
+    int getScore() const { return score; }
+    int getWeaponSelected() const { return weaponSelected; }
+    int getSelectRow() const { return selectRow; }
+    int getSelectCol() const { return selectCol; }
+    int getTouchState() const { return touchState; }
+    int getEntitySelected() const { return entitySelected; }
+    bool getIsClosed() const { return isClosed; }
+    bool getIsResumed() const { return isResumed; }
+    bool isTouching() const { return touching; }
+    bool isResultShown() const { return resultShown; }
+    float getSoldTime() const { return soldTime; }
+    Board* getBoard() const { return board; }
+    WaveViewer* getWaveViewer() const { return waveViewer; }
+    eng::DrawNode* getInfoLayer() const { return infoLayer; }
+    Snapshot* getSnapshot() const { return snapshot; }
+    eng::RenderTexture* getRenderTexture() const { return renderTexture; }
+    eng::Sprite* getWeaponBg(int type) const { return weaponBgs[type]; }
+    eng::Sprite* getWeaponIcon(int type) const { return weaponIcons[type]; }
+    const eng::Rect& getWeaponRect(int type) const { return rcWeapon[type]; }
+    eng::DrawNode* getWeaponFrame() const { return weaponFrame; }
+    eng::Sprite* getDragWeapon() const { return dragWeapon; }
+    eng::Sprite* getDragWeaponIcon() const { return dragWeaponIcon; }
+    eng::DrawNode* getRowBar() const { return rowBar; }
+    eng::DrawNode* getColBar() const { return colBar; }
+    eng::DrawNode* getRowBarInvalid() const { return rowBarInvalid; }
+    eng::DrawNode* getColBarInvalid() const { return colBarInvalid; }
+    eng::DrawNode* getRangeNode() const { return rangeNode; }
+    eng::DrawNode* getCellFrame() const { return cellFrame; }
+    eng::Menu* getMenu() const { return menu; }
+    eng::MenuItemSprite* getBtnSell() const { return btnSell; }
+    eng::MenuItemSprite* getBtnNextLevel() const { return btnNextLevel; }
+    eng::MenuItemSprite* getBtnPlay() const { return btnPlay; }
+    eng::MenuItemSprite* getBtnPause() const { return btnPause; }
+    eng::Sprite* getInfoIcons() const { return infoIcons; }
+    // Label texts ("" for a label whose font could not be opened).
+    std::string getCountdownText() const;
+    std::string getLivesText() const;
+    std::string getGoldText() const;
+    std::string getLevelText() const;
+    std::string getScoreText() const;
+    std::string getNextLevelText() const;
+    std::string getSellHintText() const;
+    std::string getSoldText() const;
+    eng::Label* getLblCountdown() const { return lblCountdown; }
+    eng::Label* getLblLives() const { return lblLives; }
+    eng::Label* getLblGold() const { return lblGold; }
+    eng::Label* getLblLevel() const { return lblLevel; }
+    eng::Label* getLblScore() const { return lblScore; }
+    eng::Label* getLblNextLevel() const { return lblNextLevel; }
+    eng::Label* getLblSellHint() const { return lblSellHint; }
+    eng::Label* getLblSold() const { return lblSold; }
+
+  private:
+    GameLayer() = default;
+
+    // Set-up steps.
+    void buildTopBar();
+    void buildBoardAndViewer();
+    void buildButtons();
+    void buildPalette();
+    void layoutForScreenType();
+    void buildMarkers();
+
+    // Per-frame steps.
+    void countdownStep(float dt);
+    void soldStep(float dt);
+    void doubleTapStep(float dt);
+    void snapshotStep();
+    void lastCreepsGoneStep();
+
+    // Touch-down cases.
+    void touchBoard(eng::Touch* touch, const eng::Vec2& p);
+    void touchPalette(const eng::Vec2& p);
+    void selectTower(int id, TowerComponent* tower);
+
+    // Snaps a layer point to the nearest grid corner with the footprint inside the interior.
+    void snap(const eng::Vec2& p, int& row, int& col) const;
+    eng::Vec2 footprintCentre() const;
+    // Range disc of radius at centre (layer coordinates).
+    void showRange(float radius, const eng::Vec2& centre);
+    // The sale price of a placed tower at the given level in the hint; hides "Sold!".
+    void showSaleOf(const TowerComponent& tower, int level);
+    void showSellHint();
+    void replacePanel(eng::Node* panel);
+    void showPalettePanel();
+    // Whether a kill or escape just now ends the game: every wave queued and released, and the
+    // creep that called back is the last one still registered.
+    bool isLastCreep() const;
+    void showResult(bool win);
+    void openPauseMenu();
+    void setWeaponFrameAt(int type);
+
+    std::array<eng::Rect, 6> rcWeapon{};
+    Board* board = nullptr;
+    WaveViewer* waveViewer = nullptr;
+    eng::DrawNode* infoLayer = nullptr; // holds at most one panel
+    eng::Sprite* infoIcons = nullptr;
+    std::array<eng::Sprite*, 6> weaponIcons{};
+    std::array<eng::Sprite*, 6> weaponBgs{};
+    eng::DrawNode* weaponFrame = nullptr;
+    eng::Sprite* dragWeapon = nullptr;
+    eng::Sprite* dragWeaponIcon = nullptr; // child of dragWeapon
+    eng::DrawNode* rowBar = nullptr;
+    eng::DrawNode* colBar = nullptr;
+    eng::DrawNode* rowBarInvalid = nullptr;
+    eng::DrawNode* colBarInvalid = nullptr;
+    eng::DrawNode* rangeNode = nullptr;
+    eng::DrawNode* cellFrame = nullptr; // child of rangeNode
+    eng::Label* lblCountdown = nullptr;
+    eng::Label* lblLives = nullptr;
+    eng::Label* lblGold = nullptr;
+    eng::Label* lblLevel = nullptr;
+    eng::Label* lblScore = nullptr;
+    eng::Label* lblNextLevel = nullptr;
+    eng::Label* lblSellHint = nullptr;
+    eng::Label* lblSold = nullptr;
+    eng::Menu* menu = nullptr;
+    eng::MenuItemSprite* btnSell = nullptr;
+    eng::MenuItemSprite* btnNextLevel = nullptr;
+    eng::MenuItemSprite* btnPlay = nullptr;
+    eng::MenuItemSprite* btnPause = nullptr;
+    eng::RenderTexture* renderTexture = nullptr; // held in the snapshot's subtree
+    Snapshot* snapshot = nullptr;
+
+    int mode = 0; // 0 before the first choice, 1 Easy, 2 Medium, 3 Hard
+    float countdown = 0;
+    int lives = 0;
+    int gold = 0;
+    int score = 0;
+    int weaponSelected = 0;
+    int selectCol = 0;
+    int selectRow = 0;
+    int touchState = 0; // 0 nothing, 1 placing from the board, 2 from the palette, 3 tower, 4 creep
+    int entitySelected = -1;
+    float tapTime = 0;
+    eng::Vec2 tapPos;
+    bool tapArmed = false;
+    bool touching = false;
+    eng::Touch* pendingTouch = nullptr; // kept alive by the dispatcher until the frame after its end
+    bool isClosed = false;
+    bool isResumed = false;
+    float soldTime = 0;
+    bool resultShown = false; // the win or lose dialog of this game has been opened
+};
