@@ -1,5 +1,7 @@
 #include "systems/BashSystem.h"
 
+#include <string>
+
 #include "ecs/BashComponent.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
@@ -12,6 +14,8 @@
 #include "model/GameConfig.h"
 
 namespace {
+const std::string kStrikeSound = "sound/sound_8.mp3";
+
 // Struck creeps: walking ones with health; flyers are never hit.
 bool isStruck(const simulation::CreepView& creep) {
     return creep.health && creep.ground;
@@ -68,7 +72,7 @@ void BashSystem::shot(BashComponent* bash, const Tower& stats, eng::Sprite* turr
             bash->setState(BASH_EXPANDING);
             wave->setScale(0);
             wave->setVisible(true);
-            simulation::playEffect("sound/sound_8.mp3");
+            simulation::playEffect(kStrikeSound);
             return;
         }
     }

@@ -29,7 +29,7 @@ void FlySystem::update(float dt) {
         eng::Vec2 u = (t - p).getNormalized();
         float step = fly->getSpeed() * dt;
         float dist = t.distance(p);
-        sprite->setPosition(p + u * (step * factor));
+        sprite->setPosition(p + u * step * factor); // same grouping as a walking creep's step
         sprite->setRotation(simulation::creepFacing(u));
         // Arrival uses the unslowed step, as for walking creeps.
         if (step < dist) {

@@ -1,5 +1,7 @@
 #include "systems/GunSystem.h"
 
+#include <string>
+
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/GunComponent.h"
@@ -14,6 +16,9 @@
 namespace {
 // The projectile stays hidden inside the first cell around the turret.
 constexpr float kHiddenFlight = 45.0f;
+// Shot sounds by tower type.
+const std::string kShotSounds[] = {"sound/sound_16.mp3", "sound/sound_9.mp3",  "sound/sound_13.mp3",
+                                   "sound/sound_1.mp3",  "sound/sound_15.mp3", "sound/sound_8.mp3"};
 } // namespace
 
 GunSystem::GunSystem(EntityManager* entityManager) : System(entityManager) {}
@@ -167,9 +172,6 @@ void GunSystem::bulletUpdate(GunComponent* gun, eng::Sprite* bullet, eng::Vec2 p
 }
 
 void GunSystem::playSound(TowerComponent* towerComponent) {
-    static const char* const kShotSounds[] = {"sound/sound_16.mp3", "sound/sound_9.mp3",
-                                              "sound/sound_13.mp3", "sound/sound_1.mp3",
-                                              "sound/sound_15.mp3", "sound/sound_8.mp3"};
     int weapon = towerComponent->getWeapon();
     if (weapon >= 0 && weapon < 6) {
         simulation::playEffect(kShotSounds[weapon]);

@@ -1,5 +1,7 @@
 #include "systems/HealthSystem.h"
 
+#include <string>
+
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/EventComponent.h"
@@ -19,6 +21,8 @@ namespace {
 // Where the pieces of a split creep may start, as (row, column) offsets; 0 is the creep's own cell.
 const PointInt kSplitOffsets[9] = {{0, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                    {0, 1}, {1, -1},  {1, 0},  {1, 1}};
+
+const std::string kKillSound = "sound/sound_11.mp3";
 
 constexpr int kGridRows = 26;
 constexpr int kGridCols = 30;
@@ -101,7 +105,7 @@ void HealthSystem::die(Entity* creep) {
     auto* event = creep->getComponent<EventComponent>();
     if (event && wave && !event->getIsCall()) {
         event->callKill(wave->getWave().gold);
-        simulation::playEffect("sound/sound_11.mp3");
+        simulation::playEffect(kKillSound);
     }
     entityManager->removeEntity(creep);
 }

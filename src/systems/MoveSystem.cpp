@@ -1,6 +1,7 @@
 #include "systems/MoveSystem.h"
 
 #include <cmath>
+#include <string>
 
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
@@ -13,6 +14,10 @@
 #include "ecs/WaveComponent.h"
 #include "model/GameConfig.h"
 #include "systems/SystemHelpers.h"
+
+namespace {
+const std::string kEscapeSound = "sound/sound_3.mp3";
+} // namespace
 
 MoveSystem::MoveSystem(EntityManager* entityManager) : System(entityManager) {}
 
@@ -64,7 +69,8 @@ bool MoveSystem::moveUpdate(RenderComponent* render, MoveComponent* move, float 
     float step = move->getSpeed() * dt;
     eng::Vec2 newPos = p;
     if (!stunned) {
-        newPos = p + u * (step * factor);
+        // Left to right, unit step first and the factor last: replays agree to the last bit.
+        newPos = p + u * step * factor;
     }
     float dist = t.distance(p);
     // No snapping: the sprite may overshoot by less than a step and turn from where it stands.
@@ -94,7 +100,7 @@ bool MoveSystem::nextCell(Entity* entity, MoveComponent* move) {
             event->callEscape();
             // Marks the death as an escape so that no gold is paid for it.
             event->setIsCall(true);
-            simulation::playEffect("sound/sound_3.mp3");
+            simulation::playEffect(kEscapeSound);
         }
         return false;
     }

@@ -1,5 +1,7 @@
 #include "systems/SwarmSystem.h"
 
+#include <string>
+
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/HealthComponent.h"
@@ -13,7 +15,7 @@
 
 namespace {
 constexpr float kHiddenFlight = 45.0f; // missiles stay hidden inside the first cell around the launcher
-constexpr const char* kLaunchSound = "sound/sound_1.mp3";
+const std::string kLaunchSound = "sound/sound_1.mp3";
 } // namespace
 
 SwarmSystem::SwarmSystem(EntityManager* entityManager) : System(entityManager) {}

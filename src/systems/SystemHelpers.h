@@ -3,6 +3,7 @@
 // the per-frame table of creeps the tower systems aim at. Internal to systems/.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "ecs/Entity.h"
@@ -30,8 +31,9 @@ inline float creepFacing(eng::Vec2 u) {
     return upFacing(u) - 90.0f;
 }
 
-// Plays an effect once, only while the sound setting is on.
-inline void playEffect(const char* name) {
+// Plays an effect once, only while the sound setting is on. Callers keep their names as strings
+// built once, so that a shot costs no allocation.
+inline void playEffect(const std::string& name) {
     if (GameConfig::getInstance()->isSound()) {
         eng::AudioEngine::getInstance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
     }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "SystemsFixture.h"
+#include "systems/FlySystem.h"
 #include "systems/HealthSystem.h"
 #include "systems/MoveSystem.h"
 
@@ -233,5 +234,52 @@ TEST_F(MoveSystemTest, NewRouteTakesEffectAtTheNextCell) {
     EXPECT_EQ(cell({13, 5}).count, 1);
     EXPECT_EQ(cell({12, 5}).count, 0);
 }
+
+} // namespace
+
+namespace {
+
+// A slowed step is taken as u * step * factor, left to right. The other grouping, u * (step *
+// factor), rounds differently now and then, and replays must match to the last bit.
+struct SlowedStepCase {
+    const char* name;
+    bool flying;
+    eng::Vec2 from;
+    eng::Vec2 target;
+};
+
+class SlowedStepTest : public SystemsTest, public ::testing::WithParamInterface<SlowedStepCase> {};
+
+TEST_P(SlowedStepTest, SlowedStepScalesTheUnitStepByTheFactorLast) {
+    const SlowedStepCase& c = GetParam();
+    const float dt = 1.0f / 30.0f;
+    Entity* creep = c.flying ? addFlyer(c.from, {12, 5}) : addCreepAt(makeWave(WAVE_NORMAL, 100), {12, 5});
+    if (c.flying) {
+        creep->init({new SlowComponent()}); // the flying step applies a slow when one is present
+        get<FlyComponent>(creep)->setPosTarget(c.target);
+    } else {
+        get<MoveComponent>(creep)->setPosTarget(c.target);
+    }
+    sprite(creep)->setPosition(c.from);
+    get<SlowComponent>(creep)->setSlow(40);
+
+    const eng::Vec2 u = (c.target - c.from).getNormalized();
+    const float step = 108.0f * dt;
+    const float factor = 1.0f - 40.0f / 100.0f;
+    const eng::Vec2 expected = c.from + u * step * factor;
+    ASSERT_NE(expected, c.from + u * (step * factor)) << "the case must tell the two groupings apart";
+
+    if (c.flying) {
+        FlySystem(manager.get()).update(dt);
+    } else {
+        MoveSystem(manager.get()).update(dt);
+    }
+    EXPECT_EQ(sprite(creep)->getPosition(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveSystem, SlowedStepTest,
+                         ::testing::Values(SlowedStepCase{"Walking", false, {100, 100}, {145, 142.18f}},
+                                           SlowedStepCase{"Flying", true, {100, 100}, {145, 142.18f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
