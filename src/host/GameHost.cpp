@@ -136,6 +136,11 @@ void GameHost::enterForeground() {
     application.applicationWillEnterForeground();
 }
 
+GameLayer* GameHost::getGameLayer() const {
+    GameScene* scene = runningGameScene();
+    return scene != nullptr ? scene->getGameLayer() : nullptr;
+}
+
 std::string GameHost::sceneName() const {
     return runningGameScene() != nullptr ? "game" : "loading";
 }

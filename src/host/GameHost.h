@@ -17,6 +17,7 @@
 namespace eng {
 class Backend;
 }
+class GameLayer;
 
 class GameHost {
   public:
@@ -44,6 +45,8 @@ class GameHost {
 
     void enterBackground();
     void enterForeground();
+    // The game screen, or none while loading.
+    GameLayer* getGameLayer() const;
     // "loading" or "game".
     std::string sceneName() const;
     bool saveScreenshot(const std::string& path);

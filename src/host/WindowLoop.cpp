@@ -8,11 +8,14 @@
 #include "engine/Director.h"
 
 #include "host/GameHost.h"
+#include "host/KeyboardShortcuts.h"
 
 int runWindowLoop(GameHost& host) {
     using Clock = std::chrono::steady_clock;
     eng::Director* director = eng::Director::getInstance();
     eng::Backend& backend = host.getBackend();
+    KeyboardShortcuts keys(host);
+    backend.onKey = [&keys](eng::HostKey key) { keys.onKey(key); };
     auto last = Clock::now();
     while (!director->isEnded()) {
         if (!backend.pollEvents(&host.getApplication())) {
@@ -28,7 +31,15 @@ int runWindowLoop(GameHost& host) {
         }
         if (elapsed >= interval) {
             // A stall (window dragged, debugger) must not become one giant step.
-            host.frame(static_cast<float>(std::min(elapsed, 0.5)));
+            float dt = static_cast<float>(std::min(elapsed, 0.5));
+            // Fast forward runs the simulation several times per frame with the same dt (longer
+            // steps would change how the game plays) and draws only the last one.
+            director->setRenderingEnabled(false);
+            for (int step = 1; step < keys.getSpeed(); ++step) {
+                host.frame(dt);
+            }
+            director->setRenderingEnabled(true);
+            host.frame(dt);
             backend.present();
             last = now;
         } else {

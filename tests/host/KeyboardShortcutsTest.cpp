@@ -1,0 +1,96 @@
+// Desktop keys press the on-screen buttons with taps of their own: an open dialog blocks them as
+// it blocks a finger, and once the dialogs are gone they play, pause, call waves and pick towers.
+
+#include <gtest/gtest.h>
+
+#include "board/Board.h"
+#include "dialogs/OpenDialogs.h"
+#include "game/GameLayer.h"
+#include "host/KeyboardShortcuts.h"
+#include "model/GameConfig.h"
+#include "support/TestHost.h"
+
+namespace {
+
+std::vector<std::string> dialogsOf(GameHost& host) {
+    return openDialogNames(host.getGameLayer());
+}
+
+void tapDesign(GameHost& host, eng::Vec2 p) {
+    host.touchDown(host.designToScreen(p));
+    host.touchUp(host.designToScreen(p));
+}
+
+} // namespace
+
+TEST(KeyboardShortcuts, KeysPressTheVisibleButtonsAndDialogsBlockThem) {
+    VELTRANE_START_HOST(app);
+    ASSERT_TRUE(app.untilGame());
+    GameHost& host = app.host();
+    KeyboardShortcuts keys(host);
+    ASSERT_EQ(dialogsOf(host), (std::vector<std::string>{"PopupChooseMode", "PopupHelp"}));
+
+    // First run: the help pages close only from the last page, so Esc does nothing yet.
+    keys.onKey(eng::HostKey::ESCAPE);
+    keys.onKey(eng::HostKey::SPACE);
+    app.frames(2);
+    EXPECT_EQ(dialogsOf(host).size(), 2u);
+    EXPECT_EQ(host.getGameLayer()->getMode(), 0);
+
+    for (int page = 0; page < 3; ++page) {
+        tapDesign(host, eng::Vec2(90 + 915, 90 + 124)); // next page
+        app.frames(1);
+    }
+    keys.onKey(eng::HostKey::ESCAPE);
+    app.frames(1);
+    ASSERT_EQ(dialogsOf(host), (std::vector<std::string>{"PopupChooseMode"}));
+    keys.onKey(eng::HostKey::ESCAPE); // the chooser has no close button
+    app.frames(1);
+    ASSERT_EQ(dialogsOf(host).size(), 1u);
+
+    tapDesign(host, eng::Vec2(90 + 308, 90 + 745)); // Easy
+    app.frames(1);
+    ASSERT_TRUE(dialogsOf(host).empty());
+    ASSERT_EQ(host.getGameLayer()->getMode(), 1);
+    ASSERT_TRUE(GameConfig::getInstance()->isPause());
+
+    keys.onKey(eng::HostKey::DIGIT3);
+    EXPECT_EQ(host.getGameLayer()->getWeaponSelected(), 2);
+
+    keys.onKey(eng::HostKey::SPACE);
+    app.frames(1);
+    EXPECT_FALSE(GameConfig::getInstance()->isPause()) << "Space pressed Play";
+
+    int level = host.getGameLayer()->getBoard()->getLevel();
+    keys.onKey(eng::HostKey::N);
+    EXPECT_EQ(host.getGameLayer()->getBoard()->getLevel(), level + 1) << "N called the next wave";
+
+    keys.onKey(eng::HostKey::ESCAPE);
+    app.frames(1);
+    EXPECT_TRUE(GameConfig::getInstance()->isPause()) << "Esc pressed Pause";
+    EXPECT_EQ(dialogsOf(host), (std::vector<std::string>{"PopupMenu"})) << "Pause opens the pause menu";
+    keys.onKey(eng::HostKey::ESCAPE);
+    app.frames(100); // the menu's close button counts 3, 2, 1 back into the game
+    EXPECT_TRUE(dialogsOf(host).empty()) << "Esc pressed the menu's close button";
+    EXPECT_FALSE(GameConfig::getInstance()->isPause());
+}
+
+TEST(KeyboardShortcuts, FastForwardCyclesThroughOneTwoAndFourSteps) {
+    VELTRANE_START_HOST(app);
+    KeyboardShortcuts keys(app.host());
+    EXPECT_EQ(keys.getSpeed(), 1);
+    const int expected[] = {2, 4, 1, 2};
+    for (int speed : expected) {
+        keys.onKey(eng::HostKey::F);
+        EXPECT_EQ(keys.getSpeed(), speed);
+    }
+}
+
+TEST(KeyboardShortcuts, TapPointsFollowTheScreenTypeLayout) {
+    EXPECT_EQ(KeyboardShortcuts::playPausePoint(0), eng::Vec2(1860, 1220));
+    EXPECT_EQ(KeyboardShortcuts::playPausePoint(1), eng::Vec2(1648, 1220));
+    EXPECT_EQ(KeyboardShortcuts::nextLevelPoint(1), eng::Vec2(1455, 1220));
+    EXPECT_EQ(KeyboardShortcuts::palettePoint(0, 5), eng::Vec2(1816, 135));
+    EXPECT_EQ(KeyboardShortcuts::palettePoint(1, 2), eng::Vec2(1410, 330));
+    EXPECT_EQ(KeyboardShortcuts::dialogClosePoint(), eng::Vec2(1205, 1036));
+}
