@@ -42,6 +42,22 @@ constexpr float SPAWN_OFFSET = 90; // creeps appear two cells outside the openin
 constexpr float SNAPSHOT_RADIUS = 440;
 constexpr int TOWER_TYPES = 6;
 
+// The searches of one line's upkeep share one reading of its map; the batch ends on every way
+// out of the upkeep, early refusals included.
+class PathBatch {
+  public:
+    PathBatch(GameConfig* config, MapCell** map, int line) : config(config), line(line) {
+        config->beginPathBatch(map, line);
+    }
+    ~PathBatch() { config->endPathBatch(line); }
+    PathBatch(const PathBatch&) = delete;
+    PathBatch& operator=(const PathBatch&) = delete;
+
+  private:
+    GameConfig* config;
+    int line;
+};
+
 struct WallRect {
     float x0, y0, x1, y1;
 };
@@ -167,6 +183,7 @@ bool Board::updatePath() {
         if (map == nullptr) {
             return false; // no game yet: nothing can be routed
         }
+        const PathBatch batch(config, map, line);
         int searched = 0;
         for (int row = INTERIOR_FIRST_ROW; row <= INTERIOR_LAST_ROW; ++row) {
             for (int col = INTERIOR_FIRST_COL; col <= INTERIOR_LAST_COL; ++col) {
@@ -192,8 +209,11 @@ bool Board::updatePath() {
 void Board::updateArrow() {}
 
 int Board::getNumCreep() const {
+    // Walked by id rather than over a copy of the table: the game layer asks on every kill.
     int creeps = 0;
-    for (Entity* entity : entityManager->getAllEntity()) {
+    const int slots = static_cast<int>(entityManager->getSlotCount());
+    for (int id = 0; id < slots; ++id) {
+        const Entity* entity = entityManager->getEntity(id);
         if (entity != nullptr && entity->getComponent(WaveComponent::TYPE) != nullptr) {
             ++creeps;
         }
@@ -279,7 +299,9 @@ int Board::checkTouchBegan(eng::Vec2 p) const {
     const eng::Vec2 local = p - eng::Vec2(cellSize.width, cellSize.height);
     int selected = -1;
     float best = FLT_MAX;
-    for (Entity* entity : entityManager->getAllEntity()) {
+    const int slots = static_cast<int>(entityManager->getSlotCount());
+    for (int id = 0; id < slots; ++id) {
+        const Entity* entity = entityManager->getEntity(id);
         RenderComponent* render = entity ? entity->getComponent<RenderComponent>() : nullptr;
         if (render == nullptr || render->getSprite() == nullptr) {
             continue;
@@ -294,6 +316,10 @@ int Board::checkTouchBegan(eng::Vec2 p) const {
 }
 
 bool Board::checkValidity(int row, int col) const {
+    // The callers clamp to the interior; a footprint off the grid is refused rather than read.
+    if (row < 0 || row + 1 >= GRID_ROWS || col < 0 || col + 1 >= GRID_COLS) {
+        return false;
+    }
     for (int line = 0; line < numLines; ++line) {
         MapCell** map = getMap(line);
         if (map == nullptr) {
@@ -408,7 +434,10 @@ void Board::renderToTexture(eng::Touch* touch) {
     // about half the strength they have on the screen.
     wallNode->drawWithLastTransform(renderer);
     wallNode->drawWithLastTransform(renderer);
-    for (Entity* entity : entityManager->getAllEntity()) {
+    // Walked by id rather than over a copy of the table: this runs on every frame of a drag.
+    const int slots = static_cast<int>(entityManager->getSlotCount());
+    for (int id = 0; id < slots; ++id) {
+        const Entity* entity = entityManager->getEntity(id);
         if (entity == nullptr || entity->getComponent(TowerComponent::TYPE) == nullptr) {
             continue;
         }

@@ -64,7 +64,8 @@ class Board : public eng::Layer {
     // -1: the nearest entity, limited to 45 units on a walkable cell that holds no creep.
     int checkTouchBegan(eng::Vec2 p) const;
     // Whether the 2 x 2 footprint anchored at (row, col) is free of walls, towers and ground
-    // creeps in every map; routes are not considered. The anchor must lie in rows 2-22, cols 2-26.
+    // creeps in every map; routes are not considered. Callers clamp the anchor to rows 2-22 and
+    // columns 2-26; a footprint reaching off the grid is refused.
     [[nodiscard]] bool checkValidity(int row, int col) const;
     // Builds a tower of type 0-5 anchored at (row, col) unless the footprint is taken or the tower
     // would leave a creep or an entry cell without a route; on refusal the four cells are free again.

@@ -176,11 +176,27 @@ std::vector<PointInt> GameConfig::getEndPath(int kind) const {
     return {};
 }
 
+PathSearch* GameConfig::pathSearch(int kind) const {
+    return kind == 0 ? pathSearch0.get() : kind == 1 ? pathSearch1.get() : nullptr;
+}
+
 bool GameConfig::findPath(MapCell** map, int kind, PointInt start) {
-    PathSearch* search = kind == 0 ? pathSearch0.get() : kind == 1 ? pathSearch1.get() : nullptr;
+    PathSearch* search = pathSearch(kind);
     if (search != nullptr && map != nullptr && search->findPath(map, start)) {
         return true;
     }
     eng::log("Khong tim thay duong di!");
     return false;
+}
+
+void GameConfig::beginPathBatch(MapCell** map, int kind) {
+    if (PathSearch* search = pathSearch(kind)) {
+        search->beginBatch(map);
+    }
+}
+
+void GameConfig::endPathBatch(int kind) {
+    if (PathSearch* search = pathSearch(kind)) {
+        search->endBatch();
+    }
 }

@@ -76,9 +76,14 @@ class GameConfig {
     // True when a route from start to an exit of kind was found and written into map; otherwise
     // logs "Khong tim thay duong di!" and leaves the map unchanged (also for an unknown kind).
     [[nodiscard]] bool findPath(MapCell** map, int kind, PointInt start);
+    // Between these two, the searches of kind on map read it once rather than once per search
+    // (PathSearch::beginBatch): only those searches may write map in between. Same results.
+    void beginPathBatch(MapCell** map, int kind);
+    void endPathBatch(int kind);
 
   private:
     GameConfig();
+    PathSearch* pathSearch(int kind) const;
     void loadSpriteSheet();
     void fillCellLists();
     void preloadSounds();

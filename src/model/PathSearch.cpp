@@ -49,7 +49,25 @@ void PathSearch::readMap(MapCell** map) {
         }
         lastWall[row] = last;
     }
-    unreached = passable;
+}
+
+void PathSearch::findLastWall(int row) {
+    const uint8_t* cells = &passable[indexOf(row, 0)];
+    int last = PENALTY_LAST_COL;
+    while (last >= 0 && cells[last]) {
+        --last;
+    }
+    lastWall[row] = last;
+}
+
+void PathSearch::beginBatch(MapCell** map) {
+    batchMap = map;
+    readFrom = nullptr; // the map may have changed since it was last read
+}
+
+void PathSearch::endBatch() {
+    batchMap = nullptr;
+    readFrom = nullptr;
 }
 
 void PathSearch::pushOpen(float f, int cell) {
@@ -69,22 +87,25 @@ void PathSearch::pushOpen(float f, int cell) {
 }
 
 int PathSearch::popOpen() {
-    uint64_t top = open[0];
-    uint64_t last = open[--openSize];
+    const uint64_t top = open[0];
+    const uint64_t last = open[--openSize];
+    // The hole goes down along the smaller children to a leaf, then the last key rises from there:
+    // one comparison per level on the way down instead of two.
     int i = 0;
-    for (;;) {
-        int child = 2 * i + 1;
-        if (child >= openSize) {
-            break;
-        }
+    for (int child = 1; child < openSize; child = 2 * i + 1) {
         if (child + 1 < openSize && open[child + 1] < open[child]) {
             ++child;
         }
-        if (last < open[child]) {
-            break;
-        }
         open[i] = open[child];
         i = child;
+    }
+    while (i > 0) {
+        const int up = (i - 1) / 2;
+        if (open[up] < last) {
+            break;
+        }
+        open[i] = open[up];
+        i = up;
     }
     open[i] = last;
     return static_cast<int>(top & ((1u << CELL_BITS) - 1));
@@ -96,7 +117,11 @@ bool PathSearch::findPath(MapCell** map, PointInt start) {
         start.col >= GridMap::COLS) {
         return false;
     }
-    readMap(map);
+    if (map != batchMap || readFrom != map) {
+        readMap(map);
+        readFrom = map;
+    }
+    unreached = passable;
     openSize = 0;
     openOrder = 0;
 
@@ -151,7 +176,7 @@ bool PathSearch::findPath(MapCell** map, PointInt start) {
     return false;
 }
 
-void PathSearch::writeRoute(MapCell** map, int exit, int start) const {
+void PathSearch::writeRoute(MapCell** map, int exit, int start) {
     int cell = exit;
     int next = exit;
     for (;;) {
@@ -161,6 +186,11 @@ void PathSearch::writeRoute(MapCell** map, int exit, int start) const {
         mapCell.dir = PointInt(rowOf(next) - row, colOf(next) - col);
         mapCell.value = 1;
         if (cell == start) {
+            // Every other cell of the route was reached, so was passable already.
+            if (!passable[start]) {
+                passable[start] = 1;
+                findLastWall(row);
+            }
             return;
         }
         next = cell;

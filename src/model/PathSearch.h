@@ -2,8 +2,9 @@
 // The route search of the grid maps: a best-first search from a start cell to the nearest of a
 // fixed list of exit cells, writing the route it finds into the map (value 1 and the step to the
 // next cell in dir). Its tables live as long as the instance: each search refills them from the
-// map in one pass (passable cells, each row's last wall) and allocates nothing. The distances to
-// the exits are worked out once, at construction. One instance per exit list; not thread-safe.
+// map in one pass (passable cells, each row's last wall) and allocates nothing; inside a batch the
+// searches on one map share a single reading of it. The distances to the exits are worked out
+// once, at construction. One instance per exit list; not thread-safe.
 //
 // Results are those of the plain form of the search, exactly: open cells are chosen by the
 // smallest f (g plus the straight-line distance to the nearest exit, plus 1 when a wall or tower
@@ -29,6 +30,13 @@ class PathSearch {
     // then unchanged. A start on an exit writes that cell alone. Cells beyond the grid count as wall.
     [[nodiscard]] bool findPath(MapCell** map, PointInt start);
 
+    // From beginBatch(map) to endBatch the searches on map read it only once: the board's upkeep
+    // runs hundreds of searches on a map that only those searches write. Nothing else may change
+    // a value of map in between (the routes the searches write are followed). A search on another
+    // map meanwhile is still exact; it only costs the next search on map a fresh reading.
+    void beginBatch(MapCell** map);
+    void endBatch();
+
     const std::vector<PointInt>& getExits() const { return exits; }
 
   private:
@@ -44,9 +52,12 @@ class PathSearch {
 
     // Reads which cells are passable and where each row's last wall lies, for the map as it is now.
     void readMap(MapCell** map);
+    void findLastWall(int row);
     void pushOpen(float f, int cell);
     int popOpen();
-    void writeRoute(MapCell** map, int exit, int start) const;
+    // Writes the route and keeps the tables in step with what it wrote (only a start that was a
+    // wall or tower changes: the route makes it passable).
+    void writeRoute(MapCell** map, int exit, int start);
 
     std::vector<PointInt> exits;
     // Fixed by the exit list.
@@ -64,4 +75,6 @@ class PathSearch {
     std::array<uint64_t, CELLS> open{};
     int openSize = 0;
     uint32_t openOrder = 0;
+    MapCell** batchMap = nullptr; // the map of the batch under way, if any
+    MapCell** readFrom = nullptr; // the map passable and lastWall describe, inside a batch
 };

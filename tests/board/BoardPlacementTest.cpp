@@ -111,6 +111,21 @@ TEST_F(BoardPlacement, TakenFootprintsAreRefusedWithoutAnySearch) {
     }
 }
 
+TEST_F(BoardPlacement, AnchorsWhoseFootprintLeavesTheGridAreRefusedWithoutReadingPastIt) {
+    // Callers clamp to the interior; a slip must still not read outside the 26 x 30 maps.
+    const PointInt anchors[] = {{-1, 10}, {25, 10}, {10, -1}, {10, 29}, {-40, -40}, {60, 70}};
+    ASSERT_TRUE(board->initGame(2));
+    for (const PointInt& a : anchors) {
+        SCOPED_TRACE(std::to_string(a.row) + ", " + std::to_string(a.col));
+        EXPECT_FALSE(board->checkValidity(a.row, a.col));
+        EXPECT_FALSE(board->addWeapon(0, a.row, a.col));
+    }
+    EXPECT_EQ(liveEntities(), 0);
+    // The last anchors whose footprint still lies on the grid reach the outer wall: refused by it.
+    EXPECT_FALSE(board->checkValidity(24, 28));
+    EXPECT_FALSE(board->checkValidity(0, 0));
+}
+
 TEST_F(BoardPlacement, FlyingCreepsAndUnknownTypesAreNoFootprintObstacleButAnUnknownTypeBuildsNothing) {
     ASSERT_TRUE(board->initGame(2));
     const eng::Vec2 over = GameConfig::pointToPos({6, 7});

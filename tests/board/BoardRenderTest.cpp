@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "BoardFixture.h"
 #include "board/DrawBoder.h"
 #include "engine/Backend.h"
@@ -296,6 +297,26 @@ TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
         target->removeFromParent();
         board->setVisible(true);
         frame();
+    }
+}
+
+TEST_F(BoardPixels, SnapshotPartAllocatesNothingFromFrameToFrame) {
+    // The game layer redraws the snapshot on every frame of a drag. Drawn here into the screen's
+    // queue, which keeps its buffers from frame to frame, so what is counted is the board's own.
+    ASSERT_TRUE(board->initGame(2));
+    ASSERT_NE(build(0, 10, 10), nullptr); // a gun turret
+    ASSERT_NE(build(5, 14, 10), nullptr); // a bash top
+    ASSERT_NE(build(3, 6, 14), nullptr);  // a swarm top
+    ASSERT_NE(addGroundCreep(0, {12, 14}), nullptr);
+    eng::Touch touch;
+    touch.setTouchInfo(0, eng::Vec2(500, 500) + ORIGIN);
+    for (int pass = 0; pass < 2; ++pass) {
+        frame();
+        AllocationCount count;
+        board->renderToTexture(&touch);
+        if (pass == 1) { // the first pass may size the queue's buffers
+            EXPECT_EQ(count.count(), 0u);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "BoardFixture.h"
 
 using namespace boardtest;
@@ -291,6 +292,17 @@ TEST_F(BoardTest, CountsEveryEntityWithAWaveComponentAsACreep) {
     const eng::Vec2 above(300, 1147.5f);
     ASSERT_NE(addCreep(1, {24, 12}, flyingWave(), &above), nullptr);
     EXPECT_EQ(board->getNumCreep(), 3);
+}
+
+TEST_F(BoardTest, CountingCreepsAllocatesNothing) {
+    // The game layer counts the creeps on every kill and escape, several times in a busy frame.
+    ASSERT_TRUE(board->initGame(2));
+    ASSERT_NE(build(3, 4, 4), nullptr);
+    ASSERT_NE(addGroundCreep(0, {12, 8}), nullptr);
+    ASSERT_NE(addGroundCreep(1, {20, 14}), nullptr);
+    AllocationCount count;
+    EXPECT_EQ(board->getNumCreep(), 2);
+    EXPECT_EQ(count.count(), 0u);
 }
 
 // Numbers of a JSON text in order, ignoring its punctuation (enough for arrays of integers).

@@ -127,6 +127,43 @@ SeedResult runSeed(uint32_t seed, PathSearch (&fast)[2]) {
     return result;
 }
 
+// Runs one seeded map as one batch: many searches in a row, as the board's upkeep does, from
+// random starts (walls and towers among them, which a found route opens for the later searches).
+std::string runBatchSeed(uint32_t seed, PathSearch (&fast)[2]) {
+    std::mt19937 rng(seed);
+    int kind = static_cast<int>(seed & 1u);
+    MapPtr mapFast = makeMap(kind);
+    buildRandomMap(rng, mapFast.get(), kind);
+    MapPtr mapLiteral = copyMap(mapFast.get());
+    std::vector<PointInt> exits = GridMap::exitCells(kind);
+    int searches = pick(rng, 2, 16);
+    fast[kind].beginBatch(mapFast.get());
+    std::string failure;
+    for (int s = 0; s < searches && failure.empty(); ++s) {
+        PointInt start = randomStart(rng, mapFast.get(), kind);
+        bool got = fast[kind].findPath(mapFast.get(), start);
+        bool want = literal::findPath(mapLiteral.get(), exits, start);
+        std::string where = "batch seed " + std::to_string(seed) + ", kind " + std::to_string(kind) +
+                            ", search " + std::to_string(s) + " from (" + std::to_string(start.row) + ", " +
+                            std::to_string(start.col) + ")";
+        if (got != want) {
+            failure = where + ": found " + std::to_string(got) + ", the plain search " + std::to_string(want);
+        } else if (std::string differences = mapDifferences(mapFast.get(), mapLiteral.get());
+                   !differences.empty()) {
+            failure = where + ": maps differ (fast vs plain)\n" + differences;
+        }
+    }
+    fast[kind].endBatch();
+    return failure;
+}
+
+TEST(PathSearchEquivalence, MatchesThePlainSearchInBatchesOnRandomMaps) {
+    PathSearch fast[2] = {PathSearch(GridMap::exitCells(0)), PathSearch(GridMap::exitCells(1))};
+    for (int i = 0; i < MAPS / 4; ++i) {
+        ASSERT_EQ(runBatchSeed(FIRST_SEED + static_cast<uint32_t>(i), fast), "");
+    }
+}
+
 TEST(PathSearchEquivalence, MatchesThePlainSearchOnRandomMaps) {
     PathSearch fast[2] = {PathSearch(GridMap::exitCells(0)), PathSearch(GridMap::exitCells(1))};
     if (const char* only = std::getenv("VELTRANE_PATH_SEED")) {

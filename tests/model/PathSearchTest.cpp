@@ -280,4 +280,41 @@ TEST(PathSearch, ASecondSearchOnTheSameTablesSeesTheNewMap) {
     EXPECT_EQ(map.get()[10][2].dir, PointInt(-1, 1));
 }
 
+TEST(PathSearch, BatchedSearchesSeeTheCellsEarlierSearchesOpened) {
+    // A search from a tower cell writes it as route (value 1), so the next search may cross it.
+    // Inside a batch the tables are not read again: they must follow that write.
+    struct Case {
+        const char* name;
+        bool batched;
+        bool otherMapBetween; // a search on another map between the two
+    };
+    const Case cases[] = {{"single searches", false, false},
+                          {"one batch", true, false},
+                          {"one batch with a search on another map between", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathSearch search(GridMap::exitCells(0));
+        MapPtr map = makeMap(0);
+        MapPtr other = makeMap(0);
+        placeTower(other.get(), 10, 8); // walls the first map does not have
+        map.get()[10][3].value = -1;
+        MapPtr reference = copyMap(map.get());
+        if (c.batched) {
+            search.beginBatch(map.get());
+        }
+        for (PointInt start : {PointInt(10, 3), PointInt(10, 1), PointInt(11, 2)}) {
+            ASSERT_TRUE(search.findPath(map.get(), start));
+            ASSERT_TRUE(literal::findPath(reference.get(), GridMap::exitCells(0), start));
+            EXPECT_EQ(mapDifferences(map.get(), reference.get()), "")
+                << "from " << start.row << ", " << start.col;
+            if (c.otherMapBetween) {
+                ASSERT_TRUE(search.findPath(other.get(), PointInt(12, 1)));
+            }
+        }
+        search.endBatch();
+        // Straight along row 10: the opened cell is crossed and no wall is left ahead in the row.
+        EXPECT_EQ(map.get()[10][2].dir, PointInt(0, 1));
+    }
+}
+
 } // namespace
