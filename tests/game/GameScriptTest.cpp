@@ -1,0 +1,121 @@
+// Whole games played by the real `veltrane --headless` driver from the script files beside this
+// test: an Easy game won with a maze and early calls, and an Easy game lost. Seeded, so each run
+// replays the same game frame for frame.
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TestHost.h"
+
+namespace {
+
+std::string scriptPath(const char* name) {
+    return (std::filesystem::path(__FILE__).parent_path() / "scripts" / name).string();
+}
+
+struct DriverRun {
+    int status = -1;
+    std::vector<std::string> dumps; // the JSON lines, in order
+    std::string errors;
+};
+
+DriverRun runScript(const std::string& script, unsigned seed) {
+    DriverRun run;
+    std::string dir = TestHost::makeTempDir();
+    std::string command = std::string(VELTRANE_BINARY) +
+                          " --headless --no-jvm --no-render --size 480x320 --seed " + std::to_string(seed) +
+                          " --data-dir " + dir + " --script " + script + " 2>" + dir + "/stderr.txt";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::string out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, n);
+    }
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        std::string line = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.front() == '{') {
+            run.dumps.push_back(line);
+        }
+        start = end == std::string::npos ? out.size() : end + 1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return run;
+}
+
+// The first top-level integer field of that name in a dump (the labels hold strings).
+long long numberField(const std::string& json, const std::string& name) {
+    std::smatch match;
+    if (std::regex_search(json, match, std::regex("\"" + name + "\":(-?[0-9]+)"))) {
+        return std::stoll(match[1]);
+    }
+    ADD_FAILURE() << "no field " << name;
+    return 0;
+}
+
+bool has(const std::string& json, const std::string& text) {
+    return json.find(text) != std::string::npos;
+}
+
+} // namespace
+
+TEST(GameScript, AnEasyGameWonWithAMazeAndEarlyCalls) {
+    DriverRun run = runScript(scriptPath("easy_win.txt"), 1);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_GE(run.dumps.size(), 3u);
+    const std::string& start = run.dumps.front();
+    EXPECT_TRUE(has(start, "\"towers\":[{"));
+    EXPECT_EQ(numberField(start, "gold"), 0) << "the first sixteen towers took the 80 gold";
+    EXPECT_TRUE(has(start, "\"dialogs\":[]"));
+
+    const std::string& result = run.dumps[run.dumps.size() - 2];
+    EXPECT_TRUE(has(result, "\"dialogs\":[\"PopupWinLose\"]")) << result.substr(0, 600);
+    EXPECT_EQ(numberField(result, "level"), 50);
+    EXPECT_GT(numberField(result, "lives"), 0);
+    EXPECT_TRUE(has(result, "\"creeps\":[]"));
+    EXPECT_TRUE(has(result, "\"paused\":true"));
+    long long score = numberField(result, "score");
+    EXPECT_GT(score, 1000);
+    EXPECT_EQ(numberField(result, "bestscore_1"), score) << "the best score of Easy is stored";
+
+    const std::string& closed = run.dumps.back();
+    EXPECT_TRUE(has(closed, "\"panel\":{\"class\":\"WinLoseInfo\",\"title\":\"You Win!\"}"))
+        << closed.substr(0, 900);
+    EXPECT_TRUE(has(closed, "\"isClosed\":true"));
+}
+
+TEST(GameScript, AnEasyGameLostWithoutTowers) {
+    DriverRun run = runScript(scriptPath("easy_lost.txt"), 1);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const std::string& result = run.dumps[0];
+    EXPECT_TRUE(has(result, "\"dialogs\":[\"PopupWinLose\"]")) << result.substr(0, 600);
+    EXPECT_EQ(numberField(result, "lives"), 0);
+    EXPECT_TRUE(has(result, "\"lives\":\"0\""));
+    EXPECT_EQ(numberField(result, "level"), 5);
+    EXPECT_TRUE(has(result, "\"towers\":[]"));
+    long long score = numberField(result, "score");
+    EXPECT_GT(score, 0) << "the early calls score";
+    EXPECT_EQ(numberField(result, "bestscore_1"), score);
+
+    const std::string& closed = run.dumps[1];
+    EXPECT_TRUE(has(closed, "\"panel\":{\"class\":\"WinLoseInfo\",\"title\":\"Level Failed!\"}"))
+        << closed.substr(0, 900);
+    EXPECT_TRUE(has(closed, "\"towers\":[]")) << "the touch behind the dialog built nothing";
+    EXPECT_TRUE(has(run.dumps[2], "\"dialogs\":[\"PopupMenu\"]"));
+    EXPECT_TRUE(has(run.dumps[2], "\"paused\":true"));
+}
