@@ -163,7 +163,9 @@ bool AutoPlayer::step(float dt) {
     }
     const auto start = std::chrono::steady_clock::now();
     host.frame(dt);
-    wall += std::chrono::steady_clock::now() - start;
+    const auto took = std::chrono::steady_clock::now() - start;
+    wall += took;
+    lastFrame = std::chrono::duration<double>(took).count();
     traceLevel();
     ++frames;
     seconds += dt;
@@ -194,9 +196,10 @@ AutoPlayer::Summary AutoPlayer::summary() const {
     return s;
 }
 
-void AutoPlayer::playAnotherGame(int nextMode) {
+void AutoPlayer::playAnotherGame(int nextMode, bool viaNewGame) {
     mode = nextMode;
     wantAnotherGame = true;
+    anotherViaNewGame = viaNewGame;
 }
 
 std::string AutoPlayer::toJson(const Summary& s) {
@@ -275,7 +278,7 @@ bool AutoPlayer::answerDialog(eng::Node* dialog) {
         // Replay and New Game sit side by side at the bottom, the close button at the top.
         std::sort(items.begin(), items.end(), byY);
         std::sort(items.begin(), items.begin() + 2, byX);
-        const bool sameMode = mode == popup->getMode();
+        const bool sameMode = mode == popup->getMode() && !anotherViaNewGame;
         tapScreen(itemCentre(items[sameMode ? 0 : 1]));
         if (sameMode) {
             finished = false;
@@ -450,6 +453,15 @@ bool AutoPlayer::upgradeNext(GameLayer* layer) {
     // Each level of a Pellet tower doubles its damage for the same gold per point of damage, and
     // the last level reaches farther: the best buy is the upgrade that adds the most damage on the
     // creeps' way per gold, counting the route cells within the tower's range.
+    // Nothing changes the choice until gold comes in or the maze changes; the search is not cheap.
+    const int towers =
+        static_cast<int>(std::count_if(plan.begin(), plan.end(), [](const Spot& s) { return s.built; }));
+    if (layer->getGold() == idleGold && towers == idleTowers && seconds < idleUntil) {
+        return false;
+    }
+    idleGold = layer->getGold();
+    idleTowers = towers;
+    idleUntil = seconds + 1.0;
     GameConfig* config = GameConfig::getInstance();
     const std::vector<eng::Vec2> route = routePoints(layer);
     auto coverage = [&route](const eng::Vec2& at, float range) {
@@ -496,6 +508,7 @@ bool AutoPlayer::upgradeNext(GameLayer* layer) {
         wouldDoubleTap(bestAffordable.point)) {
         return false;
     }
+    idleGold = -1;
     // The first tap selects the tower, the second within half a second buys its next level.
     tapDesign(bestAffordable.point);
     tapDesign(bestAffordable.point);

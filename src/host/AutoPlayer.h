@@ -44,9 +44,12 @@ class AutoPlayer {
     // Steps with the host's frame time until the result or maxFrames frames; the summary.
     Summary play(uint64_t maxFrames);
     bool isFinished() const { return finished; }
+    // Wall-clock seconds of the frame the last step ran.
+    double lastFrameSeconds() const { return lastFrame; }
     Summary summary() const;
-    // After a result: the next steps press New Game on the result dialog and choose mode.
-    void playAnotherGame(int mode);
+    // After a result: the next steps press Replay on the result dialog (same mode), or New Game
+    // and then mode in the chooser (another mode, or viaNewGame).
+    void playAnotherGame(int mode, bool viaNewGame = false);
 
     // {"result", "mode", "score", "level", "lives", "frames", "seconds", "wallSeconds"}.
     static std::string toJson(const Summary& summary);
@@ -93,6 +96,7 @@ class AutoPlayer {
     std::vector<double> retryAt; // per spot: game time before which it is not tried again
     bool finished = false;
     bool wantAnotherGame = false;
+    bool anotherViaNewGame = false;
     Summary result;
     uint64_t frames = 0;
     double seconds = 0;
@@ -101,4 +105,9 @@ class AutoPlayer {
     eng::Vec2 lastTouchPoint;   // design units
     double nextActionTime = 0;  // game time before which the field is left alone
     int tracedLevel = -1;
+    // The state in which the last upgrade search found nothing worth buying, and until when that holds.
+    int idleGold = -1;
+    int idleTowers = -1;
+    double idleUntil = 0;
+    double lastFrame = 0;
 };

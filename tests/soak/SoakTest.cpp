@@ -1,0 +1,187 @@
+// Many games on the real application, headless, with the built-in player or a player that
+// touches anything at any moment, with frame times from 1 ms to half a second; after every frame
+// the game must still be sound (SoakChecks). Every mode on both screen types. Games follow one
+// another through the game's own flow (the result dialog, the pause menu's New Game, the chooser).
+//
+// A short run by default (a fixed number of frames per case, the same every run); a long run
+// with VELTRANE_SOAK_SECONDS=N (each case plays N seconds of wall time). VELTRANE_SOAK_SEED moves
+// every case to other seeds. A failure names the case, seed and frame to replay it.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+
+#include "board/Board.h"
+#include "game/GameLayer.h"
+#include "host/AutoPlayer.h"
+#include "soak/RandomPlayer.h"
+#include "soak/SoakChecks.h"
+#include "support/TestHost.h"
+
+namespace {
+
+struct SoakCase {
+    const char* name;
+    int mode;
+    int width, height;
+    bool autoplay; // the built-in player, else the random one
+};
+
+constexpr SoakCase CASES[] = {
+    {"EasyWideAuto", 1, 1920, 1080, true},       {"MediumWideAuto", 2, 1920, 1080, true},
+    {"HardWideAuto", 3, 1920, 1080, true},       {"EasyNarrowAuto", 1, 1024, 768, true},
+    {"MediumNarrowAuto", 2, 1024, 768, true},    {"HardNarrowAuto", 3, 1024, 768, true},
+    {"EasyWideRandom", 1, 1920, 1080, false},    {"MediumWideRandom", 2, 1920, 1080, false},
+    {"HardWideRandom", 3, 1920, 1080, false},    {"EasyNarrowRandom", 1, 1024, 768, false},
+    {"MediumNarrowRandom", 2, 1024, 768, false}, {"HardNarrowRandom", 3, 1024, 768, false},
+};
+
+// Frames of the short run: a whole Easy game of the built-in player at these frame times, and a
+// few games of the random one. The sanitizer build runs a tenth of it (it is about ten times slower).
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRANE_SOAK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRANE_SOAK_SANITIZED 1
+#endif
+#endif
+#ifdef VELTRANE_SOAK_SANITIZED
+constexpr long long SHORT_RUN_FRAMES = 1200;
+#else
+constexpr long long SHORT_RUN_FRAMES = 12000;
+#endif
+// One frame in this many is drawn, so drawing runs among everything else without slowing the run.
+constexpr long long DRAW_EVERY = 256;
+
+long long envNumber(const char* name, long long fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') {
+        return fallback;
+    }
+    char* end = nullptr;
+    long long value = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && value >= 0 ? value : fallback;
+}
+
+// Half the frames log-uniform from 1 ms to 0.5 s (many short ones), half uniform (many long ones).
+float frameTime(std::mt19937_64& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    if (unit(random) < 0.5f) {
+        return 0.001f * std::pow(500.0f, unit(random));
+    }
+    return 0.001f + 0.499f * unit(random);
+}
+
+void PrintTo(const SoakCase& soakCase, std::ostream* out) {
+    *out << soakCase.name;
+}
+
+class Soak : public ::testing::TestWithParam<SoakCase> {};
+
+TEST_P(Soak, EveryFrameLeavesTheGameSound) {
+    const SoakCase& soakCase = GetParam();
+    long long caseIndex = 0;
+    while (std::string(CASES[caseIndex].name) != soakCase.name) {
+        ++caseIndex;
+    }
+    const uint64_t seed = static_cast<uint64_t>(envNumber("VELTRANE_SOAK_SEED", 1) * 100 + caseIndex);
+    const long long seconds = envNumber("VELTRANE_SOAK_SECONDS", 0);
+    TestHost::Settings settings;
+    settings.width = soakCase.width;
+    settings.height = soakCase.height;
+    settings.seed = static_cast<unsigned>(seed);
+    VELTRANE_START_HOST(t, settings);
+    ASSERT_TRUE(t.untilGame());
+
+    GameHost& host = t.host();
+    eng::Director* director = eng::Director::getInstance();
+    std::mt19937_64 random(seed);
+    SoakChecks checks;
+    AutoPlayer autoPlayer(host, soakCase.mode);
+    RandomPlayer randomPlayer(host, seed);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto timeLeft = [&](long long frame) {
+        if (seconds == 0) {
+            return frame < SHORT_RUN_FRAMES;
+        }
+        return std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds);
+    };
+    long long frame = 0;
+    double gameSeconds = 0;
+    int results = 0, wins = 0, maxLevel = 0;
+    bool wasFresh = false;
+    int freshGames = 0;
+    for (; timeLeft(frame); ++frame) {
+        const float dt = frameTime(random);
+        director->setRenderingEnabled(frame % DRAW_EVERY == 0);
+        if (soakCase.autoplay) {
+            if (!autoPlayer.step(dt)) {
+                const AutoPlayer::Summary summary = autoPlayer.summary();
+                ++results;
+                wins += summary.result == "win" ? 1 : 0;
+                // Every other game goes through New Game and the chooser instead of Replay.
+                autoPlayer.playAnotherGame(soakCase.mode, results % 2 == 0);
+                continue;
+            }
+        } else {
+            randomPlayer.act();
+            host.frame(dt);
+        }
+        gameSeconds += dt;
+        ASSERT_FALSE(director->isEnded()) << "the game ended itself at frame " << frame
+                                          << (soakCase.autoplay ? "" : randomPlayer.recentActions());
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        ASSERT_NE(layer, nullptr);
+        const std::vector<std::string> faults =
+            checks.check(*layer, !soakCase.autoplay && randomPlayer.isFingerDown());
+        if (!faults.empty()) {
+            std::string text;
+            for (size_t i = 0; i < faults.size() && i < 8; ++i) {
+                text += "\n  " + faults[i];
+            }
+            FAIL() << soakCase.name << " seed " << seed << " frame " << frame << " (dt " << dt << ", level "
+                   << layer->getBoard()->getLevel() << "):" << text
+                   << (soakCase.autoplay ? "" : "\n  after:" + randomPlayer.recentActions());
+        }
+        if (layer->getMode() != 0) {
+            maxLevel = std::max(maxLevel, layer->getBoard()->getLevel());
+            const bool fresh = isFreshGame(*layer);
+            freshGames += fresh && !wasFresh ? 1 : 0;
+            wasFresh = fresh;
+        }
+    }
+    director->setRenderingEnabled(true);
+    GameLayer* last = AutoPlayer::findGameLayer();
+
+    std::string dialogs;
+    for (const std::string& name : randomPlayer.dialogsSeen()) {
+        dialogs += " " + name;
+    }
+    std::printf("%s seed %llu: %lld frames, %.0f s of game in %.1f s, %d games started, %d results (%d won), "
+                "highest level %d, now level %d with %d lives%s%s\n",
+                soakCase.name, static_cast<unsigned long long>(seed), frame, gameSeconds,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), freshGames,
+                results, wins, maxLevel, last->getBoard()->getLevel(), last->getLives(),
+                soakCase.autoplay ? "" : ", dialogs seen:", dialogs.c_str());
+#ifndef VELTRANE_SOAK_SANITIZED
+    if (soakCase.autoplay) {
+        // The built-in player finishes games: at these frame times a short run holds at least one.
+        EXPECT_GE(results, 1);
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Soak, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<SoakCase>& info) { return info.param.name; });
+
+} // namespace
