@@ -949,6 +949,8 @@ void GameLayer::onClose() {
     replacePanel(lives < 1 ? WinLoseInfo::createLose(score, mode) : WinLoseInfo::createWin(score, mode));
     rangeNode->setVisible(false);
     cellFrame->setVisible(false);
+    // Touches are ignored from now on, so a drag still under way would never be put away.
+    forgetDrag();
 }
 
 void GameLayer::onResume() {
@@ -957,8 +959,25 @@ void GameLayer::onResume() {
         pauseGame();
         openPauseMenu();
     }
-    // A touch cut off by the background never ends; forget it so the next one is accepted.
+    // A touch cut off by the background never ends; forget it so the next one is accepted, and
+    // put away what it showed (a drag over the board also disabled the buttons).
     touching = false;
+    forgetDrag();
+}
+
+void GameLayer::forgetDrag() {
+    for (eng::Node* node : {static_cast<eng::Node*>(dragWeapon), static_cast<eng::Node*>(rowBar),
+                            static_cast<eng::Node*>(colBar), static_cast<eng::Node*>(rowBarInvalid),
+                            static_cast<eng::Node*>(colBarInvalid)}) {
+        node->setVisible(false);
+    }
+    if (touchState == 1 || touchState == 2) {
+        rangeNode->setVisible(false);
+    }
+    pendingTouch = nullptr;
+    show(snapshot, false);
+    infoLayer->setVisible(true);
+    menu->setEnabled(true);
 }
 
 // ---- helpers ----

@@ -181,6 +181,8 @@ class GameLayer : public eng::Layer {
     bool isLastCreep() const;
     void showResult(bool win);
     void openPauseMenu();
+    // Puts away the ghost, bars, marker and snapshot of a touch that will never end.
+    void forgetDrag();
     void setWeaponFrameAt(int type);
 
     std::array<eng::Rect, 6> rcWeapon{};

@@ -10,6 +10,7 @@
 #include "dialogs/PopupMenu.h"
 #include "dialogs/PopupMore.h"
 #include "dialogs/WinLoseInfo.h"
+#include "game/Snapshot.h"
 #include "panels/TowerInfo.h"
 
 using gametest::GameScreen;
@@ -305,12 +306,21 @@ TEST(GameCommand, TheBackgroundPausesARunningGameBehindTheMenuOnly) {
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    // A touch cut off by the background is forgotten.
+    // A drag cut off by the background is forgotten, and what it showed is put away.
     game.down(GameScreen::corner(8, 8));
+    game.move(GameScreen::corner(9, 9));
     ASSERT_TRUE(layer->isTouching());
+    ASSERT_FALSE(layer->getMenu()->isEnabled());
     app.host().enterBackground();
     app.host().enterForeground();
     EXPECT_FALSE(layer->isTouching());
+    EXPECT_TRUE(layer->getMenu()->isEnabled()) << "the buttons work again";
+    EXPECT_FALSE(layer->getDragWeapon()->isVisible());
+    EXPECT_FALSE(layer->getRowBar()->isVisible());
+    EXPECT_FALSE(layer->getRangeNode()->isVisible());
+    EXPECT_TRUE(layer->getInfoLayer()->isVisible());
+    game.frames(1);
+    EXPECT_FALSE(layer->getSnapshot()->isVisible()) << "no snapshot is pending";
     EXPECT_TRUE(game.dialogs().empty()) << "a paused game opens no menu";
 
     game.play();
