@@ -1,5 +1,7 @@
-// One headless frame at 1920 x 1280 on the software renderer: 400 rotated, tinted sprites, 40
-// labels and 20 drawing nodes, against the same frame with nothing on it.
+// One headless frame at 1920 x 1280: 400 rotated, tinted sprites, 40 labels and 20 drawing nodes,
+// against the same frame with nothing on it, on the software renderer and on OpenGL ES (Mesa's
+// llvmpipe without a GPU). A frame counts once it is completely drawn (the backend's present);
+// times are wall-clock, since llvmpipe draws on threads of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +54,9 @@ Texture* makeSpriteTexture() {
 
 class Frame {
   public:
-    explicit Frame(bool populated) {
-        std::string error;
-        backend = Backend::createHeadless(1920, 1280, error);
+    Frame(HeadlessRenderer renderer, bool populated) {
+        backend = Backend::createHeadless(1920, 1280, renderer, error);
         if (!backend) {
-            std::fprintf(stderr, "headless backend: %s\n", error.c_str());
             return;
         }
         Director::getInstance()->reset();
@@ -71,7 +71,8 @@ class Frame {
         Director::getInstance()->reset();
         backend.reset();
     }
-    bool ok() const { return backend != nullptr; }
+    Backend* get() const { return backend.get(); }
+    std::string error;
 
   private:
     static void populate(Scene* scene) {
@@ -108,15 +109,18 @@ class Frame {
 };
 
 void runFrames(benchmark::State& state, bool populated) {
-    Frame frame(populated);
-    if (!frame.ok()) {
-        state.SkipWithError("no headless backend");
+    const auto which = static_cast<HeadlessRenderer>(state.range(0));
+    Frame frame(which, populated);
+    if (frame.get() == nullptr) {
+        state.SkipWithError(("no headless backend: " + frame.error).c_str());
         return;
     }
+    state.SetLabel(frame.get()->getRendererName());
     Renderer& renderer = Director::getInstance()->getRenderer();
     const uint64_t callsBefore = renderer.getDrawCallCount();
     for (auto _ : state) {
         Director::getInstance()->drawFrame(1.0f / 30);
+        frame.get()->present();
     }
     state.counters["draw_calls"] =
         benchmark::Counter(static_cast<double>(renderer.getDrawCallCount() - callsBefore) /
@@ -130,8 +134,11 @@ void BM_FrameFull(benchmark::State& state) {
     runFrames(state, true);
 }
 
-BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameFull)->Unit(benchmark::kMillisecond);
+// The argument is the HeadlessRenderer: software, then OpenGL ES.
+constexpr int kSoftware = static_cast<int>(HeadlessRenderer::SOFTWARE);
+constexpr int kGles = static_cast<int>(HeadlessRenderer::GLES);
+BENCHMARK(BM_FrameEmpty)->Arg(kSoftware)->Arg(kGles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameFull)->Arg(kSoftware)->Arg(kGles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each benchmark's time per frame so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -153,10 +160,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto empty = reporter.times.find("BM_FrameEmpty"), full = reporter.times.find("BM_FrameFull");
-    if (empty != reporter.times.end() && full != reporter.times.end() && empty->second > 0) {
-        std::printf("empty frame %.3f ms, full frame %.3f ms, full / empty = %.1f\n", empty->second,
-                    full->second, full->second / empty->second);
+    auto time = [&](const char* name, int renderer) {
+        auto found = reporter.times.find(std::string(name) + "/" + std::to_string(renderer) + "/real_time");
+        return found != reporter.times.end() ? found->second : 0.0;
+    };
+    for (auto [renderer, name] : {std::pair{kSoftware, "software"}, std::pair{kGles, "OpenGL ES"}}) {
+        const double empty = time("BM_FrameEmpty", renderer), full = time("BM_FrameFull", renderer);
+        if (empty > 0 && full > 0) {
+            std::printf("%s: empty frame %.3f ms, full frame %.3f ms, full / empty = %.1f\n", name, empty,
+                        full, full / empty);
+        }
+    }
+    const double software = time("BM_FrameFull", kSoftware), gles = time("BM_FrameFull", kGles);
+    if (software > 0 && gles > 0) {
+        std::printf("full frame, software / OpenGL ES = %.1f\n", software / gles);
     }
     benchmark::Shutdown();
     return 0;

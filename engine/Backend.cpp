@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -13,9 +14,23 @@
 #include "engine/SdlRenderer.h"
 #include "engine/Touch.h"
 
+#ifndef VELTRANE_HEADLESS_RENDERER
+#define VELTRANE_HEADLESS_RENDERER "auto"
+#endif
+
 namespace eng {
 
 namespace {
+
+HeadlessRenderer parseHeadlessRenderer(const char* word) {
+    if (word != nullptr && std::strcmp(word, "software") == 0) {
+        return HeadlessRenderer::SOFTWARE;
+    }
+    if (word != nullptr && std::strcmp(word, "gles") == 0) {
+        return HeadlessRenderer::GLES;
+    }
+    return HeadlessRenderer::AUTO;
+}
 
 // What both backends share: an SDL renderer drawing into the screen target, hooked into the
 // director's renderer while it lives.
@@ -25,6 +40,14 @@ class SdlBackend : public Backend {
 
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
         return rendererBackend && rendererBackend->readScreen(rgba, width, height);
+    }
+
+    std::string getRendererName() const override {
+        SDL_RendererInfo info;
+        if (sdlRenderer == nullptr || SDL_GetRendererInfo(sdlRenderer, &info) != 0 || info.name == nullptr) {
+            return "none";
+        }
+        return info.name;
     }
 
   protected:
@@ -56,14 +79,15 @@ class SdlBackend : public Backend {
             rendererBackend.reset();
         }
         destroyScreenTarget();
-        if (sdlRenderer != nullptr) {
+        if (sdlRenderer != nullptr && ownsRenderer) {
             SDL_DestroyRenderer(sdlRenderer);
-            sdlRenderer = nullptr;
         }
+        sdlRenderer = nullptr;
     }
     virtual void destroyScreenTarget() {}
 
     SDL_Renderer* sdlRenderer = nullptr;
+    bool ownsRenderer = true; // false: the process's GL device keeps it
     std::unique_ptr<RendererBackend> rendererBackend;
     int pixelsWide = 0, pixelsHigh = 0;
 };
@@ -103,6 +127,154 @@ class HeadlessBackend : public SdlBackend {
 
   private:
     SDL_Surface* surface = nullptr;
+};
+
+// The process's OpenGL ES 2 device for headless screens: the offscreen video driver (EGL, no
+// display), a hidden window and its renderer, made on first use and kept until the process ends.
+// Closing it would unload Mesa's driver, which leaves allocations behind that no leak checker can
+// name any more, and a new context costs tens of milliseconds per screen (tests make hundreds).
+class OffscreenGlDevice {
+  public:
+    // None, with the reason, when the driver, EGL or OpenGL ES 2 is missing; a failure is kept, so
+    // later calls fail at once with the same reason.
+    static OffscreenGlDevice* get(std::string& error) {
+        static OffscreenGlDevice* device = nullptr;
+        static std::string failure;
+        if (device == nullptr && failure.empty()) {
+            auto* made = new OffscreenGlDevice();
+            if (made->open(failure)) {
+                device = made;
+            } else {
+                delete made;
+                if (failure.empty()) {
+                    failure = "OpenGL ES could not start";
+                }
+            }
+        }
+        error = failure;
+        return device;
+    }
+
+    SDL_Renderer* getRenderer() const { return renderer; }
+    // Waits until everything submitted is drawn (SDL has no call for it).
+    void finish() const {
+        if (glFinish != nullptr) {
+            glFinish();
+        }
+    }
+
+  private:
+    OffscreenGlDevice() = default;
+    ~OffscreenGlDevice() {
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        if (videoStarted) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    bool open(std::string& error) {
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+            const char* running = SDL_GetCurrentVideoDriver();
+            if (running == nullptr || std::strcmp(running, "offscreen") != 0) {
+                error =
+                    std::string("video already runs on the ") + (running ? running : "unknown") + " driver";
+                return false;
+            }
+        }
+        // The environment names the dummy driver for everything else headless; only this
+        // initialisation asks for the offscreen one.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!started) {
+            error = std::string("SDL_InitSubSystem(video, offscreen): ") + SDL_GetError();
+            return false;
+        }
+        videoStarted = true;
+        // Frames are drawn into a target texture: the window only carries the context.
+        window = SDL_CreateWindow("Veltrane headless", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (window == nullptr) {
+            error = std::string("SDL_CreateWindow(offscreen, OpenGL): ") + SDL_GetError();
+            return false;
+        }
+        int index = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengles2") == 0) {
+                index = i;
+            }
+        }
+        if (index < 0) {
+            error = "SDL has no opengles2 render driver";
+            return false;
+        }
+        // A renderer picked by index does not batch unless asked: batching merges our draw calls.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+        if (renderer == nullptr) {
+            error = std::string("SDL_CreateRenderer(opengles2): ") + SDL_GetError();
+            return false;
+        }
+        glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        return true;
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool videoStarted = false;
+    void (*glFinish)() = nullptr;
+};
+
+// A headless screen drawn by the GL device into a frame texture of its own size.
+class GlesHeadlessBackend : public SdlBackend {
+  public:
+    ~GlesHeadlessBackend() override { uninstall(); }
+
+    bool open(int width, int height, std::string& error) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        device = OffscreenGlDevice::get(error);
+        if (device == nullptr) {
+            return false;
+        }
+        ownsRenderer = false;
+        SDL_Renderer* renderer = device->getRenderer();
+        frame =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (frame == nullptr) {
+            error = std::string("SDL_CreateTexture(frame): ") + SDL_GetError();
+            return false;
+        }
+        return install(renderer, frame, width, height,
+                       Size(static_cast<float>(width), static_cast<float>(height)), error);
+    }
+
+    bool pollEvents(Application*) override { return true; }
+    void present() override {
+        if (SDL_RenderFlush(sdlRenderer) != 0) {
+            logSdlError("SDL_RenderFlush");
+        }
+        device->finish();
+    }
+    void setFullscreen(bool) override {}
+    void setWindowIcon(const std::string&) override {}
+
+  private:
+    void destroyScreenTarget() override {
+        if (frame != nullptr) {
+            SDL_SetRenderTarget(sdlRenderer, nullptr);
+            SDL_DestroyTexture(frame);
+            frame = nullptr;
+        }
+    }
+
+    OffscreenGlDevice* device = nullptr;
+    SDL_Texture* frame = nullptr;
 };
 
 HostKey hostKeyOf(SDL_Keycode key) {
@@ -384,15 +556,43 @@ std::unique_ptr<Backend> Backend::createWindow(int width, int height, const std:
 }
 
 std::unique_ptr<Backend> Backend::createHeadless(int width, int height, std::string& error) {
+    return createHeadless(width, height, headlessRendererSetting(), error);
+}
+
+std::unique_ptr<Backend> Backend::createHeadless(int width, int height, HeadlessRenderer renderer,
+                                                 std::string& error) {
     if (width <= 0 || height <= 0) {
         error = "screen size must be positive";
         return nullptr;
+    }
+    if (renderer != HeadlessRenderer::SOFTWARE) {
+        auto gles = std::make_unique<GlesHeadlessBackend>();
+        std::string glesError;
+        if (gles->open(width, height, glesError)) {
+            return gles;
+        }
+        gles.reset();
+        if (renderer == HeadlessRenderer::GLES) {
+            error = glesError;
+            return nullptr;
+        }
+        static bool told = false;
+        if (!told) {
+            told = true;
+            log("headless: OpenGL ES unavailable (%s); drawing with the software renderer",
+                glesError.c_str());
+        }
     }
     auto backend = std::make_unique<HeadlessBackend>();
     if (!backend->open(width, height, error)) {
         return nullptr;
     }
     return backend;
+}
+
+HeadlessRenderer Backend::headlessRendererSetting() {
+    const char* word = std::getenv("VELTRANE_HEADLESS_RENDERER");
+    return parseHeadlessRenderer(word != nullptr && *word != 0 ? word : VELTRANE_HEADLESS_RENDERER);
 }
 
 bool Backend::saveScreenshot(const std::string& pngPath) {

@@ -1,8 +1,9 @@
 #pragma once
-// The host's window or offscreen surface with its SDL renderer. Creating one installs it into the
+// The host's window or offscreen screen with its SDL renderer. Creating one installs it into the
 // Director (screen size, content scale, renderer); destroying it uninstalls it. The same drawing
-// code runs on both: an accelerated renderer in a window, the software renderer on an offscreen
-// surface headless (no video driver needed), so screenshots in tests are real pixels.
+// code runs on all of them: an accelerated renderer in a window; headless, OpenGL ES 2 through the
+// offscreen video driver (Mesa's llvmpipe where there is no GPU: several cores) or the software
+// renderer on a surface (no video driver at all), so screenshots in tests are real pixels.
 
 #include <cstdint>
 #include <functional>
@@ -14,28 +15,40 @@ namespace eng {
 
 class Application;
 
+// Which renderer draws a headless screen. AUTO: OpenGL ES when it starts, else software.
+enum class HeadlessRenderer { AUTO, SOFTWARE, GLES };
+
 enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, ESCAPE, F11, F, OTHER };
 
 class Backend {
-public:
+  public:
     // A real window with an accelerated renderer (vsync off); none with a message in error.
     static std::unique_ptr<Backend> createWindow(int width, int height, const std::string& title,
                                                  std::string& error);
-    // An offscreen ARGB8888 surface with the software renderer.
+    // An offscreen screen drawn by the renderer headlessRendererSetting() names. AUTO falls back to
+    // the software renderer (one log line) when OpenGL ES cannot start; GLES asked for explicitly
+    // does not fall back and gives none with a message in error.
     static std::unique_ptr<Backend> createHeadless(int width, int height, std::string& error);
+    static std::unique_ptr<Backend> createHeadless(int width, int height, HeadlessRenderer renderer,
+                                                   std::string& error);
+    // VELTRANE_HEADLESS_RENDERER from the environment ("auto", "software" or "gles"), else the
+    // build's default (CMake cache variable of the same name); an unknown word reads as AUTO.
+    static HeadlessRenderer headlessRendererSetting();
     virtual ~Backend();
 
     // Window only: handles pending events. Mouse and fingers become touches on the director's
     // dispatcher (in screen points), minimising is app->applicationDidEnterBackground(), restoring
     // is applicationWillEnterForeground(), keys go to onKey. Returns false once the window closed.
     virtual bool pollEvents(Application* app) = 0;
-    // Shows the frame just drawn (window); nothing headless.
+    // Shows the frame just drawn (window); headless, waits until it is completely drawn.
     virtual void present() = 0;
     // The pixels of the frame last drawn, RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     bool saveScreenshot(const std::string& pngPath);
     virtual void setFullscreen(bool on) = 0;
     virtual void setWindowIcon(const std::string& imageFile) = 0;
+    // The SDL renderer drawing this screen: "software", "opengles2", "opengl", ...
+    virtual std::string getRendererName() const = 0;
 
     std::function<void(HostKey)> onKey;
 };

@@ -82,6 +82,8 @@ struct Renderer::Impl {
     Impl() { queues.push_back(std::make_unique<Queue>()); }
     Queue& queue() { return *queues.back(); }
     std::vector<SDL_Vertex> converted;
+    std::vector<int> kept; // indices of the triangles that reach the visible rectangle
+    SDL_Rect visible{};    // pixels of the bound target that can change (clip or whole target)
     std::vector<TargetFrame> targets;
     ScissorState requested; // as of the latest call (what isScissorEnabled reports)
     ScissorState applied;   // as of the command being drawn
@@ -121,6 +123,7 @@ struct Renderer::Impl {
         if (!state.on) {
             if (backend) {
                 backend->setClip(nullptr);
+                visible = SDL_Rect{0, 0, backend->targetPixelsWide(), backend->targetPixelsHigh()};
             }
             return;
         }
@@ -155,6 +158,7 @@ struct Renderer::Impl {
         SDL_Rect clip{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                       static_cast<int>(y1 - y0)};
         backend->setClip(&clip);
+        visible = clip;
     }
 
     void drawBatch(const Queue& q, const Command& batch) {
@@ -176,8 +180,33 @@ struct Renderer::Impl {
             out.tex_coord.x = std::clamp(v.uv.x, 0.0f, 1.0f);
             out.tex_coord.y = std::clamp(v.uv.y, 0.0f, 1.0f);
         }
-        backend->drawTriangles(batch.texture, converted.data(), batch.vertexCount,
-                               &q.indices[batch.firstIndex], batch.indexCount);
+        // Triangles wholly outside the clip rectangle (or the target) still cost the software
+        // renderer their set-up: leave them out. A pixel of margin, whatever the edge rule.
+        const int* indices = &q.indices[batch.firstIndex];
+        int indexCount = batch.indexCount;
+        const float left = visible.x - 1.0f, top = visible.y - 1.0f;
+        const float right = visible.x + visible.w + 1.0f, bottom = visible.y + visible.h + 1.0f;
+        kept.clear();
+        bool dropped = false;
+        for (int i = 0; i + 2 < batch.indexCount; i += 3) {
+            const SDL_FPoint& a = converted[indices[i]].position;
+            const SDL_FPoint& b = converted[indices[i + 1]].position;
+            const SDL_FPoint& c = converted[indices[i + 2]].position;
+            if (std::max({a.x, b.x, c.x}) <= left || std::min({a.x, b.x, c.x}) >= right ||
+                std::max({a.y, b.y, c.y}) <= top || std::min({a.y, b.y, c.y}) >= bottom) {
+                dropped = true;
+                continue;
+            }
+            kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
+        }
+        if (dropped) {
+            if (kept.empty()) {
+                return;
+            }
+            indices = kept.data();
+            indexCount = static_cast<int>(kept.size());
+        }
+        backend->drawTriangles(batch.texture, converted.data(), batch.vertexCount, indices, indexCount);
         ++drawCalls;
     }
 
@@ -267,6 +296,9 @@ bool Renderer::isScissorEnabled() const {
 }
 
 void Renderer::addQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4B& color) {
+    if (color.a == 0) {
+        return; // blends to nothing
+    }
     if (texture == nullptr) {
         addRect(corners, color);
         return;
@@ -297,7 +329,7 @@ void Renderer::addQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4
 
 void Renderer::addTriangles(Texture* texture, const Vec2* positions, const Vec2* uvs, int count,
                             const int* indices, int indexCount, const Color4B& color) {
-    if (positions == nullptr || indices == nullptr || count <= 0 || indexCount < 3) {
+    if (positions == nullptr || indices == nullptr || count <= 0 || indexCount < 3 || color.a == 0) {
         return;
     }
     for (int i = 0; i < indexCount; ++i) {
@@ -316,6 +348,9 @@ void Renderer::addTriangles(Texture* texture, const Vec2* positions, const Vec2*
 }
 
 void Renderer::addRect(const Vec2 corners[4], const Color4B& color) {
+    if (color.a == 0) {
+        return;
+    }
     const int base = impl->beginTriangles(nullptr, 4, 6);
     for (int i = 0; i < 4; ++i) {
         impl->queue().vertices.push_back({corners[i], color, {}});
@@ -325,7 +360,7 @@ void Renderer::addRect(const Vec2 corners[4], const Color4B& color) {
 }
 
 void Renderer::addPolygon(const Vec2* points, int count, const Color4B& color) {
-    if (points == nullptr || count < 3) {
+    if (points == nullptr || count < 3 || color.a == 0) {
         return;
     }
     const int base = impl->beginTriangles(nullptr, count, (count - 2) * 3);
@@ -375,6 +410,9 @@ void Renderer::clear(const Color4B& color) {
 void Renderer::flush() {
     if (!impl->flushing) {
         impl->run(impl->queue(), true);
+        if (impl->backend) {
+            impl->backend->submit();
+        }
     }
 }
 

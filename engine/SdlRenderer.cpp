@@ -1,5 +1,6 @@
 #include "engine/SdlRenderer.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace {
 void destroyHandle(void* handle) {
     SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
 }
+
+// User data of the SDL textures whose every texel is opaque.
+char opaqueTexels;
 
 } // namespace
 
@@ -82,12 +86,17 @@ SDL_Texture* RendererBackend::textureFor(Texture* texture) {
         uploadScratch.resize(rgba.size());
         // RGBA bytes to ARGB8888 words (B, G, R, A in memory on little and big endian alike).
         uint32_t* out = reinterpret_cast<uint32_t*>(uploadScratch.data());
+        uint8_t minAlpha = 255;
         for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
             const uint8_t* p = &rgba[i * 4];
             out[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            minAlpha = std::min(minAlpha, p[3]);
         }
         if (SDL_UpdateTexture(sdlTexture, nullptr, uploadScratch.data(), w * 4) != 0) {
             logSdlError("SDL_UpdateTexture");
+        }
+        if (minAlpha == 255) {
+            SDL_SetTextureUserData(sdlTexture, &opaqueTexels);
         }
     }
     texture->setBackendHandle(sdlTexture);
@@ -96,6 +105,12 @@ SDL_Texture* RendererBackend::textureFor(Texture* texture) {
 
 void RendererBackend::drawTriangles(Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
+    // Blending an opaque source gives the source itself; the software renderer's slow per-pixel
+    // blending (and, untextured, its temporary surface per triangle) is then avoidable.
+    bool opaque = true;
+    for (int i = 0; i < vertexCount && opaque; ++i) {
+        opaque = vertices[i].color.a == 255;
+    }
     SDL_Texture* sdlTexture = nullptr;
     if (texture != nullptr) {
         sdlTexture = textureFor(texture);
@@ -106,11 +121,19 @@ void RendererBackend::drawTriangles(Texture* texture, const SDL_Vertex* vertices
         // texture's modulation: reset it, the vertex colours carry the tint.
         SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdlTexture, 255);
+        opaque = opaque && SDL_GetTextureUserData(sdlTexture) == &opaqueTexels;
+        SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     if (SDL_RenderGeometry(renderer, sdlTexture, vertices, vertexCount, indices, indexCount) != 0) {
         logSdlError("SDL_RenderGeometry");
+    }
+}
+
+void RendererBackend::submit() {
+    if (SDL_RenderFlush(renderer) != 0) {
+        logSdlError("SDL_RenderFlush");
     }
 }
 

@@ -25,9 +25,13 @@ class RendererBackend {
 
     // Clears the whole current target (the clip rectangle does not apply).
     void clear(const Color4B& color);
-    // Triangles in pixels of the current target; null texture: coloured only.
+    // Triangles in pixels of the current target; null texture: coloured only. Drawn without
+    // blending when nothing in them is translucent (the same pixels; SDL's software renderer then
+    // takes its fast paths).
     void drawTriangles(Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount);
+    // Hands what SDL has queued to the driver (a batching GPU renderer draws it from now on).
+    void submit();
     // Clip rectangle in pixels of the current target (top-left origin), or none. Never empty: the
     // caller culls instead.
     void setClip(const SDL_Rect* rect);

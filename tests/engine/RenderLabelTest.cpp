@@ -27,7 +27,7 @@ bool isBlue(const Color4B& c) {
 
 } // namespace
 
-TEST_F(RenderLabel, OutlineColourSurroundsTheTextOnEverySide) {
+TEST_P(RenderLabel, OutlineColourSurroundsTheTextOnEverySide) {
     // Strings whose glyphs reach left of their origin or below the baseline move SDL_ttf's fill
     // inside the outline differently; every one must sit centred in its outline.
     for (const char* text : {"HI", "jy", "Wave 12", "(j)"}) {
@@ -59,7 +59,7 @@ TEST_F(RenderLabel, OutlineColourSurroundsTheTextOnEverySide) {
     }
 }
 
-TEST_F(RenderLabel, ContentSizeFollowsTextLinesAndOutline) {
+TEST_P(RenderLabel, ContentSizeFollowsTextLinesAndOutline) {
     Label* one = make("Gold", 30);
     Label* two = make("Gold\nLives", 30);
     Label* outlined = make("Gold", 30);
@@ -77,7 +77,7 @@ TEST_F(RenderLabel, ContentSizeFollowsTextLinesAndOutline) {
     EXPECT_EQ(one->getString(), "");
 }
 
-TEST_F(RenderLabel, AlignmentPlacesShortLinesLeftCentreOrRight) {
+TEST_P(RenderLabel, AlignmentPlacesShortLinesLeftCentreOrRight) {
     struct Case {
         TextHAlignment alignment;
         float expectedCentre; // of the short line's ink, as a fraction of the label's width
@@ -109,7 +109,7 @@ TEST_F(RenderLabel, AlignmentPlacesShortLinesLeftCentreOrRight) {
     }
 }
 
-TEST_F(RenderLabel, TextColourAndMissingFont) {
+TEST_P(RenderLabel, TextColourAndMissingFont) {
     Label* label = make("Score", 40);
     ASSERT_NE(label, nullptr);
     label->setTextColor(Color4B(255, 0, 0, 255));
@@ -120,3 +120,5 @@ TEST_F(RenderLabel, TextColourAndMissingFont) {
     EXPECT_EQ(find([](const Color4B& c) { return c.g > 30 || c.b > 30; }).count, 0);
     EXPECT_EQ(Label::createWithTTF("x", "fonts/no-such-font.ttf", 20), nullptr);
 }
+
+RENDER_TESTS_ON_EACH_RENDERER(RenderLabel);

@@ -14,10 +14,10 @@ using namespace eng;
 using namespace rendertest;
 
 namespace {
-using RenderShapes = HeadlessScreen;
-}
+class RenderShapes : public HeadlessScreen {};
+} // namespace
 
-TEST_F(RenderShapes, ColourLayerFillsTheScreen) {
+TEST_P(RenderShapes, ColourLayerFillsTheScreen) {
     LayerColor* layer = LayerColor::create(Color4B(130, 0, 0, 255));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getContentSize(), Size(200, 150));
@@ -26,7 +26,7 @@ TEST_F(RenderShapes, ColourLayerFillsTheScreen) {
     EXPECT_EQ(find([](const Color4B& c) { return !near(c, Color4B(130, 0, 0, 255)); }).count, 0);
 }
 
-TEST_F(RenderShapes, TranslucentColourLayerBlendsOverWhatIsBelow) {
+TEST_P(RenderShapes, TranslucentColourLayerBlendsOverWhatIsBelow) {
     scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
     scene->addChild(LayerColor::create(Color4B(255, 0, 0, 128)));
     frame();
@@ -34,7 +34,7 @@ TEST_F(RenderShapes, TranslucentColourLayerBlendsOverWhatIsBelow) {
     EXPECT_TRUE(near(at(199, 149), Color4B(128, 0, 127, 255)));
 }
 
-TEST_F(RenderShapes, DrawingNodeRectAndDiscLandInItsCoordinates) {
+TEST_P(RenderShapes, DrawingNodeRectAndDiscLandInItsCoordinates) {
     DrawNode* shapes = DrawNode::create();
     shapes->setPosition(10, 5);
     // Corners given in either order.
@@ -63,7 +63,7 @@ TEST_F(RenderShapes, DrawingNodeRectAndDiscLandInItsCoordinates) {
     EXPECT_EQ(find([](const Color4B& c) { return c.b > 200; }).count, 0);
 }
 
-TEST_F(RenderShapes, DrawingNodeColoursAreFloatsAndClearEmptiesIt) {
+TEST_P(RenderShapes, DrawingNodeColoursAreFloatsAndClearEmptiesIt) {
     DrawNode* shapes = DrawNode::create();
     shapes->drawSolidRect(Vec2(0, 0), Vec2(100, 150), Color4F(1, 0.5f, 0, 1));
     shapes->drawSolidRect(Vec2(100, 0), Vec2(200, 150), Color4F(1, 1, 1, 0.5f));
@@ -77,7 +77,7 @@ TEST_F(RenderShapes, DrawingNodeColoursAreFloatsAndClearEmptiesIt) {
     EXPECT_EQ(find([](const Color4B& c) { return c.r || c.g || c.b; }).count, 0);
 }
 
-TEST_F(RenderShapes, ScreenshotWritesTheFrameAsPng) {
+TEST_P(RenderShapes, ScreenshotWritesTheFrameAsPng) {
     DrawNode* shapes = DrawNode::create();
     shapes->drawSolidRect(Vec2(0, 0), Vec2(50, 40), Color4F(1, 0, 0, 1));
     scene->addChild(shapes);
@@ -100,3 +100,5 @@ TEST_F(RenderShapes, ScreenshotWritesTheFrameAsPng) {
     EXPECT_TRUE(near(pixel(10, 0), kBlack, 0, true));
     EXPECT_FALSE(backend->saveScreenshot("/nonexistent-folder/x/shot.png"));
 }
+
+RENDER_TESTS_ON_EACH_RENDERER(RenderShapes);

@@ -23,11 +23,11 @@ Vec2 place(Vec2 local, Vec2 anchorPoints, Vec2 scale, float degreesClockwise, Ve
     return Vec2(p.x * std::cos(r) + p.y * std::sin(r), -p.x * std::sin(r) + p.y * std::cos(r)) + position;
 }
 
-using RenderSprite = HeadlessScreen;
+class RenderSprite : public HeadlessScreen {};
 
 } // namespace
 
-TEST_F(RenderSprite, AnchoredScaledRotatedSpriteInTransformedParentLandsWhereTheTransformSays) {
+TEST_P(RenderSprite, AnchoredScaledRotatedSpriteInTransformedParentLandsWhereTheTransformSays) {
     Node* parent = Node::create();
     parent->setPosition(100, 70);
     parent->setRotation(30);
@@ -60,7 +60,7 @@ TEST_F(RenderSprite, AnchoredScaledRotatedSpriteInTransformedParentLandsWhereThe
     EXPECT_TRUE(near(at(beyond), kBlack));
 }
 
-TEST_F(RenderSprite, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
+TEST_P(RenderSprite, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
     struct Case {
         const char* name;
         int zFirst, zSecond;
@@ -86,7 +86,7 @@ TEST_F(RenderSprite, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
     }
 }
 
-TEST_F(RenderSprite, RaisingZOrderAfterAddingBringsTheChildToTheTop) {
+TEST_P(RenderSprite, RaisingZOrderAfterAddingBringsTheChildToTheTop) {
     Sprite* first = Sprite::createWithTexture(solidTexture(40, 40, kRed));
     Sprite* second = Sprite::createWithTexture(solidTexture(40, 40, kGreen));
     first->setPosition(90, 75);
@@ -98,7 +98,7 @@ TEST_F(RenderSprite, RaisingZOrderAfterAddingBringsTheChildToTheTop) {
     EXPECT_TRUE(near(at(100, 75), kRed));
 }
 
-TEST_F(RenderSprite, FlipsMirrorThePicture) {
+TEST_P(RenderSprite, FlipsMirrorThePicture) {
     struct Case {
         bool flipX, flipY;
         Color4B topLeft, topRight, bottomLeft, bottomRight;
@@ -124,7 +124,7 @@ TEST_F(RenderSprite, FlipsMirrorThePicture) {
     }
 }
 
-TEST_F(RenderSprite, RotatedSheetFrameShowsUprightAndTrimmedFrameSitsAtItsOffset) {
+TEST_P(RenderSprite, RotatedSheetFrameShowsUprightAndTrimmedFrameSitsAtItsOffset) {
     // A 20 x 10 picture stored turned clockwise: it takes a 10 x 20 area of the sheet, its top-left
     // corner at the area's top-right.
     Texture* sheet = makeTexture(64, 32, [](int x, int y) {
@@ -167,7 +167,7 @@ TEST_F(RenderSprite, RotatedSheetFrameShowsUprightAndTrimmedFrameSitsAtItsOffset
     EXPECT_EQ(white.maxY, 111);
 }
 
-TEST_F(RenderSprite, TintAndOpacityModulateTheTexture) {
+TEST_P(RenderSprite, TintAndOpacityModulateTheTexture) {
     struct Case {
         Color3B tint;
         uint8_t opacity;
@@ -194,7 +194,7 @@ TEST_F(RenderSprite, TintAndOpacityModulateTheTexture) {
     }
 }
 
-TEST_F(RenderSprite, SpriteWithoutTextureDrawsNothing) {
+TEST_P(RenderSprite, SpriteWithoutTextureDrawsNothing) {
     Sprite* empty = Sprite::create();
     ASSERT_NE(empty, nullptr);
     empty->setContentSize(Size(100, 100));
@@ -207,7 +207,7 @@ TEST_F(RenderSprite, SpriteWithoutTextureDrawsNothing) {
     EXPECT_EQ(find([](const Color4B& c) { return c.r || c.g || c.b; }).count, 0);
 }
 
-TEST_F(RenderSprite, MissingImageOrFrameGivesNoSprite) {
+TEST_P(RenderSprite, MissingImageOrFrameGivesNoSprite) {
     EXPECT_EQ(Sprite::create("no/such/picture.png"), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
     Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, kRed));
@@ -225,7 +225,7 @@ class RenderBigSprite : public HeadlessScreen {
     }
 };
 
-TEST_F(RenderBigSprite, BigRotatedSpriteFromBigTextureStaysIntact) {
+TEST_P(RenderBigSprite, BigRotatedSpriteFromBigTextureStaysIntact) {
     // 640 x 640 from the middle of a 2048 x 2048 texture, turned 30 degrees: far past the limit.
     Sprite* sprite = Sprite::createWithTexture(quadrantTexture(2048, 2048));
     sprite->setTextureRect(Rect(1024 - 320, 1024 - 320, 640, 640));
@@ -252,3 +252,6 @@ TEST_F(RenderBigSprite, BigRotatedSpriteFromBigTextureStaysIntact) {
     EXPECT_EQ(wrongInside, 0);
     EXPECT_EQ(paintedOutside, 0);
 }
+
+RENDER_TESTS_ON_EACH_RENDERER(RenderSprite);
+RENDER_TESTS_ON_EACH_RENDERER(RenderBigSprite);

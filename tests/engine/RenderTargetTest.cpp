@@ -50,8 +50,8 @@ DrawNode* fullScreen(const Color4F& colour) {
     return node;
 }
 
-using RenderClip = HeadlessScreen;
-using RenderTarget = HeadlessScreen;
+class RenderClip : public HeadlessScreen {};
+class RenderTarget : public HeadlessScreen {};
 
 bool isRed(const Color4B& c) {
     return c.r > 200 && c.g < 50 && c.b < 50;
@@ -59,7 +59,7 @@ bool isRed(const Color4B& c) {
 
 } // namespace
 
-TEST_F(RenderClip, ScissoredSubtreeIsClippedExactlyAndSiblingsAfterItAreNot) {
+TEST_P(RenderClip, ScissoredSubtreeIsClippedExactlyAndSiblingsAfterItAreNot) {
     ClippedNode* clipped = ClippedNode::create(Rect(30, 20, 50, 40));
     clipped->addChild(fullScreen(Color4F(1, 0, 0, 1)));
     scene->addChild(clipped);
@@ -76,7 +76,7 @@ TEST_F(RenderClip, ScissoredSubtreeIsClippedExactlyAndSiblingsAfterItAreNot) {
     EXPECT_TRUE(near(at(170, 120), kGreen));
 }
 
-TEST_F(RenderClip, EmptyOrOffScreenScissorCullsTheSubtree) {
+TEST_P(RenderClip, EmptyOrOffScreenScissorCullsTheSubtree) {
     for (const Rect& clip : {Rect(50, 50, 0, 30), Rect(50, 50, 30, -5), Rect(300, 200, 40, 40)}) {
         scene->removeAllChildren();
         ClippedNode* clipped = ClippedNode::create(clip);
@@ -88,7 +88,7 @@ TEST_F(RenderClip, EmptyOrOffScreenScissorCullsTheSubtree) {
     }
 }
 
-TEST_F(RenderClip, ScissorSurvivesARenderTargetSwitchInTheMiddle) {
+TEST_P(RenderClip, ScissorSurvivesARenderTargetSwitchInTheMiddle) {
     RenderTexture* target = RenderTexture::create(200, 150);
     ASSERT_NE(target, nullptr);
     target->retain();
@@ -112,7 +112,7 @@ TEST_F(RenderClip, ScissorSurvivesARenderTargetSwitchInTheMiddle) {
     target->release();
 }
 
-TEST_F(RenderTarget, ContentShowsInItsSpriteFlippedTheRightWayUp) {
+TEST_P(RenderTarget, ContentShowsInItsSpriteFlippedTheRightWayUp) {
     RenderTexture* target = RenderTexture::create(200, 150);
     ASSERT_NE(target, nullptr);
     DrawNode* picture = DrawNode::create();
@@ -135,7 +135,7 @@ TEST_F(RenderTarget, ContentShowsInItsSpriteFlippedTheRightWayUp) {
     EXPECT_TRUE(near(at(100, 75), kBlack)); // the clear colour is transparent
 }
 
-TEST_F(RenderTarget, UnflippedSpriteShowsThePictureUpsideDown) {
+TEST_P(RenderTarget, UnflippedSpriteShowsThePictureUpsideDown) {
     RenderTexture* target = RenderTexture::create(200, 150);
     DrawNode* picture = DrawNode::create();
     picture->drawSolidRect(Vec2(10, 10), Vec2(40, 30), Color4F(1, 0, 0, 1));
@@ -150,7 +150,7 @@ TEST_F(RenderTarget, UnflippedSpriteShowsThePictureUpsideDown) {
     EXPECT_EQ(red.maxY, 150 - 10 - 1);
 }
 
-TEST_F(RenderTarget, ClearColourFillsTheTarget) {
+TEST_P(RenderTarget, ClearColourFillsTheTarget) {
     RenderTexture* target = RenderTexture::create(50, 40);
     target->beginWithClear(0, 0, 1, 1);
     target->end();
@@ -163,7 +163,7 @@ TEST_F(RenderTarget, ClearColourFillsTheTarget) {
     EXPECT_EQ(blue.minY, 55);
 }
 
-TEST_F(RenderTarget, TextureRectangleCropsItsSpriteAlsoBeyondThePictureEdge) {
+TEST_P(RenderTarget, TextureRectangleCropsItsSpriteAlsoBeyondThePictureEdge) {
     RenderTexture* target = RenderTexture::create(200, 150);
     DrawNode* picture = DrawNode::create();
     picture->drawSolidRect(Vec2(10, 10), Vec2(40, 30), Color4F(1, 0, 0, 1));
@@ -210,7 +210,7 @@ TEST_F(RenderTarget, TextureRectangleCropsItsSpriteAlsoBeyondThePictureEdge) {
     }
 }
 
-TEST_F(RenderTarget, DrawingWithoutBeginGoesToTheScreenAndEndWithoutBeginIsHarmless) {
+TEST_P(RenderTarget, DrawingWithoutBeginGoesToTheScreenAndEndWithoutBeginIsHarmless) {
     RenderTexture* target = RenderTexture::create(20, 20);
     target->end();
     EXPECT_FALSE(Director::getInstance()->getRenderer().isDrawingToTarget());
@@ -219,3 +219,6 @@ TEST_F(RenderTarget, DrawingWithoutBeginGoesToTheScreenAndEndWithoutBeginIsHarml
     frame();
     EXPECT_EQ(find(isRed).count, 200 * 150);
 }
+
+RENDER_TESTS_ON_EACH_RENDERER(RenderClip);
+RENDER_TESTS_ON_EACH_RENDERER(RenderTarget);

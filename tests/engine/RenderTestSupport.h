@@ -1,5 +1,6 @@
 #pragma once
-// A headless screen with a running scene and helpers to read its pixels, for the pixel tests.
+// A headless screen with a running scene and helpers to read its pixels, for the pixel tests. Every
+// pixel test runs on each headless renderer (software, OpenGL ES): the same pictures on both.
 
 #include <cmath>
 #include <cstdlib>
@@ -80,7 +81,17 @@ inline std::string fontPath() {
     return "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf";
 }
 
-class HeadlessScreen : public ::testing::Test {
+inline std::string rendererName(const ::testing::TestParamInfo<eng::HeadlessRenderer>& info) {
+    return info.param == eng::HeadlessRenderer::GLES ? "gles" : "software";
+}
+
+// Runs the fixture's tests once per headless renderer; a machine without OpenGL ES skips those.
+#define RENDER_TESTS_ON_EACH_RENDERER(Fixture)                                                               \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        , Fixture, ::testing::Values(eng::HeadlessRenderer::SOFTWARE, eng::HeadlessRenderer::GLES),          \
+        rendertest::rendererName)
+
+class HeadlessScreen : public ::testing::TestWithParam<eng::HeadlessRenderer> {
   protected:
     // Derived fixtures may pick another screen size in their constructor.
     int screenWidth = 200, screenHeight = 150;
@@ -88,8 +99,13 @@ class HeadlessScreen : public ::testing::Test {
     void SetUp() override {
         eng::Director::getInstance()->reset();
         std::string error;
-        backend = eng::Backend::createHeadless(screenWidth, screenHeight, error);
+        backend = eng::Backend::createHeadless(screenWidth, screenHeight, GetParam(), error);
+        if (!backend && GetParam() == eng::HeadlessRenderer::GLES) {
+            GTEST_SKIP() << "no OpenGL ES here: " << error;
+        }
         ASSERT_TRUE(backend) << error;
+        const bool software = backend->getRendererName() == "software";
+        ASSERT_EQ(software, GetParam() == eng::HeadlessRenderer::SOFTWARE) << backend->getRendererName();
         scene = eng::Scene::create();
         ASSERT_NE(scene, nullptr);
         eng::Director::getInstance()->runWithScene(scene);
