@@ -669,7 +669,9 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
         int row = 0;
         int col = 0;
         snap(p, row, col);
-        if (row != selectRow || col != selectCol) {
+        // Coming (back) onto the board counts as a new spot even on the last snapped one, or the
+        // ghost would stay where it was off the board, full size and without its bars.
+        if (row != selectRow || col != selectCol || !rangeNode->isVisible()) {
             selectRow = row;
             selectCol = col;
             dragWeapon->setScale(0.5f);

@@ -145,6 +145,15 @@ TEST(GameTouch, DragFromThePaletteSnapsOnTheBoardAndShowsTheGhostOffIt) {
     EXPECT_TRUE(layer->getInfoLayer()->isVisible());
     game.frames(1);
     EXPECT_FALSE(layer->getSnapshot()->isVisible());
+    // Back onto the spot it left from: the ghost snaps there again with its bars and marker.
+    game.move(eng::Vec2(1250, 1070));
+    EXPECT_FLOAT_EQ(layer->getDragWeapon()->getScale(), 0.5f);
+    EXPECT_EQ(layer->getDragWeapon()->getPosition(), GameScreen::corner(22, 26));
+    EXPECT_TRUE(layer->getRowBar()->isVisible());
+    EXPECT_TRUE(layer->getRangeNode()->isVisible());
+    EXPECT_EQ(layer->getRangeNode()->getPosition(), GameScreen::corner(22, 26));
+    game.move(eng::Vec2(1290, 600));
+    game.frames(1);
     // Released off the board: nothing is built and nothing plays.
     game.up(eng::Vec2(1290, 600));
     EXPECT_EQ(game.towerCount(), 0u);
