@@ -104,7 +104,7 @@ const UserDefault::Value& otherValue(const std::string& key, const UserDefault::
             }
         }
     }
-    _exit(3); // never killed: the parent went away
+    _exit(3); // not killed: the parent went away or stopped waiting
 }
 
 // The store's folder after a kill: one value of A or B per key, no damage.
