@@ -153,11 +153,13 @@ eng::Vec2 AutoPlayer::itemCentre(const eng::MenuItem* item) {
     return parent != nullptr ? parent->convertToWorldSpace(centre) : centre;
 }
 
-bool AutoPlayer::step(float dt) {
+bool AutoPlayer::step(float dt, bool decide) {
     if (finished && !wantAnotherGame) {
         return false;
     }
-    act();
+    if (decide) {
+        act();
+    }
     if (finished && !wantAnotherGame) {
         return false;
     }

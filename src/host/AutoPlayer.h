@@ -39,8 +39,9 @@ class AutoPlayer {
     AutoPlayer(GameHost& host, int mode);
 
     // Looks at the screen, touches at most once (a tap or a double tap), then runs one frame of dt.
-    // Returns false once the game has a result (the result dialog is open).
-    bool step(float dt);
+    // Returns false once the game has a result (the result dialog is open). With decide false it
+    // only runs the frame (someone else has the finger).
+    bool step(float dt, bool decide = true);
     // Steps with the host's frame time until the result or maxFrames frames; the summary.
     Summary play(uint64_t maxFrames);
     bool isFinished() const { return finished; }

@@ -26,6 +26,8 @@ class RandomPlayer {
     const std::set<std::string>& dialogsSeen() const { return seen; }
     // A touch has begun and not yet ended.
     bool isFingerDown() const { return dragMoves > 0; }
+    // The app is in the background and comes back on a later step.
+    bool isInBackground() const { return backgroundFrames > 0; }
     // The last actions, oldest first, one per line (for a failure message).
     std::string recentActions() const;
 

@@ -29,20 +29,29 @@
 
 namespace {
 
+enum Player {
+    AUTO,   // the built-in player
+    RANDOM, // touches anything at any moment
+    MIXED,  // the built-in player, with random touches among its own on a crowded board
+};
+
 struct SoakCase {
     const char* name;
     int mode;
     int width, height;
-    bool autoplay; // the built-in player, else the random one
+    Player player;
 };
 
 constexpr SoakCase CASES[] = {
-    {"EasyWideAuto", 1, 1920, 1080, true},       {"MediumWideAuto", 2, 1920, 1080, true},
-    {"HardWideAuto", 3, 1920, 1080, true},       {"EasyNarrowAuto", 1, 1024, 768, true},
-    {"MediumNarrowAuto", 2, 1024, 768, true},    {"HardNarrowAuto", 3, 1024, 768, true},
-    {"EasyWideRandom", 1, 1920, 1080, false},    {"MediumWideRandom", 2, 1920, 1080, false},
-    {"HardWideRandom", 3, 1920, 1080, false},    {"EasyNarrowRandom", 1, 1024, 768, false},
-    {"MediumNarrowRandom", 2, 1024, 768, false}, {"HardNarrowRandom", 3, 1024, 768, false},
+    {"EasyWideAuto", 1, 1920, 1080, AUTO},        {"MediumWideAuto", 2, 1920, 1080, AUTO},
+    {"HardWideAuto", 3, 1920, 1080, AUTO},        {"EasyNarrowAuto", 1, 1024, 768, AUTO},
+    {"MediumNarrowAuto", 2, 1024, 768, AUTO},     {"HardNarrowAuto", 3, 1024, 768, AUTO},
+    {"EasyWideRandom", 1, 1920, 1080, RANDOM},    {"MediumWideRandom", 2, 1920, 1080, RANDOM},
+    {"HardWideRandom", 3, 1920, 1080, RANDOM},    {"EasyNarrowRandom", 1, 1024, 768, RANDOM},
+    {"MediumNarrowRandom", 2, 1024, 768, RANDOM}, {"HardNarrowRandom", 3, 1024, 768, RANDOM},
+    {"EasyWideMixed", 1, 1920, 1080, MIXED},      {"MediumWideMixed", 2, 1920, 1080, MIXED},
+    {"HardWideMixed", 3, 1920, 1080, MIXED},      {"EasyNarrowMixed", 1, 1024, 768, MIXED},
+    {"MediumNarrowMixed", 2, 1024, 768, MIXED},   {"HardNarrowMixed", 3, 1024, 768, MIXED},
 };
 
 // Frames of the short run: a whole Easy game of the built-in player at these frame times, and a
@@ -124,8 +133,15 @@ TEST_P(Soak, EveryFrameLeavesTheGameSound) {
     for (; timeLeft(frame); ++frame) {
         const float dt = frameTime(random);
         director->setRenderingEnabled(frame % DRAW_EVERY == 0);
-        if (soakCase.autoplay) {
-            if (!autoPlayer.step(dt)) {
+        if (soakCase.player != RANDOM) {
+            // In the mixed case one step in ten is a random one, and a random drag keeps the finger.
+            const bool randomTurn =
+                soakCase.player == MIXED && (randomPlayer.isFingerDown() || randomPlayer.isInBackground() ||
+                                             std::uniform_int_distribution<int>(0, 9)(random) == 0);
+            if (randomTurn) {
+                randomPlayer.act();
+            }
+            if (!autoPlayer.step(dt, !randomTurn)) {
                 const AutoPlayer::Summary summary = autoPlayer.summary();
                 ++results;
                 wins += summary.result == "win" ? 1 : 0;
@@ -139,11 +155,10 @@ TEST_P(Soak, EveryFrameLeavesTheGameSound) {
         }
         gameSeconds += dt;
         ASSERT_FALSE(director->isEnded()) << "the game ended itself at frame " << frame
-                                          << (soakCase.autoplay ? "" : randomPlayer.recentActions());
+                                          << (soakCase.player == AUTO ? "" : randomPlayer.recentActions());
         GameLayer* layer = AutoPlayer::findGameLayer();
         ASSERT_NE(layer, nullptr);
-        const std::vector<std::string> faults =
-            checks.check(*layer, !soakCase.autoplay && randomPlayer.isFingerDown());
+        const std::vector<std::string> faults = checks.check(*layer, randomPlayer.isFingerDown());
         if (!faults.empty()) {
             std::string text;
             for (size_t i = 0; i < faults.size() && i < 8; ++i) {
@@ -151,7 +166,7 @@ TEST_P(Soak, EveryFrameLeavesTheGameSound) {
             }
             FAIL() << soakCase.name << " seed " << seed << " frame " << frame << " (dt " << dt << ", level "
                    << layer->getBoard()->getLevel() << "):" << text
-                   << (soakCase.autoplay ? "" : "\n  after:" + randomPlayer.recentActions());
+                   << (soakCase.player == AUTO ? "" : "\n  after:" + randomPlayer.recentActions());
         }
         if (layer->getMode() != 0) {
             maxLevel = std::max(maxLevel, layer->getBoard()->getLevel());
@@ -172,9 +187,9 @@ TEST_P(Soak, EveryFrameLeavesTheGameSound) {
                 soakCase.name, static_cast<unsigned long long>(seed), frame, gameSeconds,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), freshGames,
                 results, wins, maxLevel, last->getBoard()->getLevel(), last->getLives(),
-                soakCase.autoplay ? "" : ", dialogs seen:", dialogs.c_str());
+                soakCase.player == AUTO ? "" : ", dialogs seen:", dialogs.c_str());
 #ifndef VELTRANE_SOAK_SANITIZED
-    if (soakCase.autoplay) {
+    if (soakCase.player == AUTO) {
         // The built-in player finishes games: at these frame times a short run holds at least one.
         EXPECT_GE(results, 1);
     }

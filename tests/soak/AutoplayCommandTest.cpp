@@ -1,0 +1,81 @@
+// `veltrane --headless --autoplay MODE` through the real program: a whole game to its result and
+// the JSON summary on standard output.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/TestHost.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+ProgramRun runProgram(const std::string& arguments) {
+    const std::string dir = TestHost::makeTempDir();
+    const std::string command = std::string(VELTRANE_BINARY) + " --headless --no-jvm --data-dir " + dir +
+                                " " + arguments + " 2>/dev/null";
+    ProgramRun run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            run.out.append(buffer, n);
+        }
+        run.status = pclose(pipe);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return run;
+}
+
+// The number after "key": in a flat JSON object, or NaN.
+double field(const std::string& json, const std::string& key) {
+    std::smatch match;
+    if (std::regex_search(json, match, std::regex("\"" + key + "\":(-?[0-9.eE+-]+)"))) {
+        return std::strtod(match[1].str().c_str(), nullptr);
+    }
+    return std::nan("");
+}
+
+std::string text(const std::string& json, const std::string& key) {
+    std::smatch match;
+    if (std::regex_search(json, match, std::regex("\"" + key + "\":\"([^\"]*)\""))) {
+        return match[1].str();
+    }
+    return "";
+}
+
+TEST(AutoplayCommand, WinsAWholeEasyGameAndPrintsTheSummary) {
+    const ProgramRun run = runProgram("--seed 1 --autoplay easy --no-render");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(text(run.out, "result"), "win") << run.out;
+    EXPECT_EQ(field(run.out, "mode"), 1);
+    EXPECT_EQ(field(run.out, "level"), 50) << "every wave was called";
+    EXPECT_GT(field(run.out, "lives"), 0);
+    EXPECT_GT(field(run.out, "score"), 0);
+    const double frames = field(run.out, "frames");
+    EXPECT_GT(frames, 1000);
+    // Frames of the animation interval, 1/30 s.
+    EXPECT_NEAR(field(run.out, "seconds"), frames / 30.0, frames / 30.0 * 1e-3);
+}
+
+TEST(AutoplayCommand, AFrameCapEndsTheGameUnfinishedWithWhatItReached) {
+    const ProgramRun run = runProgram("--seed 1 --autoplay hard --no-render --frames 900 --size 1024x768");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(text(run.out, "result"), "unfinished") << run.out;
+    EXPECT_EQ(field(run.out, "mode"), 3);
+    EXPECT_EQ(field(run.out, "frames"), 900);
+    EXPECT_GE(field(run.out, "level"), 1);
+    EXPECT_EQ(field(run.out, "lives"), 20) << "nothing escapes in the first 30 s";
+}
+
+} // namespace
