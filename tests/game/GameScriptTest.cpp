@@ -22,15 +22,17 @@ std::string scriptPath(const char* name) {
 struct DriverRun {
     int status = -1;
     std::vector<std::string> dumps; // the JSON lines, in order
-    std::string errors;
 };
 
-DriverRun runScript(const std::string& script, unsigned seed) {
+// withPlatform: the desktop platform side runs in an embedded JVM (when the machine has one) and
+// the dumps list the calls that reached it.
+DriverRun runScript(const std::string& script, unsigned seed, bool withPlatform = false) {
     DriverRun run;
     std::string dir = TestHost::makeTempDir();
-    std::string command = std::string(VELTRANE_BINARY) +
-                          " --headless --no-jvm --no-render --size 480x320 --seed " + std::to_string(seed) +
-                          " --data-dir " + dir + " --script " + script + " 2>" + dir + "/stderr.txt";
+    std::string flags = withPlatform ? " --headless --no-render" : " --headless --no-jvm --no-render";
+    std::string command = std::string(VELTRANE_BINARY) + flags + " --size 480x320 --seed " +
+                          std::to_string(seed) + " --data-dir " + dir + " --script " + script + " 2>" + dir +
+                          "/stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
@@ -118,4 +120,24 @@ TEST(GameScript, AnEasyGameLostWithoutTowers) {
     EXPECT_TRUE(has(closed, "\"towers\":[]")) << "the touch behind the dialog built nothing";
     EXPECT_TRUE(has(run.dumps[2], "\"dialogs\":[\"PopupMenu\"]"));
     EXPECT_TRUE(has(run.dumps[2], "\"paused\":true"));
+}
+
+TEST(GameScript, ScreenViewsAndTapEventsReachTheAnalyticsBridge) {
+    DriverRun run = runScript(scriptPath("analytics.txt"), 1, true);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.dumps.size(), 2u);
+    if (has(run.dumps[0], "\"platform\":[]")) {
+        GTEST_SKIP() << "no JVM for the desktop platform side on this machine";
+    }
+    const std::string view =
+        "{\"class\":\"GoogleAnalyticsHelper\",\"method\":\"sSendScreenView\",\"args\":[\"";
+    EXPECT_TRUE(
+        has(run.dumps[0], "\"platform\":[" + view + "Main Game Scene\"]}," + view + "Easy Game Scene\"]}]"))
+        << run.dumps[0].substr(run.dumps[0].find("\"platform\""));
+    const std::string tap = "{\"class\":\"GoogleAnalyticsHelper\",\"method\":\"sSendEvent\",\"args\":[\"Main "
+                            "Game\",\"Tap\",\"";
+    EXPECT_TRUE(has(run.dumps[1], "\"platform\":[" + tap + "Sell\",1]}," + tap + "Next Lv\",1]}," + tap +
+                                      "Pause\",1]}," + tap + "Next Lv\",1]}]"))
+        << run.dumps[1].substr(run.dumps[1].find("\"platform\""));
+    EXPECT_EQ(numberField(run.dumps[1], "level"), 2);
 }

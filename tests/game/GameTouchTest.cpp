@@ -196,6 +196,13 @@ TEST(GameTouch, ReleaseThatBlocksTheRoutePlaysTheRefusalAndKeepsTheGold) {
             EXPECT_GE(map[r][c].value, 0) << r << ", " << c << " is free again";
         }
     }
+    // With sound effects off, neither a refusal nor a build plays anything.
+    GameConfig::getInstance()->setSound(false);
+    game.frames(20);
+    game.tap(GameScreen::corner(22, 14));
+    game.frames(20);
+    ASSERT_TRUE(game.build(0, 16, 6));
+    EXPECT_TRUE(game.sounds().empty());
 }
 
 TEST(GameTouch, DoubleTapOnATowerUpgradesItAndNowhereElse) {
