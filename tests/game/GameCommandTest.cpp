@@ -2,6 +2,8 @@
 // the real application: Next Level, Play, Pause, the tower guide, an upgrade bought on the panel,
 // the result dialog's close, and the return from the background.
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "engine/DrawNode.h"
@@ -40,6 +42,10 @@ struct RunningNextLevelCase {
     int frames; // running frames before the press: about 20.52 s left
     float restart;
 };
+
+void PrintTo(const RunningNextLevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NextLevelWhileRunning : public testing::TestWithParam<RunningNextLevelCase> {};
 

@@ -2,11 +2,14 @@
 // countdown and the automatic next wave, the last wave, the palette's affordability, and the
 // kill and escape callbacks that end a game.
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "engine/Sprite.h"
 
 #include "GameScreen.h"
+#include "game/Snapshot.h"
 #include "panels/TowerInfo.h"
 
 using gametest::GameScreen;
@@ -19,6 +22,10 @@ struct NewGameCase {
     int mode;
     const char* countdown;
 };
+
+void PrintTo(const NewGameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NewGame : public testing::TestWithParam<NewGameCase> {};
 
@@ -53,6 +60,40 @@ INSTANTIATE_TEST_SUITE_P(Modes, NewGame,
                          testing::Values(NewGameCase{"Easy", 1, "35"}, NewGameCase{"Medium", 2, "30"},
                                          NewGameCase{"Hard", 3, "30"}),
                          [](const testing::TestParamInfo<NewGameCase>& info) { return info.param.name; });
+
+TEST(GameState, FirstRunShowsTheHelpOverTheChooserAndTheScreenWaitsWithItsMarkersHidden) {
+    VELTRANE_START_HOST(app, screen(480, 320));
+    ASSERT_TRUE(app.untilGame());
+    GameScreen game(app);
+    GameLayer* layer = game.layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(game.dialogs(), (std::vector<std::string>{"PopupChooseMode", "PopupHelp"}));
+    EXPECT_EQ(layer->getMode(), 0);
+    EXPECT_TRUE(GameConfig::getInstance()->isPause());
+    for (const eng::Node* hidden : {static_cast<const eng::Node*>(layer->getBtnSell()),
+                                    static_cast<const eng::Node*>(layer->getBtnPause()),
+                                    static_cast<const eng::Node*>(layer->getLblSold()),
+                                    static_cast<const eng::Node*>(layer->getSnapshot()),
+                                    static_cast<const eng::Node*>(layer->getRowBar()),
+                                    static_cast<const eng::Node*>(layer->getColBar()),
+                                    static_cast<const eng::Node*>(layer->getRowBarInvalid()),
+                                    static_cast<const eng::Node*>(layer->getColBarInvalid()),
+                                    static_cast<const eng::Node*>(layer->getRangeNode()),
+                                    static_cast<const eng::Node*>(layer->getDragWeapon())}) {
+        EXPECT_FALSE(hidden->isVisible());
+    }
+    EXPECT_TRUE(layer->getBtnPlay()->isVisible());
+    EXPECT_EQ(layer->getWeaponFrame()->getPosition(), layer->getWeaponIcon(0)->getPosition());
+    ASSERT_EQ(layer->getInfoLayer()->getChildrenCount(), 1u);
+    auto* info = dynamic_cast<TowerInfo*>(layer->getInfoLayer()->getChildren().front());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getState(), 1);
+    EXPECT_EQ(info->getGold(), 0);
+    // The dialogs cover the board: a touch there changes nothing.
+    game.tap(GameScreen::corner(8, 8));
+    EXPECT_EQ(layer->getTouchState(), 0);
+    EXPECT_FALSE(layer->isTouching());
+}
 
 TEST(GameState, CountdownFirstChangesOnThe30thRunningFrameWithTheBonusCaption) {
     VELTRANE_START_HOST(app, screen(480, 320));

@@ -1,6 +1,8 @@
 // The snapshot view of the running application on both screen types: its frame, and the crop of
 // the full-screen picture around the finger at screen scale.
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "engine/DrawNode.h"
@@ -26,6 +28,10 @@ struct CropCase {
     eng::Rect crop;   // render-target pixels
 };
 
+void PrintTo(const CropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SnapshotCrop : public testing::TestWithParam<CropCase> {};
 
 } // namespace
@@ -37,7 +43,14 @@ TEST_P(SnapshotCrop, CropsAViewportSizedAreaCentredOnTheFinger) {
     ASSERT_TRUE(game.open());
     ASSERT_EQ(GameConfig::getInstance()->getScreenType(), c.screenType);
     ASSERT_FLOAT_EQ(GameConfig::getInstance()->getFactor(), c.factor);
-    Snapshot* snapshot = game.layer()->getSnapshot();
+    // Hosted scaled by the factor, the design area centred on the screen.
+    GameLayer* layer = game.layer();
+    eng::Size design = GameConfig::getInstance()->getScreenSize();
+    EXPECT_EQ(layer->getContentSize(), design);
+    EXPECT_FLOAT_EQ(layer->getScale(), c.factor);
+    EXPECT_NEAR(layer->getPositionX(), (c.width - design.width * c.factor) / 2, 1e-3);
+    EXPECT_NEAR(layer->getPositionY(), (c.height - design.height * c.factor) / 2, 1e-3);
+    Snapshot* snapshot = layer->getSnapshot();
     ASSERT_NE(snapshot, nullptr);
     EXPECT_EQ(snapshot->getContentSize(), c.content);
     EXPECT_EQ(snapshot->getPosition(), game.layer()->getInfoLayer()->getPosition());
