@@ -341,6 +341,7 @@ bool AutoPlayer::playField(GameLayer* layer) {
     if (layer->getIsClosed() || seconds < nextActionTime) {
         return false;
     }
+    findTowers(layer);
     if (placeNext(layer)) {
         return true;
     }
@@ -356,19 +357,18 @@ bool AutoPlayer::playField(GameLayer* layer) {
     return upgradeNext(layer) || callNextWave(layer);
 }
 
-int AutoPlayer::towerAt(GameLayer* layer, PointInt anchor) const {
-    EntityManager* entities = layer->getBoard()->getEntityManager();
-    for (Entity* entity : entities->getAllEntity()) {
-        if (entity == nullptr) {
-            continue;
-        }
-        if (auto* tower = entity->getComponent<TowerComponent>()) {
-            if (tower->getRow() == anchor.row && tower->getCol() == anchor.col) {
-                return entity->getID();
-            }
+void AutoPlayer::findTowers(GameLayer* layer) {
+    anchors.assign(26 * 30, -1);
+    for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
+        if (auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr) {
+            anchors[tower->getRow() * 30 + tower->getCol()] = entity->getID();
         }
     }
-    return -1;
+}
+
+int AutoPlayer::towerAt(PointInt anchor) const {
+    const size_t i = static_cast<size_t>(anchor.row * 30 + anchor.col);
+    return i < anchors.size() ? anchors[i] : -1;
 }
 
 bool AutoPlayer::creepNear(GameLayer* layer, const eng::Vec2& p) const {
@@ -381,11 +381,8 @@ bool AutoPlayer::placeNext(GameLayer* layer) {
     GameConfig* config = GameConfig::getInstance();
     for (size_t i = 0; i < plan.size(); ++i) {
         Spot& spot = plan[i];
+        spot.built = towerAt(spot.anchor) != -1;
         if (spot.built) {
-            continue;
-        }
-        if (towerAt(layer, spot.anchor) != -1) {
-            spot.built = true;
             continue;
         }
         if (seconds < retryAt[i] || !board->checkValidity(spot.anchor.row, spot.anchor.col)) {
@@ -405,7 +402,8 @@ bool AutoPlayer::placeNext(GameLayer* layer) {
             return true;
         }
         tapDesign(point);
-        if (towerAt(layer, spot.anchor) != -1) {
+        findTowers(layer);
+        if (towerAt(spot.anchor) != -1) {
             spot.built = true;
         } else {
             retryAt[i] = seconds + RETRY_AFTER; // it would have closed a route for now
@@ -483,7 +481,7 @@ bool AutoPlayer::upgradeNext(GameLayer* layer) {
         if (!spot.built) {
             continue;
         }
-        Entity* entity = entityOf(layer, towerAt(layer, spot.anchor));
+        Entity* entity = entityOf(layer, towerAt(spot.anchor));
         if (entity == nullptr) {
             continue;
         }
@@ -529,7 +527,7 @@ bool AutoPlayer::callNextWave(GameLayer* layer) {
         if (!spot.built) {
             continue;
         }
-        Entity* entity = entityOf(layer, towerAt(layer, spot.anchor));
+        Entity* entity = entityOf(layer, towerAt(spot.anchor));
         auto* timer = entity != nullptr ? entity->getComponent<UpgradeComponent>() : nullptr;
         if (timer != nullptr && timer->getIsUpgrade()) {
             return false; // let the upgrades finish before the next wave comes

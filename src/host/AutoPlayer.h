@@ -84,8 +84,9 @@ class AutoPlayer {
     std::vector<eng::Vec2> routePoints(GameLayer* layer) const;
     // Whether a touch at design point p would select a creep instead of starting a placement.
     bool creepNear(GameLayer* layer, const eng::Vec2& p) const;
-    // Tower entity id standing on anchor, or -1.
-    int towerAt(GameLayer* layer, PointInt anchor) const;
+    // Reads where the towers stand; towerAt then gives the id of the tower anchored at a cell, or -1.
+    void findTowers(GameLayer* layer);
+    int towerAt(PointInt anchor) const;
     void tapDesign(const eng::Vec2& designPoint);
     void tapScreen(const eng::Vec2& screenPoint);
     // Whether a touch-down at the design point now would turn into a double tap with the last one.
@@ -95,6 +96,7 @@ class AutoPlayer {
     int mode;
     std::vector<Spot> plan;
     std::vector<double> retryAt; // per spot: game time before which it is not tried again
+    std::vector<int> anchors;    // tower id by anchor cell (row * 30 + col), -1 for none
     bool finished = false;
     bool wantAnotherGame = false;
     bool anotherViaNewGame = false;
