@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
         const uint64_t cap = options.frames >= 0 ? static_cast<uint64_t>(options.frames) : 10000000u;
         AutoPlayer::Summary summary = player.play(cap);
         std::printf("%s\n", AutoPlayer::toJson(summary).c_str());
+        if (!options.screenshot.empty() && !options.render) {
+            // Nothing was drawn: draw the final state once, without advancing the game.
+            eng::Director::getInstance()->setRenderingEnabled(true);
+            host.frame(0.0f);
+        }
         if (!options.screenshot.empty() && !host.saveScreenshot(options.screenshot)) {
             std::fprintf(stderr, "could not write screenshot '%s'\n", options.screenshot.c_str());
         }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Image.h"
+
 #include "support/TestHost.h"
 
 namespace {
@@ -19,8 +21,8 @@ struct ProgramRun {
     std::string out;
 };
 
-ProgramRun runProgram(const std::string& arguments) {
-    const std::string dir = TestHost::makeTempDir();
+// Runs the program with dir as its data folder.
+ProgramRun runProgramIn(const std::string& dir, const std::string& arguments) {
     const std::string command = std::string(VELTRANE_BINARY) + " --headless --no-jvm --data-dir " + dir +
                                 " " + arguments + " 2>/dev/null";
     ProgramRun run;
@@ -32,6 +34,13 @@ ProgramRun runProgram(const std::string& arguments) {
         }
         run.status = pclose(pipe);
     }
+    return run;
+}
+
+// Runs the program with a fresh data folder, removed afterwards.
+ProgramRun runProgram(const std::string& arguments) {
+    const std::string dir = TestHost::makeTempDir();
+    ProgramRun run = runProgramIn(dir, arguments);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return run;
@@ -76,6 +85,27 @@ TEST(AutoplayCommand, AFrameCapEndsTheGameUnfinishedWithWhatItReached) {
     EXPECT_EQ(field(run.out, "frames"), 900);
     EXPECT_GE(field(run.out, "level"), 1);
     EXPECT_EQ(field(run.out, "lives"), 20) << "nothing escapes in the first 30 s";
+}
+
+TEST(AutoplayCommand, AScreenshotAfterARunWithoutDrawingShowsTheBoardAsItStands) {
+    const std::string dir = TestHost::makeTempDir();
+    const std::string png = dir + "/last.png";
+    const ProgramRun run = runProgramIn(
+        dir, "--seed 2 --autoplay easy --no-render --frames 900 --size 1024x768 --screenshot " + png);
+    ASSERT_EQ(run.status, 0) << run.out;
+    eng::Image image;
+    ASSERT_TRUE(image.initWithImageFile(png));
+    ASSERT_EQ(image.getWidth(), 1024);
+    ASSERT_EQ(image.getHeight(), 768);
+    // A frame never drawn is black; the game screen is not.
+    long long sum = 0;
+    const std::vector<uint8_t>& rgba = image.getRGBA();
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+    }
+    EXPECT_GT(sum / static_cast<long long>(rgba.size() / 4), 60) << "mean brightness of the screenshot";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace
