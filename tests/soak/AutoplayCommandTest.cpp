@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,21 +45,29 @@ ProgramRun runProgram(const std::string& arguments) {
     return run;
 }
 
-// The number after "key": in a flat JSON object, or NaN.
-double field(const std::string& json, const std::string& key) {
-    std::smatch match;
-    if (std::regex_search(json, match, std::regex("\"" + key + "\":(-?[0-9.eE+-]+)"))) {
-        return std::strtod(match[1].str().c_str(), nullptr);
+// The text after "key": in a flat JSON object, up to the next comma or brace; empty without it.
+std::string rawField(const std::string& json, const std::string& key) {
+    const std::string tag = "\"" + key + "\":";
+    const size_t at = json.find(tag);
+    if (at == std::string::npos) {
+        return "";
     }
-    return std::nan("");
+    const size_t begin = at + tag.size();
+    return json.substr(begin, json.find_first_of(",}", begin) - begin);
 }
 
+// The number of a field, or NaN.
+double field(const std::string& json, const std::string& key) {
+    const std::string raw = rawField(json, key);
+    char* end = nullptr;
+    const double value = std::strtod(raw.c_str(), &end);
+    return raw.empty() || *end != '\0' ? std::nan("") : value;
+}
+
+// The text of a string field without its quotes.
 std::string text(const std::string& json, const std::string& key) {
-    std::smatch match;
-    if (std::regex_search(json, match, std::regex("\"" + key + "\":\"([^\"]*)\""))) {
-        return match[1].str();
-    }
-    return "";
+    const std::string raw = rawField(json, key);
+    return raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' ? raw.substr(1, raw.size() - 2) : "";
 }
 
 TEST(AutoplayCommand, WinsAWholeEasyGameAndPrintsTheSummary) {
