@@ -75,6 +75,7 @@ void PathSearch::pushOpen(float f, int cell) {
     uint64_t key = (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) |
                    (static_cast<uint64_t>(openOrder++) << CELL_BITS) | static_cast<uint64_t>(cell);
     int i = openSize++;
+    open[openSize] = UINT64_MAX;
     while (i > 0) {
         int up = (i - 1) / 2;
         if (open[up] < key) {
@@ -89,13 +90,12 @@ void PathSearch::pushOpen(float f, int cell) {
 int PathSearch::popOpen() {
     const uint64_t top = open[0];
     const uint64_t last = open[--openSize];
+    open[openSize] = UINT64_MAX;
     // The hole goes down along the smaller children to a leaf, then the last key rises from there:
-    // one comparison per level on the way down instead of two.
+    // one comparison per level on the way down, and no branch on which child is smaller.
     int i = 0;
     for (int child = 1; child < openSize; child = 2 * i + 1) {
-        if (child + 1 < openSize && open[child + 1] < open[child]) {
-            ++child;
-        }
+        child += open[child + 1] < open[child] ? 1 : 0;
         open[i] = open[child];
         i = child;
     }

@@ -71,8 +71,9 @@ class PathSearch {
     std::array<uint8_t, CELLS> unreached{};
     std::array<uint16_t, CELLS> parent{};
     std::array<float, CELLS> cost{};
-    // Min-heap of (f bits, order of entry, cell): keys are unique, so the order is fixed.
-    std::array<uint64_t, CELLS> open{};
+    // Min-heap of (f bits, order of entry, cell): keys are unique, so the order is fixed. The slot
+    // after the last key holds the largest key, so a pop picks a child without a bounds test.
+    std::array<uint64_t, CELLS + 1> open{};
     int openSize = 0;
     uint32_t openOrder = 0;
     MapCell** batchMap = nullptr; // the map of the batch under way, if any
