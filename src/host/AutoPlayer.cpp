@@ -189,7 +189,7 @@ AutoPlayer::Summary AutoPlayer::summary() const {
         if (GameLayer* layer = findGameLayer()) {
             s.score = layer->getScore();
             s.level = layer->getBoard()->getLevel();
-            s.lives = layer->getLives();
+            s.lives = std::max(0, layer->getLives()); // a second escape in the losing frame goes below 0
         }
     }
     s.frames = frames;
@@ -272,7 +272,7 @@ bool AutoPlayer::answerDialog(eng::Node* dialog) {
             result.score = popup->getScore();
             GameLayer* layer = findGameLayer();
             result.level = layer->getBoard()->getLevel();
-            result.lives = layer->getLives();
+            result.lives = std::max(0, layer->getLives());
         }
         if (!wantAnotherGame || items.size() < 3) {
             return false;
@@ -413,10 +413,12 @@ bool AutoPlayer::placeNext(GameLayer* layer) {
     return false;
 }
 
-std::vector<eng::Vec2> AutoPlayer::routePoints(GameLayer* layer) const {
+std::vector<AutoPlayer::RoutePoint> AutoPlayer::routePoints(GameLayer* layer) const {
     // The cells the ground creeps walk (following the directions from every entry cell), and the
-    // straight flight lines of the flyers, in board coordinates.
-    std::vector<eng::Vec2> points;
+    // straight flight lines of the flyers, in board coordinates. Every creep needs the same damage
+    // whatever its line, and a short route exposes it to fewer towers, so each line's points
+    // together weigh the same: a point of a short route is worth more.
+    std::vector<RoutePoint> points;
     Board* board = layer->getBoard();
     GameConfig* config = GameConfig::getInstance();
     std::vector<char> seen(26 * 30, 0);
@@ -425,6 +427,7 @@ std::vector<eng::Vec2> AutoPlayer::routePoints(GameLayer* layer) const {
         if (map == nullptr) {
             continue;
         }
+        const size_t first = points.size();
         std::fill(seen.begin(), seen.end(), 0);
         for (PointInt cell : config->getStartPath(line)) {
             for (int steps = 0; steps < 26 * 30; ++steps) {
@@ -433,7 +436,7 @@ std::vector<eng::Vec2> AutoPlayer::routePoints(GameLayer* layer) const {
                     break;
                 }
                 seen[cell.row * 30 + cell.col] = 1;
-                points.push_back(GameConfig::pointToPos(cell));
+                points.push_back({GameConfig::pointToPos(cell), 1});
                 const PointInt dir = map[cell.row][cell.col].dir;
                 if (dir == PointInt(0, 0)) {
                     break;
@@ -441,9 +444,15 @@ std::vector<eng::Vec2> AutoPlayer::routePoints(GameLayer* layer) const {
                 cell = cell + dir;
             }
         }
+        const size_t walked = points.size() - first;
         for (int i = 1; i <= 28; ++i) {
-            points.push_back(line == 0 ? GameConfig::pointToPos(PointInt(13, i))
-                                       : GameConfig::pointToPos(PointInt(i - 3 < 1 ? 1 : i - 3, 15)));
+            points.push_back({line == 0 ? GameConfig::pointToPos(PointInt(13, i))
+                                        : GameConfig::pointToPos(PointInt(i - 3 < 1 ? 1 : i - 3, 15)),
+                              1});
+        }
+        const float weight = walked > 0 ? 100.0f / static_cast<float>(walked) : 1.0f;
+        for (size_t i = first; i < points.size(); ++i) {
+            points[i].weight = weight;
         }
     }
     return points;
@@ -463,11 +472,11 @@ bool AutoPlayer::upgradeNext(GameLayer* layer) {
     idleTowers = towers;
     idleUntil = seconds + 1.0;
     GameConfig* config = GameConfig::getInstance();
-    const std::vector<eng::Vec2> route = routePoints(layer);
+    const std::vector<RoutePoint> route = routePoints(layer);
     auto coverage = [&route](const eng::Vec2& at, float range) {
-        int n = 0;
-        for (const eng::Vec2& p : route) {
-            n += p.distance(at) <= range ? 1 : 0;
+        double n = 0;
+        for (const RoutePoint& p : route) {
+            n += p.at.distance(at) <= range ? p.weight : 0;
         }
         return n;
     };

@@ -81,7 +81,11 @@ class AutoPlayer {
     bool upgradeNext(GameLayer* layer);
     bool callNextWave(GameLayer* layer);
     // Board points the creeps pass: the walked route of every line and the flyers' lines.
-    std::vector<eng::Vec2> routePoints(GameLayer* layer) const;
+    struct RoutePoint {
+        eng::Vec2 at;
+        float weight;
+    };
+    std::vector<RoutePoint> routePoints(GameLayer* layer) const;
     // Whether a touch at design point p would select a creep instead of starting a placement.
     bool creepNear(GameLayer* layer, const eng::Vec2& p) const;
     // Reads where the towers stand; towerAt then gives the id of the tower anchored at a cell, or -1.

@@ -84,6 +84,16 @@ TEST(AutoplayCommand, WinsAWholeEasyGameAndPrintsTheSummary) {
     EXPECT_NEAR(field(run.out, "seconds"), frames / 30.0, frames / 30.0 * 1e-3);
 }
 
+TEST(AutoplayCommand, ALostGameReportsNoLivesEvenWhenTwoCreepsEscapeInTheLosingFrame) {
+    // The built-in player does not hold Hard to the end; with this seed two creeps leave in the
+    // frame that takes the last life, and the game's own count goes below zero.
+    const ProgramRun run = runProgram("--seed 1 --autoplay hard --no-render");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(text(run.out, "result"), "lose") << run.out;
+    EXPECT_EQ(field(run.out, "lives"), 0);
+    EXPECT_GT(field(run.out, "level"), 10);
+}
+
 TEST(AutoplayCommand, AFrameCapEndsTheGameUnfinishedWithWhatItReached) {
     const ProgramRun run = runProgram("--seed 1 --autoplay hard --no-render --frames 900 --size 1024x768");
     ASSERT_EQ(run.status, 0) << run.out;
