@@ -167,6 +167,7 @@ bool GameLayer::init() {
     listener->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
     listener->onTouchMoved = [this](eng::Touch* touch) { onTouchMoved(touch); };
     listener->onTouchEnded = [this](eng::Touch* touch) { onTouchEnded(touch); };
+    listener->onTouchCancelled = [this](eng::Touch* touch) { onTouchCancelled(touch); };
     eng::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
     // Before the board exists, so each frame this layer's update runs before the board's.
     scheduleUpdate();
@@ -367,6 +368,8 @@ void GameLayer::onChooseMode(int m) {
     btnSell->setVisible(false);
     showSellHint();
     entitySelected = -1;
+    // A finger may still be on the board from the game that ended: what it dragged goes away.
+    forgetDrag();
     touchState = 0;
 
     setText(lblNextLevel, "Next Level");
@@ -697,10 +700,11 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
 }
 
 void GameLayer::onTouchEnded(eng::Touch* touch) {
+    // Even a touch that outlived its game ends here, or the next game would refuse every touch.
+    touching = false;
     if (isClosed) {
         return;
     }
-    touching = false;
     eng::Vec2 p = convertToNodeSpace(touch->getLocation());
     for (eng::Node* node : {static_cast<eng::Node*>(dragWeapon), static_cast<eng::Node*>(rowBar),
                             static_cast<eng::Node*>(colBar), static_cast<eng::Node*>(rowBarInvalid),
@@ -751,6 +755,12 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
         entitySelected = -1;
         break;
     }
+}
+
+void GameLayer::onTouchCancelled(eng::Touch*) {
+    // The engine cancels a touch whose up was lost: forget it like one cut off by the background.
+    touching = false;
+    forgetDrag();
 }
 
 void GameLayer::updateCross() {

@@ -58,6 +58,8 @@ class GameLayer : public eng::Layer {
     bool onTouchBegan(eng::Touch* touch);
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
+    // A touch the engine gave up on: forgotten, and what it showed is put away.
+    void onTouchCancelled(eng::Touch* touch);
     // White or red bars over the two rows and columns of the footprint at (selectRow, selectCol).
     void updateCross();
     // Range disc and footprint frame of a placed tower, or (none) of the tower being placed.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -61,9 +60,14 @@ DriverRun runScript(const std::string& script, unsigned seed, bool withPlatform 
 
 // The first top-level integer field of that name in a dump (the labels hold strings).
 long long numberField(const std::string& json, const std::string& name) {
-    std::smatch match;
-    if (std::regex_search(json, match, std::regex("\"" + name + "\":(-?[0-9]+)"))) {
-        return std::stoll(match[1]);
+    // A plain scan: <regex> trips a false uninitialised-use warning in the sanitizer build.
+    const std::string key = "\"" + name + "\":";
+    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+        size_t digits = at + key.size();
+        size_t first = digits < json.size() && json[digits] == '-' ? digits + 1 : digits;
+        if (first < json.size() && json[first] >= '0' && json[first] <= '9') {
+            return std::stoll(json.substr(digits));
+        }
     }
     ADD_FAILURE() << "no field " << name;
     return 0;
