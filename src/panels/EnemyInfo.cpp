@@ -5,6 +5,7 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/HealthComponent.h"
+#include "ecs/RenderComponent.h"
 #include "ecs/WaveComponent.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
@@ -70,6 +71,12 @@ EnemyInfo* EnemyInfo::create(EntityManager* manager, int id, ClosedCallback onCl
     return panel;
 }
 
+EnemyInfo::~EnemyInfo() {
+    if (creepSprite != nullptr) {
+        creepSprite->release();
+    }
+}
+
 bool EnemyInfo::initPanel() {
     if (!eng::Node::init() || manager == nullptr) {
         return false;
@@ -80,6 +87,11 @@ bool EnemyInfo::initPanel() {
         return false;
     }
     const Wave wave = record->getWave();
+    creepEntity = creep;
+    if (auto* render = creep->getComponent<RenderComponent>(); render != nullptr && render->getSprite()) {
+        creepSprite = render->getSprite();
+        creepSprite->retain();
+    }
     setAnchorPoint({0, 0});
     scheduleUpdate();
     setName("EnemyInfo");
@@ -133,8 +145,20 @@ std::string EnemyInfo::getTitleText() const {
     return lblName != nullptr ? lblName->getString() : std::string();
 }
 
+Entity* EnemyInfo::findCreep() const {
+    Entity* entity = manager->getEntity(eid);
+    if (entity == nullptr) {
+        return nullptr;
+    }
+    if (creepSprite == nullptr) {
+        return entity == creepEntity ? entity : nullptr;
+    }
+    auto* render = entity->getComponent<RenderComponent>();
+    return render != nullptr && render->getSprite() == creepSprite ? entity : nullptr;
+}
+
 void EnemyInfo::update(float /*dt*/) {
-    Entity* creep = manager->getEntity(eid);
+    Entity* creep = findCreep();
     if (creep == nullptr) {
         // The game layer removes the panel from inside the callback: keep it alive until it returns.
         retain();

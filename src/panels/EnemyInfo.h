@@ -1,8 +1,9 @@
 #pragma once
 // The panel that describes the creep the player tapped: its kind, live health, the gold it pays
 // and its speed class. It follows the creep by entity id every frame and, once the creep is gone,
-// calls the game layer back every frame until the game layer replaces it. It shares the tower
-// panel's side area and layout grid; the node name is "EnemyInfo".
+// calls the game layer back every frame until the game layer replaces it. Ids are reused, so the
+// panel also holds the creep's sprite to tell a newcomer under the same id from its own creep.
+// It shares the tower panel's side area and layout grid; the node name is "EnemyInfo".
 
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@ class Label;
 class Sprite;
 } // namespace eng
 
+class Entity;
 class EntityManager;
 
 class EnemyInfo : public eng::Node {
@@ -40,11 +42,18 @@ class EnemyInfo : public eng::Node {
 
   private:
     EnemyInfo() = default;
+    ~EnemyInfo() override;
     bool initPanel();
+    // The creep shown, or none once it is gone (an entity that took its id is not it).
+    Entity* findCreep() const;
 
     EntityManager* manager = nullptr; // the board's registry; not owned
     int eid = -1;
     ClosedCallback closedCallback;
+    // Retained, so no later creep's sprite can share its address; none for a creep without one,
+    // which is then known by its entity alone.
+    eng::Node* creepSprite = nullptr;
+    const Entity* creepEntity = nullptr; // compared only, never read
 
     eng::DrawNode* background = nullptr; // top band and body in the wave's colour
     eng::Sprite* healthIcon = nullptr;

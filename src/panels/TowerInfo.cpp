@@ -471,7 +471,9 @@ bool TowerInfo::onTouchBegan(eng::Touch* touch) {
 }
 
 void TowerInfo::onTouchEnded(eng::Touch* touch) {
-    if (isInFooter(touch)) {
+    // A panel taken off the screen while the finger was down (its tower sold by another finger)
+    // may be held only until the frame ends, its tower already gone: the press is void.
+    if (isRunning() && isInFooter(touch)) {
         upgrade();
     }
 }

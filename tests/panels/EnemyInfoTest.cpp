@@ -159,3 +159,26 @@ TEST_F(EnemyInfoTest, NoPanelWithoutACreepRecord) {
     EXPECT_EQ(EnemyInfo::create(manager.get(), bare->getID(), nullptr), nullptr);
     EXPECT_NE(EnemyInfo::create(manager.get(), creep->getID(), nullptr), nullptr);
 }
+
+// Ids are reused last-freed-first, so in the frame in which the creep dies another one released
+// or split in the same step can already carry its id. That one is someone else: the panel closes
+// instead of following it, whichever order the two happen in.
+TEST_F(EnemyInfoTest, ACreepTakingTheIdOfTheGoneOneIsNotFollowed) {
+    PANELS_START(WIDE);
+    Entity* creep = addCreep(wave(WAVE_NORMAL, 10, 60, 1));
+    const int id = creep->getID();
+    int closed = 0;
+    EnemyInfo* panel = showInfo(EnemyInfo::create(manager.get(), id, [&closed] { ++closed; }));
+    ASSERT_NE(panel, nullptr);
+    frame();
+    ASSERT_EQ(closed, 0);
+
+    manager->removeEntity(creep);
+    Entity* other = addCreep(wave(WAVE_FAST, 10, 25, 3));
+    ASSERT_EQ(other->getID(), id);
+    frame();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(panel->getHealthLabel()->getString(), "60");
+    frame();
+    EXPECT_EQ(closed, 2);
+}

@@ -456,3 +456,33 @@ TEST_F(TowerInfoTest, GameLayerMayReplaceThePanelFromItsCallback) {
     ASSERT_NE(replaced, nullptr);
     EXPECT_EQ(replaced->getState(), TowerInfo::STATE_PALETTE);
 }
+
+// A finger held on the footer while another one sells the tower (the game layer then removes the
+// panel and deletes the entity) lifts over a panel that is no longer on screen: nothing happens,
+// in either form.
+TEST_F(TowerInfoTest, AFingerLiftedAfterThePanelWasTakenAwayPressesNothing) {
+    PANELS_START(WIDE);
+    for (bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed" : "palette");
+        calls.clear();
+        int opened = 0;
+        Entity* tower = placed ? placeTower(0) : nullptr;
+        TowerInfo* panel = placed ? placedPanel(tower, 100)
+                                  : showInfo(TowerInfo::create(0, 100, [&opened](int) { ++opened; }));
+        ASSERT_NE(panel, nullptr);
+        frame();
+        played();
+        touchDown(panel, {284, 45});
+        panel->retain(); // as the game layer keeps a replaced panel until the frame ends
+        panel->removeFromParent();
+        if (tower != nullptr) {
+            manager->removeEntity(tower);
+        }
+        touchUp(panel, {284, 45});
+        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(played().empty());
+        panel->release();
+        frame();
+    }
+}
