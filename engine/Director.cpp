@@ -103,6 +103,23 @@ Renderer& Director::getRenderer() {
     return *renderer;
 }
 
+void Director::setRenderingEnabled(bool enabled) {
+    if (enabled == renderingEnabled) {
+        return;
+    }
+    renderingEnabled = enabled;
+    if (!enabled) {
+        detachedBackend = renderer->getBackend();
+        renderer->setBackend(nullptr);
+    } else {
+        // A backend set meanwhile by the host wins over the one put aside.
+        if (renderer->getBackend() == nullptr) {
+            renderer->setBackend(detachedBackend);
+        }
+        detachedBackend = nullptr;
+    }
+}
+
 void Director::drawFrame(float dt) {
     if (!animating) {
         drainPool();
@@ -142,7 +159,7 @@ void Director::reset() {
     animationInterval = defaultAnimationInterval;
     animating = true;
     ended = false;
-    renderingEnabled = true;
+    setRenderingEnabled(true);
     totalFrames = 0;
 }
 

@@ -11,6 +11,7 @@ namespace eng {
 
 class EventDispatcher;
 class Renderer;
+class RendererBackend;
 class Scene;
 class Scheduler;
 
@@ -55,9 +56,11 @@ class Director {
     // except draining the pool.
     void drawFrame(float dt);
     // With rendering off a frame runs the updates and drains the pool but neither visits nor draws
-    // the scene (fast headless simulation: autoplay, soak, benchmarks). Touches and node
-    // transforms do not depend on drawing; render targets that the game fills itself still draw.
-    void setRenderingEnabled(bool enabled) { renderingEnabled = enabled; }
+    // the scene (fast headless simulation: autoplay, soak, benchmarks), and the renderer has no
+    // backend, so render targets the game fills itself stay as they were. Touches and node
+    // transforms do not depend on drawing. Turn it back on before the backend is destroyed
+    // (reset does).
+    void setRenderingEnabled(bool enabled);
     bool isRenderingEnabled() const { return renderingEnabled; }
     // Frames drawn so far.
     uint64_t getTotalFrames() const { return totalFrames; }
@@ -77,8 +80,9 @@ class Director {
     bool animating = true;
     bool ended = false;
     bool renderingEnabled = true;
-    Scene* runningScene = nullptr; // retained
-    Scene* nextScene = nullptr;    // retained
+    RendererBackend* detachedBackend = nullptr; // the renderer's backend while rendering is off
+    Scene* runningScene = nullptr;              // retained
+    Scene* nextScene = nullptr;                 // retained
     uint64_t totalFrames = 0;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<EventDispatcher> dispatcher;

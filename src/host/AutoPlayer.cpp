@@ -157,17 +157,22 @@ bool AutoPlayer::step(float dt, bool decide) {
     if (finished && !wantAnotherGame) {
         return false;
     }
+    // The game's time is its frames and the handling of the touches; the player's own looking
+    // and deciding is kept apart.
+    const auto decided = std::chrono::steady_clock::now();
+    const auto touchesBefore = touchWall;
     if (decide) {
         act();
     }
+    const auto start = std::chrono::steady_clock::now();
+    thinking += (start - decided) - (touchWall - touchesBefore);
     if (finished && !wantAnotherGame) {
         return false;
     }
-    const auto start = std::chrono::steady_clock::now();
     host.frame(dt);
-    const auto took = std::chrono::steady_clock::now() - start;
-    wall += took;
-    lastFrame = std::chrono::duration<double>(took).count();
+    const auto end = std::chrono::steady_clock::now();
+    wall += end - start;
+    lastFrame = std::chrono::duration<double>(end - start).count();
     traceLevel();
     ++frames;
     seconds += dt;
@@ -194,7 +199,8 @@ AutoPlayer::Summary AutoPlayer::summary() const {
     }
     s.frames = frames;
     s.seconds = seconds;
-    s.wallSeconds = std::chrono::duration<double>(wall).count();
+    s.wallSeconds = std::chrono::duration<double>(wall + touchWall).count();
+    s.playerSeconds = std::chrono::duration<double>(thinking).count();
     return s;
 }
 
@@ -215,6 +221,7 @@ std::string AutoPlayer::toJson(const Summary& s) {
     json.key("frames").value(static_cast<long long>(s.frames));
     json.key("seconds").value(s.seconds);
     json.key("wallSeconds").value(s.wallSeconds);
+    json.key("playerSeconds").value(s.playerSeconds);
     json.endObject();
     return json.str();
 }
@@ -556,17 +563,21 @@ bool AutoPlayer::wouldDoubleTap(const eng::Vec2& designPoint) const {
            designPoint.distance(lastTouchPoint) < DOUBLE_TAP_DISTANCE;
 }
 
+void AutoPlayer::touch(const eng::Vec2& screenPoint) {
+    const auto start = std::chrono::steady_clock::now();
+    host.touchDown(screenPoint);
+    host.touchUp(screenPoint);
+    touchWall += std::chrono::steady_clock::now() - start;
+}
+
 void AutoPlayer::tapDesign(const eng::Vec2& designPoint) {
-    const eng::Vec2 screen = host.designToScreen(designPoint);
-    host.touchDown(screen);
-    host.touchUp(screen);
+    touch(host.designToScreen(designPoint));
     lastTouchTime = seconds;
     lastTouchPoint = designPoint;
 }
 
 void AutoPlayer::tapScreen(const eng::Vec2& screenPoint) {
-    host.touchDown(screenPoint);
-    host.touchUp(screenPoint);
+    touch(screenPoint);
     lastTouchTime = seconds;
     // Buttons lie outside the board; keep the double-tap guard for board touches.
     lastTouchPoint = eng::Vec2(-1000, -1000);

@@ -30,9 +30,10 @@ class AutoPlayer {
         int score = 0;
         int level = 0;
         int lives = 0;
-        uint64_t frames = 0;    // frames this player ran
-        double seconds = 0;     // game time of those frames
-        double wallSeconds = 0; // wall-clock time of those frames
+        uint64_t frames = 0;      // frames this player ran
+        double seconds = 0;       // game time of those frames
+        double wallSeconds = 0;   // wall-clock time of those frames and of the touches' handling
+        double playerSeconds = 0; // wall-clock time the player spent looking and deciding
     };
 
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
@@ -52,7 +53,7 @@ class AutoPlayer {
     // and then mode in the chooser (another mode, or viaNewGame).
     void playAnotherGame(int mode, bool viaNewGame = false);
 
-    // {"result", "mode", "score", "level", "lives", "frames", "seconds", "wallSeconds"}.
+    // {"result", "mode", "score", "level", "lives", "frames", "seconds", "wallSeconds", "playerSeconds"}.
     static std::string toJson(const Summary& summary);
 
     // Screen reading shared with the soak's random player. The running game layer, or none.
@@ -93,6 +94,8 @@ class AutoPlayer {
     int towerAt(PointInt anchor) const;
     void tapDesign(const eng::Vec2& designPoint);
     void tapScreen(const eng::Vec2& screenPoint);
+    // A touch down and up at one screen point, timed as the game's work.
+    void touch(const eng::Vec2& screenPoint);
     // Whether a touch-down at the design point now would turn into a double tap with the last one.
     bool wouldDoubleTap(const eng::Vec2& designPoint) const;
 
@@ -107,10 +110,12 @@ class AutoPlayer {
     Summary result;
     uint64_t frames = 0;
     double seconds = 0;
-    std::chrono::steady_clock::duration wall{};
-    double lastTouchTime = -10; // game time of the last touch-down
-    eng::Vec2 lastTouchPoint;   // design units
-    double nextActionTime = 0;  // game time before which the field is left alone
+    std::chrono::steady_clock::duration wall{};      // frames
+    std::chrono::steady_clock::duration touchWall{}; // the game handling the player's touches
+    std::chrono::steady_clock::duration thinking{};  // the player reading the screen and deciding
+    double lastTouchTime = -10;                      // game time of the last touch-down
+    eng::Vec2 lastTouchPoint;                        // design units
+    double nextActionTime = 0;                       // game time before which the field is left alone
     int tracedLevel = -1;
     // The state in which the last upgrade search found nothing worth buying, and until when that holds.
     int idleGold = -1;
