@@ -7,6 +7,10 @@ target_sources(veltrane_engine PRIVATE ${engine_sources})
 target_include_directories(veltrane_engine PUBLIC "${CMAKE_SOURCE_DIR}")
 target_link_libraries(veltrane_engine PRIVATE PkgConfig::SDL2 pugixml::pugixml PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 veltrane_warnings(veltrane_engine)
+# What draws headless screens when the environment's VELTRANE_HEADLESS_RENDERER does not say.
+set(VELTRANE_HEADLESS_RENDERER auto CACHE STRING "Headless renderer: auto (OpenGL ES when it starts, else software), software or gles")
+set_property(CACHE VELTRANE_HEADLESS_RENDERER PROPERTY STRINGS auto software gles)
+target_compile_definitions(veltrane_engine PRIVATE VELTRANE_HEADLESS_RENDERER="${VELTRANE_HEADLESS_RENDERER}")
 
 set(veltrane_game_definitions
   VELTRANE_SCRAMBLE_OFFSET=${VELTRANE_SCRAMBLE_OFFSET}

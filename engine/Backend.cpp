@@ -14,6 +14,14 @@
 #include "engine/SdlRenderer.h"
 #include "engine/Touch.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 #ifndef VELTRANE_HEADLESS_RENDERER
 #define VELTRANE_HEADLESS_RENDERER "auto"
 #endif
@@ -141,6 +149,12 @@ class OffscreenGlDevice {
         static OffscreenGlDevice* device = nullptr;
         static std::string failure;
         if (device == nullptr && failure.empty()) {
+#if defined(VELTRANE_ADDRESS_SANITIZER)
+            // llvmpipe's shader compiler (LLVM 15) frees memory it got from operator new, which
+            // AddressSanitizer stops the process for; sanitized builds draw with the software
+            // renderer.
+            failure = "not under AddressSanitizer (Mesa's LLVM mixes new and free)";
+#else
             auto* made = new OffscreenGlDevice();
             if (made->open(failure)) {
                 device = made;
@@ -150,12 +164,15 @@ class OffscreenGlDevice {
                     failure = "OpenGL ES could not start";
                 }
             }
+#endif
         }
         error = failure;
         return device;
     }
 
-    SDL_Renderer* getRenderer() const { return renderer; }
+    SDL_Renderer* getRenderer() const {
+        return renderer;
+    }
     // Waits until everything submitted is drawn (SDL has no call for it).
     void finish() const {
         if (glFinish != nullptr) {

@@ -5,6 +5,8 @@
 
 #include "RenderTestSupport.h"
 
+#include "engine/DrawNode.h"
+#include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -192,6 +194,121 @@ TEST_P(RenderSprite, TintAndOpacityModulateTheTexture) {
         EXPECT_TRUE(near(at(50, 75), c.expected)) << "axis-aligned, opacity " << int(c.opacity);
         EXPECT_TRUE(near(at(150, 75), c.expected)) << "rotated, opacity " << int(c.opacity);
     }
+}
+
+// Opaque drawing is drawn without blending; anything with a translucent texel, a lower opacity or
+// an unknown content (a render target) must still blend over what is below.
+TEST_P(RenderSprite, OnlyWhatIsWhollyOpaqueCoversTheBackgroundWithoutBlending) {
+    const Color4B background(0, 0, 255, 255);
+    struct Case {
+        const char* name;
+        std::function<Node*()> make;
+        Color4B expected; // at the middle of the screen
+    } cases[] = {
+        {"opaque texture", [] { return Sprite::createWithTexture(solidTexture(40, 40, kRed)); }, kRed},
+        {"opaque texture at half opacity",
+         [] {
+             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+             sprite->setOpacity(128);
+             return sprite;
+         },
+         Color4B(128, 0, 127, 255)},
+        {"opaque texture tinted",
+         [] {
+             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, kWhite));
+             sprite->setColor(Color3B(0, 255, 0));
+             sprite->setRotation(20);
+             return sprite;
+         },
+         kGreen},
+        {"texture with one translucent texel elsewhere",
+         [] {
+             return Sprite::createWithTexture(makeTexture(40, 40, [](int x, int y) {
+                 return x == 0 && y == 0 ? Color4B(255, 0, 0, 254) : Color4B(255, 0, 0, 128);
+             }));
+         },
+         Color4B(128, 0, 127, 255)},
+        {"transparent texels",
+         [] { return Sprite::createWithTexture(solidTexture(40, 40, Color4B(255, 0, 0, 0))); }, background},
+        {"opacity zero",
+         [] {
+             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+             sprite->setOpacity(0);
+             return sprite;
+         },
+         background},
+        {"render target cleared transparent",
+         [] {
+             RenderTexture* target = RenderTexture::create(40, 40);
+             target->beginWithClear(0, 0, 0, 0);
+             target->end();
+             return target;
+         },
+         background},
+        {"opaque fill",
+         [] {
+             DrawNode* shapes = DrawNode::create();
+             shapes->drawSolidRect(Vec2(-20, -20), Vec2(20, 20), Color4F(1, 0, 0, 1));
+             return shapes;
+         },
+         kRed},
+        {"translucent fill",
+         [] {
+             DrawNode* shapes = DrawNode::create();
+             shapes->drawSolidRect(Vec2(-20, -20), Vec2(20, 20), Color4F(1, 0, 0, 0.5f));
+             return shapes;
+         },
+         Color4B(128, 0, 127, 255)},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        scene->addChild(LayerColor::create(background));
+        Node* node = c.make();
+        ASSERT_NE(node, nullptr) << c.name;
+        node->setPosition(100, 75);
+        scene->addChild(node);
+        frame();
+        EXPECT_TRUE(near(at(100, 75), c.expected)) << c.name;
+        EXPECT_TRUE(near(at(100, 140), background)) << c.name;
+    }
+}
+
+// Triangles wholly outside the screen or the clip are left out before drawing; one reaching in by
+// a few pixels from beyond any edge must still show them.
+TEST_P(RenderSprite, SpriteReachingInFromBeyondAnEdgeShowsItsVisiblePart) {
+    struct Case {
+        const char* name;
+        Vec2 position; // of a 20 x 20 sprite's centre
+        int minX, maxX, minY, maxY;
+    } cases[] = {
+        {"left", {-7, 75}, 0, 2, 65, 84},     {"right", {207, 75}, 197, 199, 65, 84},
+        {"bottom", {100, -7}, 90, 109, 0, 2}, {"top", {100, 157}, 90, 109, 147, 149},
+        {"corner", {-8, -8}, 0, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        for (float rotation : {0.0f, 90.0f, 180.0f}) {
+            scene->removeAllChildren();
+            Sprite* sprite = Sprite::createWithTexture(solidTexture(20, 20, kRed));
+            sprite->setPosition(c.position);
+            sprite->setRotation(rotation);
+            scene->addChild(sprite);
+            frame();
+            SCOPED_TRACE(testing::Message() << c.name << ", turned " << rotation);
+            Box red = find([](const Color4B& p) { return p.r > 200 && p.g < 50; });
+            EXPECT_EQ(red.minX, c.minX);
+            EXPECT_EQ(red.maxX, c.maxX);
+            EXPECT_EQ(red.minY, c.minY);
+            EXPECT_EQ(red.maxY, c.maxY);
+        }
+    }
+    // Wholly beyond the edge: nothing, and nothing wraps round to the other side.
+    scene->removeAllChildren();
+    Sprite* outside = Sprite::createWithTexture(solidTexture(20, 20, kRed));
+    outside->setPosition(-15, 75); // its corner ends 0.9 short of the edge
+    outside->setRotation(45);
+    scene->addChild(outside);
+    frame();
+    EXPECT_EQ(find([](const Color4B& p) { return p.r > 200; }).count, 0);
 }
 
 TEST_P(RenderSprite, SpriteWithoutTextureDrawsNothing) {
