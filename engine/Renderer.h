@@ -64,7 +64,8 @@ class Renderer {
     RendererBackend* getBackend() const;
     // Clears the current target now (what is queued is drawn first).
     void clear(const Color4B& color);
-    // Draws and empties the queue; custom commands run even without a backend.
+    // Draws and empties the queue and hands the drawing to the driver; custom commands run even
+    // without a backend.
     void flush();
     // Triangles and SDL draw calls issued by the flushes so far (the benchmark reports them).
     uint64_t getDrawCallCount() const;
