@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCount.h"
+#include "support/AllocationCount.h"
 #include "BoardFixture.h"
 #include "board/DrawBoder.h"
 #include "engine/Backend.h"

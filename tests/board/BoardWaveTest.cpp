@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCount.h"
+#include "support/AllocationCount.h"
 #include "BoardFixture.h"
 
 using namespace boardtest;

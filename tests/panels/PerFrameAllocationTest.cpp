@@ -1,11 +1,7 @@
 // The panels' per-frame steps (a creep followed while its health stands, the upgrade progress, the
-// wave strip sliding) reuse what they have: a steady frame allocates nothing. The whole binary
-// allocates through the counting operator new below; it counts only inside a measured stretch.
+// wave strip sliding) reuse what they have: a steady frame allocates nothing.
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "PanelsFixture.h"
@@ -13,51 +9,7 @@
 #include "panels/EnemyInfo.h"
 #include "panels/TowerInfo.h"
 #include "panels/WaveViewer.h"
-
-namespace {
-
-std::atomic<size_t> allocations{0};
-std::atomic<bool> counting{false};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-// Heap allocations made by step.
-size_t allocationsOf(const std::function<void()>& step) {
-    const size_t before = allocations.load();
-    counting.store(true);
-    step();
-    counting.store(false);
-    return allocations.load() - before;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 using namespace panelstest;
 

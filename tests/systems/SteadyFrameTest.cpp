@@ -2,48 +2,10 @@
 // type firing (with sound), slows, stuns, life bars redrawn, an upgrade bar filling. Counts the
 // global operator new of this test binary while the frames run.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "SystemsFixture.h"
 #include "ecs/SystemManager.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -86,14 +48,14 @@ TEST_F(SystemsTest, BusyFramesAllocateNothingOnceWarm) {
         systems.update(dt);
     }
     const int playedBefore = CountingAudio::played;
-    counting = true;
-    for (int frame = 0; frame < 240; ++frame) { // 11.3 s in all: the 13.5 s upgrade runs on
-        systems.update(dt);
-    }
-    counting = false;
+    const size_t allocations = allocationsOf([&] {
+        for (int frame = 0; frame < 240; ++frame) { // 11.3 s in all: the 13.5 s upgrade runs on
+            systems.update(dt);
+        }
+    });
     EXPECT_GT(CountingAudio::played, playedBefore + 20); // the towers were busy
     EXPECT_TRUE(get<UpgradeComponent>(upgrading)->getIsUpgrade());
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0u);
 }
 
 } // namespace
