@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -74,6 +76,13 @@ Session& session() {
             std::fprintf(stderr, "the game did not start: %s\n", error.c_str());
             return fresh;
         }
+        // Without the pictures the buttons have no size and nothing is drawn: no game to measure.
+        if (!std::filesystem::exists(fresh->host->getAssetDir() + "/img.plist")) {
+            std::fprintf(stderr, "no built assets in '%s' (build the veltrane_assets target)\n",
+                         fresh->host->getAssetDir().c_str());
+            fresh->ok = false;
+            return fresh;
+        }
         for (int i = 0; i < 200 && fresh->host->sceneName() != "game"; ++i) {
             fresh->host->frame(static_cast<float>(kFrame));
         }
@@ -93,11 +102,21 @@ void playGame(Session& s, bool drawing, Game& game) {
     }
     const AutoPlayer::Summary before = player.summary();
     const float dt = static_cast<float>(kFrame);
+    double presenting = 0;
     while (player.step(dt)) {
         if (drawing) {
+            // A renderer that draws on other threads (OpenGL ES on llvmpipe) has finished a frame
+            // only when it is presented; the window loop presents every frame, the headless host
+            // does not. The frame's time includes it.
+            const auto start = std::chrono::steady_clock::now();
+            s.host->getBackend().present();
+            const double presented =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            presenting += presented;
             GameLayer* layer = AutoPlayer::findGameLayer();
             Board* board = layer != nullptr ? layer->getBoard() : nullptr;
-            game.frameTimes.push_back({player.lastFrameSeconds(), board != nullptr ? board->getLevel() : 0,
+            game.frameTimes.push_back({player.lastFrameSeconds() + presented,
+                                       board != nullptr ? board->getLevel() : 0,
                                        board != nullptr ? board->getNumCreep() : 0});
         }
         if (player.summary().frames - before.frames > 2000000) {
@@ -108,7 +127,7 @@ void playGame(Session& s, bool drawing, Game& game) {
     game.summary = after;
     game.frames = after.frames - before.frames;
     game.gameSeconds = after.seconds - before.seconds;
-    game.wallSeconds = after.wallSeconds - before.wallSeconds;
+    game.wallSeconds = after.wallSeconds - before.wallSeconds + presenting;
     eng::Director::getInstance()->setRenderingEnabled(true);
 }
 
@@ -151,7 +170,7 @@ void report(benchmark::State& state, const Game& game) {
 void BM_HardGameDrawingOff(benchmark::State& state) {
     Session& s = session();
     if (!s.ok) {
-        state.SkipWithError("the game did not start");
+        state.SkipWithError("the game did not start, or its assets are missing");
         return;
     }
     for (auto _ : state) {
@@ -164,7 +183,7 @@ BENCHMARK(BM_HardGameDrawingOff)->Iterations(1)->UseManualTime()->Unit(benchmark
 void BM_HardGameDrawn(benchmark::State& state) {
     Session& s = session();
     if (!s.ok) {
-        state.SkipWithError("the game did not start");
+        state.SkipWithError("the game did not start, or its assets are missing");
         return;
     }
     for (auto _ : state) {
