@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/StringUtils.h"
 
@@ -21,7 +22,6 @@ namespace eng {
 namespace {
 
 constexpr const char* kFileName = "UserDefault.kv";
-constexpr const char* kTempSuffix = ".tmp";
 constexpr std::string_view kHeader = "veltrane-store 1";
 // The store holds a handful of settings; anything this large is not ours.
 constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
@@ -100,23 +100,6 @@ std::string joinPath(const std::string& folder, const char* name) {
         return name;
     }
     return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* cursor = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, cursor, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        cursor += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -314,51 +297,12 @@ bool UserDefault::flush() {
         }
     }
 
-    std::error_code folderError;
-    std::filesystem::create_directories(dataDirectory, folderError);
-    std::string path = joinPath(dataDirectory, kFileName);
-    std::string temp = path + kTempSuffix;
-
-    // The temporary file lives beside the store so the rename stays within one filesystem, which
-    // is what makes it atomic; fsync before the rename so the new name never points at lost data.
-    auto fail = [&](const char* step, int error, bool removeTemp) {
-        if (removeTemp) {
-            ::unlink(temp.c_str());
-        }
-        log("UserDefault: cannot write %s (%s: %s), the old file is kept", path.c_str(), step,
-            std::strerror(error));
+    std::string failure;
+    if (!AtomicFile::write(dataDirectory, kFileName, text, failure)) {
+        log("UserDefault: cannot write %s (%s), the old file is kept",
+            joinPath(dataDirectory, kFileName).c_str(), failure.c_str());
         dirty = true;
         return false;
-    };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return fail("open", errno, false);
-    }
-    if (!writeAll(fd, text)) {
-        int error = errno;
-        ::close(fd);
-        return fail("write", error, true);
-    }
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        return fail("fsync", error, true);
-    }
-    if (::close(fd) != 0) {
-        return fail("close", errno, true);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        return fail("rename", errno, true);
-    }
-    // The rename itself is durable only once the folder is synced; some filesystems cannot sync a
-    // folder (EINVAL), and the new file is in place either way.
-    int folder =
-        ::open(dataDirectory.empty() ? "." : dataDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        if (::fsync(folder) != 0 && errno != EINVAL) {
-            log("UserDefault: fsync of folder %s failed: %s", dataDirectory.c_str(), std::strerror(errno));
-        }
-        ::close(folder);
     }
     dirty = false;
     return true;

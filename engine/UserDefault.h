@@ -1,6 +1,6 @@
 #pragma once
 // Persistent key-value store of booleans and integers. Every write replaces the file atomically
-// (temporary file, fsync, rename), so a crash leaves the old or the new values, never a mix.
+// (through AtomicFile), so a crash leaves the old or the new values, never a mix.
 // A missing or corrupt file reads as defaults (one log line), never a crash.
 
 #include <map>

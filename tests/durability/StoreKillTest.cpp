@@ -191,7 +191,9 @@ TEST(StoreDurability, AKilledWriterLeavesEveryKeyOldOrNewAndTheGameStartsOnTheSt
             fromA += value == kSetA.at(key) ? 1 : 0;
         }
         mixedRounds += fromA != 0 && fromA != static_cast<int>(values.size()) ? 1 : 0;
-        leftoverTemp += std::filesystem::exists(dir.path() + "/UserDefault.kv.tmp") ? 1 : 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            leftoverTemp += entry.path().filename().string().starts_with("UserDefault.kv.tmp") ? 1 : 0;
+        }
 
         // A restart of the store reads the same values, silently.
         store.reload();

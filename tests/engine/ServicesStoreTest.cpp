@@ -34,7 +34,17 @@ class KeyValueStore : public ::testing::Test {
     }
     static UserDefault& store() { return UserDefault::getInstance(); }
     std::string file() const { return dir / "UserDefault.kv"; }
-    std::string temp() const { return dir / "UserDefault.kv.tmp"; }
+    // A temporary file a writer of another process left behind when it crashed before its rename.
+    std::string staleTemp() const { return dir / "UserDefault.kv.tmp.1.0"; }
+    // Temporary store files in the folder other than the stale one.
+    int freshTemps() const {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = entry.path().filename();
+            count += name.starts_with("UserDefault.kv.tmp") && entry.path() != staleTemp() ? 1 : 0;
+        }
+        return count;
+    }
 
     TempDir dir;
 };
@@ -176,14 +186,14 @@ TEST_F(KeyValueStore, AnInterruptedWriteLeavesTheOldFileAndALeftoverTempFileIsIg
     store().setIntegerForKey("bestscore_1", 300);
 
     // A crash after the temporary file was written but before the rename leaves it behind.
-    writeFile(temp(), "veltrane-store 1\nint\tbestscore_1\t999999\n");
+    writeFile(staleTemp(), "veltrane-store 1\nint\tbestscore_1\t999999\n");
     store().reload();
     EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 300);
     EXPECT_TRUE(eng::LogCapture::take().empty());
-    store().setIntegerForKey("bestscore_1", 400); // the stale temporary file is simply replaced
+    store().setIntegerForKey("bestscore_1", 400); // the stale temporary file is never read
     store().reload();
     EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 400);
-    EXPECT_FALSE(std::filesystem::exists(temp()));
+    EXPECT_EQ(freshTemps(), 0);
     const std::string good = readFile(file());
 
     // A write that fails half way (the file size limit stands in for a full disk): the store file
@@ -206,7 +216,7 @@ TEST_F(KeyValueStore, AnInterruptedWriteLeavesTheOldFileAndALeftoverTempFileIsIg
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(eng::LogCapture::take().size(), 1u);
     EXPECT_EQ(readFile(file()), many);
-    EXPECT_FALSE(std::filesystem::exists(temp()));
+    EXPECT_EQ(freshTemps(), 0);
     EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 500);
     store().reload();
     EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 400);
@@ -215,8 +225,13 @@ TEST_F(KeyValueStore, AnInterruptedWriteLeavesTheOldFileAndALeftoverTempFileIsIg
 TEST_F(KeyValueStore, AfterAFailedWriteTheSameValueIsWrittenAgain) {
     store().setBoolForKey("sound", false);
     const std::string before = readFile(file());
-    // A folder where the temporary file goes makes every write fail before the rename.
-    std::filesystem::create_directory(temp());
+    // No file may grow (a full disk): every write fails before the rename.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
 
     store().setBoolForKey("sound", false); // unchanged: nothing to write, nothing to fail
     EXPECT_TRUE(eng::LogCapture::take().empty());
@@ -228,7 +243,9 @@ TEST_F(KeyValueStore, AfterAFailedWriteTheSameValueIsWrittenAgain) {
     EXPECT_FALSE(store().flush());
     eng::LogCapture::take();
 
-    std::filesystem::remove(temp());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(freshTemps(), 0);
     store().setBoolForKey("sound", true); // same value, but the file still lags behind
     store().reload();
     EXPECT_TRUE(store().getBoolForKey("sound", false));
