@@ -546,6 +546,19 @@ class WindowBackend : public SdlBackend {
         return Vec2(frameX / scale, (pixelsHigh - frameY) / scale);
     }
 
+    Vec2 screenToWindow(const Vec2& screenPoint) const override {
+        int windowWide = 1, windowHigh = 1, outWide = 1, outHigh = 1;
+        SDL_GetWindowSize(window, &windowWide, &windowHigh);
+        SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh);
+        SDL_Rect dst = frame != nullptr ? letterbox() : SDL_Rect{0, 0, pixelsWide, pixelsHigh};
+        const float scale = Director::getInstance()->getContentScaleFactor();
+        const float frameX = screenPoint.x * scale;
+        const float frameY = pixelsHigh - screenPoint.y * scale;
+        const float outX = dst.x + frameX * dst.w / pixelsWide;
+        const float outY = dst.y + frameY * dst.h / pixelsHigh;
+        return Vec2(outX * windowWide / std::max(1, outWide), outY * windowHigh / std::max(1, outHigh));
+    }
+
     static constexpr SDL_FingerID kFreeFinger = -1;
     SDL_Window* window = nullptr;
     SDL_Texture* frame = nullptr;
@@ -558,6 +571,10 @@ class WindowBackend : public SdlBackend {
 } // namespace
 
 Backend::~Backend() = default;
+
+Vec2 Backend::screenToWindow(const Vec2& screenPoint) const {
+    return Vec2(screenPoint.x, Director::getInstance()->getWinSize().height - screenPoint.y);
+}
 
 std::unique_ptr<Backend> Backend::createWindow(int width, int height, const std::string& title,
                                                std::string& error) {

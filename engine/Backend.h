@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Types.h"
+
 namespace eng {
 
 class Application;
@@ -47,6 +49,10 @@ class Backend {
     bool saveScreenshot(const std::string& pngPath);
     virtual void setFullscreen(bool on) = 0;
     virtual void setWindowIcon(const std::string& imageFile) = 0;
+    // Screen points of the game (bottom-left origin) to window coordinates (top-left origin, the
+    // units mouse events arrive in): the inverse of the transform input goes through. Headless,
+    // the surface is the window.
+    virtual Vec2 screenToWindow(const Vec2& screenPoint) const;
     // The SDL renderer drawing this screen: "software", "opengles2", "opengl", ...
     virtual std::string getRendererName() const = 0;
 

@@ -81,16 +81,12 @@ class Braces {
     }
     bool number(float& out) {
         skipSpaces();
-        // from_chars also reads "inf" and "nan"; only plain decimal numbers are coordinates.
-        if (rest.empty() ||
-            !(rest.front() == '-' || rest.front() == '.' || (rest.front() >= '0' && rest.front() <= '9'))) {
+        // Only plain decimal numbers are coordinates (no "inf", "nan" or hex).
+        size_t length = parseDecimal(rest, out);
+        if (length == 0 || !std::isfinite(out) || std::fabs(out) > kMaxCoordinate) {
             return false;
         }
-        auto [next, error] = std::from_chars(rest.data(), rest.data() + rest.size(), out);
-        if (error != std::errc() || !std::isfinite(out) || std::fabs(out) > kMaxCoordinate) {
-            return false;
-        }
-        rest.remove_prefix(static_cast<size_t>(next - rest.data()));
+        rest.remove_prefix(length);
         return true;
     }
     std::string_view rest;

@@ -1,7 +1,6 @@
 #include "board/Board.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "engine/StringUtils.h"
 #include "engine/Touch.h"
 
 #include "ecs/BashComponent.h"
@@ -72,16 +72,6 @@ constexpr WallRect EASY_WALLS[] = {{0, 45, 45, 405},        {0, 675, 45, 1035}, 
 constexpr WallRect TWO_LINE_WALLS[] = {{0, 45, 45, 405},        {0, 675, 45, 1035},     {1215, 45, 1260, 405},
                                        {1215, 675, 1260, 1035}, {0, 0, 450, 45},        {810, 0, 1260, 45},
                                        {0, 1035, 450, 1080},    {810, 1035, 1260, 1080}};
-
-void appendFloat(std::string& out, float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc() || !std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    out.append(buffer, end);
-}
 
 } // namespace
 
@@ -511,9 +501,9 @@ std::string Board::dumpWaveQueueJson() const {
         out += "\"remaining\":" + std::to_string(entry.remaining);
         out += ",\"wave\":" + std::to_string(entry.wave);
         out += ",\"timer\":";
-        appendFloat(out, entry.timer);
+        eng::appendShortestFloat(out, entry.timer);
         out += ",\"interval\":";
-        appendFloat(out, entry.interval);
+        eng::appendShortestFloat(out, entry.interval);
         out += '}';
     }
     out += ']';

@@ -1,7 +1,8 @@
 #include "ecs/EntityDump.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/StringUtils.h"
 
 #include "ecs/EntityManager.h"
 #include "ecs/FlyComponent.h"
@@ -13,17 +14,6 @@
 #include "ecs/WaveComponent.h"
 
 namespace {
-
-// Shortest text that reads back as the same float, so dumps compare exactly between runs.
-void appendNumber(std::string& out, float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc() || !std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    out.append(buffer, end);
-}
 
 void appendField(std::string& out, const char* name, int value, bool first = false) {
     if (!first) {
@@ -39,7 +29,7 @@ void appendField(std::string& out, const char* name, float value) {
     out += ",\"";
     out += name;
     out += "\":";
-    appendNumber(out, value);
+    eng::appendShortestFloat(out, value);
 }
 
 void appendBool(std::string& out, const char* name, bool value) {

@@ -152,3 +152,9 @@ bool GameHost::saveScreenshot(const std::string& path) {
 std::vector<std::string> GameHost::takePlatformLines() {
     return platformLog ? platformLog->takeNewLines() : std::vector<std::string>();
 }
+
+void GameHost::readPlatformLog() {
+    if (!platformLog) {
+        platformLog = std::make_unique<PlatformLog>(eng::UserDefault::getInstance().getDataDirectory());
+    }
+}

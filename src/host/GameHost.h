@@ -57,6 +57,9 @@ class GameHost {
     const std::string& getAssetDir() const { return assetDir; }
     // What the desktop platform side recorded since the previous call (empty without a JVM).
     std::vector<std::string> takePlatformLines();
+    // Reads platform.log of the data folder from now on even without a JVM: another platform side
+    // (the browser page) writes it.
+    void readPlatformLog();
 
   private:
     HostOptions options;

@@ -1,9 +1,9 @@
 #include "model/PathSearch.h"
 
-#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -71,9 +71,12 @@ void PathSearch::endBatch() {
 }
 
 void PathSearch::pushOpen(float f, int cell) {
-    // f is never negative, so its bit pattern orders like its value.
-    uint64_t key = (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) |
-                   (static_cast<uint64_t>(openOrder++) << CELL_BITS) | static_cast<uint64_t>(cell);
+    // f is never negative, so its bit pattern orders like its value. (memcpy, not std::bit_cast:
+    // the browser build's standard library has none; both compile to one move.)
+    uint32_t fBits = 0;
+    std::memcpy(&fBits, &f, sizeof fBits);
+    uint64_t key = (static_cast<uint64_t>(fBits) << 32) | (static_cast<uint64_t>(openOrder++) << CELL_BITS) |
+                   static_cast<uint64_t>(cell);
     int i = openSize++;
     open[openSize] = UINT64_MAX;
     while (i > 0) {
