@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -40,13 +42,13 @@ WebRun& run() {
     return state;
 }
 
-// Last change of the files in the data folder, as one number.
+// Last change of the files in the data folder (store, saved game, platform log), as one number.
 long long dataStamp() {
     long long stamp = 0;
-    for (const char* name : {"UserDefault.kv", "platform.log", "savegame.dat"}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kDataDir, error)) {
         struct stat info {};
-        std::string path = std::string(kDataDir) + "/" + name;
-        if (::stat(path.c_str(), &info) == 0) {
+        if (::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             stamp += static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec +
                      static_cast<long long>(info.st_size);
         }

@@ -27,6 +27,57 @@ function check(condition, what) {
   }
 }
 
+async function waitFor(page, test, what, timeoutMs = 20000) {
+  const start = Date.now();
+  for (;;) {
+    const value = await page.evaluate(test).catch(() => undefined);
+    if (value) {
+      return value;
+    }
+    if (Date.now() - start > timeoutMs) {
+      throw new Error(`timed out waiting for ${what}`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+const dump = (page) => page.evaluate(() => window.veltraneDump());
+// Every dump hands out the platform calls since the one before: the page keeps them all.
+const keepPlatformLines = (page) =>
+  page.evaluate(() => {
+    const original = window.veltraneDump;
+    window.platformLines = [];
+    window.veltraneDump = () => {
+      const state = original();
+      window.platformLines.push(...(state.platform ?? []));
+      return state;
+    };
+  });
+const toPage = (page, x, y) => page.evaluate((x, y) => window.veltraneDesignToPage(x, y), x, y);
+// Game frames run at 30 a second: let a few pass after an input.
+const settle = (page, frames = 4) => page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), frames * 34);
+
+async function click(page, x, y) {
+  const p = await toPage(page, x, y);
+  await page.mouse.click(p.x, p.y);
+  await settle(page);
+}
+
+async function fingerDrag(page, client, from, to) {
+  const a = await toPage(page, ...from);
+  const b = await toPage(page, ...to);
+  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(a) });
+  await settle(page, 2);
+  for (let i = 1; i <= 8; ++i) {
+    const p = { x: a.x + ((b.x - a.x) * i) / 8, y: a.y + ((b.y - a.y) * i) / 8 };
+    await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+    await settle(page, 1);
+  }
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await settle(page);
+}
+
 const server = await serve(siteDir);
 const address = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-chromium-'));
@@ -46,11 +97,12 @@ try {
 
   const loadStart = Date.now();
   await page.goto(address);
-  await waitFor(page, () => window.veltraneReady === true, 'the game to start');
+  await waitFor(page, () => window.veltraneReady === true && window.veltraneDump().frame > 0, 'the first frame');
+  console.log(`first frame (the loading screen) after ${Date.now() - loadStart} ms`);
   await keepPlatformLines(page);
   await waitFor(page, () => window.veltraneDump().scene === 'game', 'the game screen');
   const firstFrameMs = Date.now() - loadStart;
-  console.log(`first game frame after ${firstFrameMs} ms`);
+  console.log(`the game screen after ${firstFrameMs} ms (the loading screen stays 46 frames)`);
 
   let state = await dump(page);
   check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode', 'PopupHelp']),
@@ -83,10 +135,28 @@ try {
   state = await dump(page);
   check(state.paused === false && state.creeps.length > 0, `Play starts the waves (${state.creeps.length} creeps)`);
 
-  // Pause (where Play was) and switch the sound off in the pause menu: a setting to survive a reload.
-  await click(page, 1860, 1220);
+  // Another tab and back: the game went to the background and comes back paused behind its menu.
+  const frameBefore = state.frame;
+  await page.evaluate((hidden) => {
+    for (const [name, value] of [['hidden', hidden], ['visibilityState', hidden ? 'hidden' : 'visible']]) {
+      Object.defineProperty(document, name, { value: value, configurable: true });
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, true);
+  await settle(page, 10);
+  const frameHidden = (await dump(page)).frame;
+  await settle(page, 10);
+  check((await dump(page)).frame === frameHidden, `no game frames run in the background (${frameBefore} -> ${frameHidden})`);
+  await page.evaluate(() => {
+    for (const [name, value] of [['hidden', false], ['visibilityState', 'visible']]) {
+      Object.defineProperty(document, name, { value: value, configurable: true });
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await settle(page, 6);
   state = await dump(page);
-  check(state.paused === true && state.dialogs.includes('PopupMenu'), `Pause opens the menu (${JSON.stringify(state.dialogs)})`);
+  check(state.paused === true && state.dialogs.includes('PopupMenu'),
+        `back from another tab the game waits behind the pause menu (${JSON.stringify(state.dialogs)})`);
   await click(page, 357, 599);
   state = await dump(page);
   check(state.settings.sound === false && state.store.sound === false, 'the sound box turns sound off and stores it');
