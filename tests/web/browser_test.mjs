@@ -127,8 +127,11 @@ try {
   check(state.towers.length === 1 && state.towers[0].type === 0, `a finger drag builds a tower (${JSON.stringify(state.towers)})`);
   check(state.gold < gold, `the tower is paid for (${gold} -> ${state.gold})`);
 
-  // Play with the mouse: the countdown runs and the first creeps come.
+  // The page is resized so that bars appear beside the picture (and with twice the pixels per
+  // point): the click on Play must still land on Play.
   check(state.paused === true, 'the game waits for Play');
+  await page.setViewport({ width: 900, height: 860, deviceScaleFactor: 2, hasTouch: true });
+  await settle(page, 6);
   await click(page, 1860, 1220);
   await waitFor(page, () => window.veltraneDump().creeps.length > 0, 'the first creeps', 30000);
   await settle(page, 30);
