@@ -133,7 +133,7 @@ bool Image::decode(const uint8_t* data, size_t length, const std::string& what) 
 }
 
 bool Image::initWithImageFile(const std::string& name) {
-    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(name);
+    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(name, FileUtils::kMaxImageBytes);
     if (data.empty()) {
         width = 0;
         height = 0;

@@ -402,7 +402,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         log("SpriteFrameCache: %s: no texture; no frames registered", plist.c_str());
         return false;
     }
-    std::string text = FileUtils::getInstance().getStringFromFile(plist);
+    std::string text = FileUtils::getInstance().getStringFromFile(plist, FileUtils::kMaxSheetBytes);
     if (text.empty()) {
         log("SpriteFrameCache: %s is missing or empty; no frames registered", plist.c_str());
         return false;
