@@ -1,0 +1,175 @@
+// Several copies of the real program on one data folder: each books its best score in the shared
+// store at the end of an autoplayed game while the others (and two busy setting writers) write
+// theirs, and a store the game
+// could not read whole survives a whole game that changes it.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "support/TestHost.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string autoplayCommand(const std::string& dataDir, int mode, int seed, const std::string& stderrTo) {
+    return std::string(VELTRANE_BINARY) + " --headless --no-render --no-jvm --autoplay " +
+           std::to_string(mode) + " --seed " + std::to_string(seed) + " --data-dir " + dataDir + " 2>" +
+           stderrTo;
+}
+
+struct Summary {
+    std::string result;
+    int score = -1;
+};
+
+Summary parseSummary(const std::string& json) {
+    Summary summary;
+    std::smatch match;
+    if (std::regex_search(json, match, std::regex("\"result\":\"(\\w+)\""))) {
+        summary.result = match[1];
+    }
+    if (std::regex_search(json, match, std::regex("\"score\":(-?\\d+)"))) {
+        summary.score = std::stoi(match[1]);
+    }
+    return summary;
+}
+
+int leftoverTemps(const std::string& dir) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        count += entry.path().filename().string().find(".tmp.") != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(StoreAcrossProcesses, CopiesPlayingEveryModeAtOnceKeepEachModesHighestScore) {
+    const std::string dir = TestHost::makeTempDir();
+    struct Copy {
+        int mode;
+        int seed;
+        FILE* out = nullptr;
+        Summary summary;
+    };
+    std::vector<Copy> copies;
+    for (int seed = 1; seed <= 4; ++seed) {
+        for (int mode = 1; mode <= 3; ++mode) {
+            copies.push_back({mode, seed, nullptr, {}});
+        }
+    }
+    // Two more writers change settings without pause the whole time, so every booking meets a
+    // write of another process.
+    std::vector<pid_t> writers;
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    for (int i = 0; i < 2; ++i) {
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(stop[1]);
+            fcntl(stop[0], F_SETFL, O_NONBLOCK);
+            eng::LogCapture::setQuiet(true);
+            eng::UserDefault& store = eng::UserDefault::getInstance();
+            store.setDataDirectory(dir);
+            const char* key = i == 0 ? "sound" : "health";
+            char byte = 0;
+            // Until the test closes the pipe; a writer stopped between writes leaves no temporary file.
+            for (int flip = 0; read(stop[0], &byte, 1) < 0; ++flip) {
+                store.setBoolForKey(key, flip % 2 == 0);
+            }
+            _exit(0);
+        }
+        writers.push_back(child);
+    }
+    close(stop[0]);
+    for (Copy& copy : copies) {
+        copy.out = popen(autoplayCommand(dir, copy.mode, copy.seed, "/dev/null").c_str(), "r");
+        ASSERT_NE(copy.out, nullptr);
+    }
+    std::map<int, int> best;
+    for (Copy& copy : copies) {
+        std::string out;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, copy.out)) > 0) {
+            out.append(buffer, n);
+        }
+        const int raw = pclose(copy.out);
+        SCOPED_TRACE("mode " + std::to_string(copy.mode) + " seed " + std::to_string(copy.seed) + ": " + out);
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+        copy.summary = parseSummary(out);
+        ASSERT_TRUE(copy.summary.result == "win" || copy.summary.result == "lose") << "the game did not end";
+        ASSERT_GT(copy.summary.score, 0);
+        best[copy.mode] = std::max(best[copy.mode], copy.summary.score);
+    }
+
+    close(stop[1]);
+    for (pid_t writer : writers) {
+        int status = -1;
+        waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a setting writer failed";
+    }
+
+    std::map<std::string, eng::UserDefault::Value> stored;
+    std::string damage;
+    ASSERT_TRUE(eng::UserDefault::parse(readAll(dir + "/UserDefault.kv"), stored, damage));
+    EXPECT_EQ(damage, "");
+    for (int mode = 1; mode <= 3; ++mode) {
+        const std::string key = "bestscore_" + std::to_string(mode);
+        ASSERT_EQ(stored.count(key), 1u) << key;
+        EXPECT_EQ(std::get<int>(stored.at(key)), best[mode]) << key;
+    }
+    EXPECT_EQ(stored.count("readhelp"), 1u);
+    EXPECT_EQ(leftoverTemps(dir), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StoreAcrossProcesses, AStoreLargerThanTheLimitSurvivesAWholeGameAndIsSaidOnce) {
+    const std::string dir = TestHost::makeTempDir();
+    const std::string file = dir + "/UserDefault.kv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "veltrane-store 1\nint\tbestscore_1\t1\nbool\tsound\t0\n" << std::string(5 << 20, 'x') << '\n';
+    }
+    const std::string before = readAll(file);
+    // The game reads the help pages (readhelp) and books its score: both would write the store.
+    const std::string errors = dir + "/stderr.txt";
+    FILE* game = popen(autoplayCommand(dir, 1, 1, errors).c_str(), "r");
+    ASSERT_NE(game, nullptr);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, game)) > 0) {
+        out.append(buffer, n);
+    }
+    const int raw = pclose(game);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
+    ASSERT_GT(parseSummary(out).score, 1) << out;
+    EXPECT_TRUE(readAll(file) == before) << "the store file changed";
+    const std::string said = readAll(errors);
+    size_t first = said.find("will not be saved");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("will not be saved", first + 1), std::string::npos)
+        << "said more than once: " << said;
+    EXPECT_EQ(leftoverTemps(dir), 0);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
