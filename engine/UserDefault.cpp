@@ -105,6 +105,18 @@ std::string joinPath(const std::string& folder, const char* name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// Every store write happens under the lock, so while it is held any temporary store file is the
+// leftover of a writer that died before its rename.
+void removeLeftoverTemps(const std::string& folder) {
+    const std::string prefix = std::string(kFileName) + AtomicFile::kTempMarker;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
 // An exclusive flock on the lock file beside the store, held while this object lives. The store
 // file itself is replaced by every write, so it cannot carry the lock.
 class StoreLock {
@@ -479,6 +491,7 @@ bool UserDefault::writeLocked(std::string& failure) {
         failure = lock.why();
         return false;
     }
+    removeLeftoverTemps(dataDirectory);
     FileRead now = FileRead::of(joinPath(dataDirectory, kFileName));
     if (!now.mayReplace()) {
         lastStatus = now.status;

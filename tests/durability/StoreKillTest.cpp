@@ -204,9 +204,13 @@ TEST(StoreDurability, AKilledWriterLeavesEveryKeyOldOrNewAndTheGameStartsOnTheSt
             fromA += value == kSetA.at(key) ? 1 : 0;
         }
         mixedRounds += fromA != 0 && fromA != static_cast<int>(values.size()) ? 1 : 0;
+        int leftHere = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            leftoverTemp += entry.path().filename().string().starts_with("UserDefault.kv.tmp") ? 1 : 0;
+            leftHere += entry.path().filename().string().starts_with("UserDefault.kv.tmp") ? 1 : 0;
         }
+        // The first write of each round clears what the killed writers of the last round left.
+        EXPECT_LE(leftHere, kWriters);
+        leftoverTemp += leftHere;
 
         // A restart of the store reads the same values, silently.
         store.reload();

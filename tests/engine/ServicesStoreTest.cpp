@@ -197,6 +197,7 @@ TEST_F(KeyValueStore, AnInterruptedWriteLeavesTheOldFileAndALeftoverTempFileIsIg
     EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 300);
     EXPECT_TRUE(eng::LogCapture::take().empty());
     store().setIntegerForKey("bestscore_1", 400); // the stale temporary file is never read
+    EXPECT_FALSE(std::filesystem::exists(staleTemp())) << "the next write clears a dead writer's leftover";
     store().reload();
     EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 400);
     EXPECT_EQ(freshTemps(), 0);
