@@ -453,6 +453,14 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return found != frames.end() ? found->second : nullptr;
 }
 
+SpriteFrame* SpriteFrameCache::findForSprite(const std::string& name) {
+    SpriteFrame* frame = getSpriteFrameByName(name);
+    if (frame == nullptr && reportedMissing.insert(name).second) {
+        log("sprite frame '%s' not found", name.c_str());
+    }
+    return frame;
+}
+
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto found = frames.find(name);
     if (found != frames.end()) {

@@ -166,6 +166,19 @@ TEST(PlatformLogReading, ReportsOnlyCompleteNewJsonLines) {
     eng::LogCapture::stop();
     EXPECT_EQ(logged.size(), 2u);
 
+    // Bytes that are not UTF-8 (another writer, a damaged file) must not reach the dump as they are.
+    append(file, "{\"e\":\"bad \xFF\xC3 end\"}\n");
+    EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{"{\"e\":\"bad \xEF\xBF\xBD\xEF\xBF\xBD end\"}"});
+
+    // A file that grows by more than a whole part without a line end is skipped, not held whole.
+    append(file, std::string(5u << 20, 'z'));
+    append(file, "\n{\"f\":1}\n");
+    eng::LogCapture::start();
+    EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{});
+    EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{"{\"f\":1}"});
+    eng::LogCapture::take();
+    eng::LogCapture::stop();
+
     fs::remove(file);
     EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{}) << "a missing file has no lines";
     append(file, "{\"d\":true}\n");
