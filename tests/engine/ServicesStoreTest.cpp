@@ -17,6 +17,7 @@
 #include "ServicesTestSupport.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "support/StoreVectors.h"
 
 using eng::UserDefault;
 using services_test::readFile;
@@ -481,6 +482,17 @@ TEST_F(KeyValueStore, AFileItMayNotReadIsLeftAsItIs) {
     EXPECT_EQ(status, 0) << "10: no other user; 11: read values; 12: wrote the file";
     EXPECT_EQ(readFile(file()), good);
     EXPECT_EQ(freshTemps(), 0);
+}
+
+TEST_F(KeyValueStore, KeepsTheIntegersOfEveryStoreVector) {
+    // The desktop platform side's reader runs the same vectors (tests/jni).
+    for (const store_vectors::Vector& vector : store_vectors::load()) {
+        SCOPED_TRACE(vector.what);
+        writeFile(file(), vector.bytes);
+        store().reload();
+        EXPECT_EQ(store_vectors::integersOf(store().getAll()), vector.integers);
+    }
+    EXPECT_GT(store_vectors::load().size(), 20u) << "the vector file was not found";
 }
 
 TEST_F(KeyValueStore, AWriteKeepsTheFilesPermissions) {
