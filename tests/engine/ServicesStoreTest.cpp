@@ -321,6 +321,45 @@ TEST_F(KeyValueStore, TwoCopiesOnOneFolderKeepEachOthersKeysAndSeeEachOthersWrit
     EXPECT_EQ(freshTemps(), 0);
 }
 
+// While it lives no file may grow (a full disk): every store write fails before its rename.
+class NoFileMayGrow {
+  public:
+    NoFileMayGrow() {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileMayGrow() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    NoFileMayGrow(const NoFileMayGrow&) = delete;
+    NoFileMayGrow& operator=(const NoFileMayGrow&) = delete;
+
+  private:
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+// Another copy stores these integers, then this copy writes the booking it could not write
+// before; what the file holds afterwards.
+Values lateBookingAfterAnotherCopyStored(const Values& other) {
+    UserDefault& store = UserDefault::getInstance();
+    int status = inAnotherProcess([&] {
+        store.reload();
+        for (const auto& [key, value] : other) {
+            store.setIntegerForKey(key, std::get<int>(value));
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(store.flush());
+    store.reload();
+    return store.getAll();
+}
+
 TEST_F(KeyValueStore, ABookedBestScoreNeverLowersWhatAnotherCopyStored) {
     struct Case {
         const char* what;
@@ -352,49 +391,27 @@ TEST_F(KeyValueStore, ABookedBestScoreNeverLowersWhatAnotherCopyStored) {
     }
     eng::LogCapture::take();
 
-    // A booking the file cannot take yet is kept, and a lower one never replaces it.
+    // A booking the file cannot take yet is kept, and a lower one never replaces it. Meanwhile
+    // another copy books more; the late write, compared under the lock, keeps that.
     writeFile(file(), "veltrane-store 1\nint\tbestscore_1\t10\n");
     store().reload();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-    EXPECT_EQ(store().raiseIntegerForKey("bestscore_1", 900), 900);
-    EXPECT_EQ(store().raiseIntegerForKey("bestscore_1", 400), 900);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    // Meanwhile another copy books more; the late write, compared under the lock, keeps it.
-    ASSERT_EQ(inAnotherProcess([&] {
-                  store().reload();
-                  store().setIntegerForKey("bestscore_1", 2000);
-                  store().setIntegerForKey("bestscore_2", 7);
-                  return 0;
-              }),
-              0);
-    EXPECT_TRUE(store().flush());
-    store().reload();
-    EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 2000);
-    EXPECT_EQ(store().getIntegerForKey("bestscore_2"), 7) << "a key only the other copy wrote";
+    {
+        NoFileMayGrow fullDisk;
+        EXPECT_EQ(store().raiseIntegerForKey("bestscore_1", 900), 900);
+        EXPECT_EQ(store().raiseIntegerForKey("bestscore_1", 400), 900);
+    }
+    EXPECT_EQ(lateBookingAfterAnotherCopyStored({{"bestscore_1", 2000}, {"bestscore_2", 7}}),
+              (Values{{"bestscore_1", 2000}, {"bestscore_2", 7}}))
+        << "kept the other copy's higher score and its other key";
 
     // And when it books less, the late write raises it.
     writeFile(file(), "veltrane-store 1\n");
     store().reload();
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-    store().raiseIntegerForKey("bestscore_1", 900);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    ASSERT_EQ(inAnotherProcess([&] {
-                  store().reload();
-                  store().setIntegerForKey("bestscore_1", 50);
-                  return 0;
-              }),
-              0);
-    EXPECT_TRUE(store().flush());
-    store().reload();
-    EXPECT_EQ(store().getIntegerForKey("bestscore_1"), 900);
+    {
+        NoFileMayGrow fullDisk;
+        store().raiseIntegerForKey("bestscore_1", 900);
+    }
+    EXPECT_EQ(lateBookingAfterAnotherCopyStored({{"bestscore_1", 50}}), (Values{{"bestscore_1", 900}}));
 }
 
 // Files the store could not read whole, or may not replace: a setting change must leave every

@@ -28,6 +28,16 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string readPipe(FILE* pipe) {
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, n);
+    }
+    return out;
+}
+
 std::string autoplayCommand(const std::string& dataDir, int mode, int seed, const std::string& stderrTo) {
     return std::string(VELTRANE_BINARY) + " --headless --no-render --no-jvm --autoplay " +
            std::to_string(mode) + " --seed " + std::to_string(seed) + " --data-dir " + dataDir + " 2>" +
@@ -105,12 +115,7 @@ TEST(StoreAcrossProcesses, CopiesPlayingEveryModeAtOnceKeepEachModesHighestScore
     }
     std::map<int, int> best;
     for (Copy& copy : copies) {
-        std::string out;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, copy.out)) > 0) {
-            out.append(buffer, n);
-        }
+        const std::string out = readPipe(copy.out);
         const int raw = pclose(copy.out);
         SCOPED_TRACE("mode " + std::to_string(copy.mode) + " seed " + std::to_string(copy.seed) + ": " + out);
         ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
@@ -153,12 +158,7 @@ TEST(StoreAcrossProcesses, AStoreLargerThanTheLimitSurvivesAWholeGameAndIsSaidOn
     const std::string errors = dir + "/stderr.txt";
     FILE* game = popen(autoplayCommand(dir, 1, 1, errors).c_str(), "r");
     ASSERT_NE(game, nullptr);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, game)) > 0) {
-        out.append(buffer, n);
-    }
+    const std::string out = readPipe(game);
     const int raw = pclose(game);
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
     ASSERT_GT(parseSummary(out).score, 1) << out;
