@@ -280,7 +280,10 @@ void UserDefault::load() const {
 
 void UserDefault::refresh() const {
     ensureLoaded();
-    FileRead read = FileRead::of(joinPath(dataDirectory, kFileName));
+    take(FileRead::of(joinPath(dataDirectory, kFileName)));
+}
+
+void UserDefault::take(const FileRead& read) const {
     if (read.status == lastStatus && read.text == lastText) {
         return;
     }
@@ -494,12 +497,9 @@ bool UserDefault::writeLocked(std::string& failure) {
     removeLeftoverTemps(dataDirectory);
     FileRead now = FileRead::of(joinPath(dataDirectory, kFileName));
     if (!now.mayReplace()) {
-        lastStatus = now.status;
-        lastText = now.text;
-        adopt(now);
-        sayNotSaved(
-            joinPath(dataDirectory, kFileName) + " " +
-            (now.readOnly && now.status == FileRead::WHOLE ? "is read-only" : "could not be read whole"));
+        take(now);
+        // Said here too when the file changed only in its mode since it was read.
+        sayNotSaved(joinPath(dataDirectory, kFileName) + ": " + now.problem);
         return false;
     }
     std::map<std::string, Value> fromFile;

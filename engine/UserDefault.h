@@ -74,6 +74,8 @@ class UserDefault {
     void load() const;
     // Reads the file again; parses it and logs its damage only when its bytes changed.
     void refresh() const;
+    // Takes a read of the file as the values in memory, unless its bytes are the ones last taken.
+    void take(const FileRead& read) const;
     void adopt(const FileRead& read) const;
     std::map<std::string, Value> withChanges(const std::map<std::string, Value>& fromFile) const;
     void change(const std::string& key, Change next);

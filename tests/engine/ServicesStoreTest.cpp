@@ -474,6 +474,22 @@ TEST_F(KeyValueStore, AFileItCouldNotReadWholeOrMayNotReplaceIsLeftAsItIs) {
     }
 }
 
+TEST_F(KeyValueStore, AFileMadeReadOnlyDuringTheRunIsLeftAsItIsAndSaidOnce) {
+    store().setBoolForKey("sound", false);
+    const std::string before = readFile(file());
+    ASSERT_EQ(chmod(file().c_str(), 0444), 0);
+    store().setBoolForKey("sound", true);
+    store().setBoolForKey("health", false);
+    std::vector<std::string> lines = eng::LogCapture::take();
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("read-only"), std::string::npos) << lines[0];
+    EXPECT_EQ(readFile(file()), before);
+    ASSERT_EQ(chmod(file().c_str(), 0644), 0);
+    EXPECT_TRUE(store().flush()) << "writable again: the changes kept in memory are written";
+    store().reload();
+    EXPECT_EQ(store().getAll(), (Values{{"sound", true}, {"health", false}}));
+}
+
 TEST_F(KeyValueStore, AFileItMayNotReadIsLeftAsItIs) {
     // Tests run as root, which reads any file: the copy of the game runs as another user, in a
     // folder it may write, on a store only root may read.
