@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,14 +48,26 @@ struct Summary {
     int score = -1;
 };
 
+// The text after "name": in the summary's JSON, up to the next comma or brace.
+std::string fieldOf(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = json.find(key);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + key.size();
+    return json.substr(start, json.find_first_of(",}", start) - start);
+}
+
 Summary parseSummary(const std::string& json) {
     Summary summary;
-    std::smatch match;
-    if (std::regex_search(json, match, std::regex("\"result\":\"(\\w+)\""))) {
-        summary.result = match[1];
+    summary.result = fieldOf(json, "result");
+    if (summary.result.size() >= 2) {
+        summary.result = summary.result.substr(1, summary.result.size() - 2); // the quotes
     }
-    if (std::regex_search(json, match, std::regex("\"score\":(-?\\d+)"))) {
-        summary.score = std::stoi(match[1]);
+    const std::string score = fieldOf(json, "score");
+    if (!score.empty() && score.find_first_not_of("-0123456789") == std::string::npos) {
+        summary.score = std::stoi(score);
     }
     return summary;
 }
