@@ -4,6 +4,7 @@
 // could not read whole survives a whole game that changes it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,30 +159,63 @@ TEST(StoreAcrossProcesses, CopiesPlayingEveryModeAtOnceKeepEachModesHighestScore
     std::filesystem::remove_all(dir);
 }
 
-TEST(StoreAcrossProcesses, AStoreLargerThanTheLimitSurvivesAWholeGameAndIsSaidOnce) {
-    const std::string dir = TestHost::makeTempDir();
-    const std::string file = dir + "/UserDefault.kv";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "veltrane-store 1\nint\tbestscore_1\t1\nbool\tsound\t0\n" << std::string(5 << 20, 'x') << '\n';
+// Store files a whole game would write (it reads the help pages and books its score) but must
+// leave as they are, each with how it is made and the command prefix that runs the game.
+struct KeptStoreCase {
+    const char* what;
+    std::string content;
+    mode_t mode;
+    std::string runAs; // a prefix that runs the game as another user; empty: as the test
+};
+
+TEST(StoreAcrossProcesses, AStoreTheGameCannotReadWholeOrMayNotReplaceSurvivesAWholeGameAndIsSaidOnce) {
+    const std::string good = "veltrane-store 1\nint\tbestscore_1\t1\nbool\tsound\t0\n";
+    std::vector<KeptStoreCase> cases = {
+        {"larger than the limit", good + std::string(5 << 20, 'x') + "\n", 0644, ""},
+        {"read-only", good, 0444, ""},
+    };
+    // Tests run as root, which may read any file: the game runs as another user on a store only
+    // root may read, in a folder everyone may write.
+    if (geteuid() == 0 && std::system("command -v setpriv >/dev/null") == 0) {
+        cases.push_back({"not readable by the player", good, 0600,
+                         "setpriv --reuid=65534 --regid=65534 --clear-groups "});
+    } else {
+        ADD_FAILURE()
+            << "cannot run the game as another user (needs root and setpriv): the unreadable case is not run";
     }
-    const std::string before = readAll(file);
-    // The game reads the help pages (readhelp) and books its score: both would write the store.
-    const std::string errors = dir + "/stderr.txt";
-    FILE* game = popen(autoplayCommand(dir, 1, 1, errors).c_str(), "r");
-    ASSERT_NE(game, nullptr);
-    const std::string out = readPipe(game);
-    const int raw = pclose(game);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
-    ASSERT_GT(parseSummary(out).score, 1) << out;
-    EXPECT_TRUE(readAll(file) == before) << "the store file changed";
-    const std::string said = readAll(errors);
-    size_t first = said.find("will not be saved");
-    EXPECT_NE(first, std::string::npos) << said;
-    EXPECT_EQ(said.find("will not be saved", first + 1), std::string::npos)
-        << "said more than once: " << said;
-    EXPECT_EQ(leftoverTemps(dir), 0);
-    std::filesystem::remove_all(dir);
+    struct Running {
+        std::string dir;
+        std::string before;
+        FILE* game = nullptr;
+    };
+    std::vector<Running> runs;
+    for (const KeptStoreCase& c : cases) {
+        Running run{TestHost::makeTempDir(), c.content, nullptr};
+        ASSERT_EQ(chmod(run.dir.c_str(), 0777), 0);
+        std::ofstream(run.dir + "/UserDefault.kv", std::ios::binary) << c.content;
+        ASSERT_EQ(chmod((run.dir + "/UserDefault.kv").c_str(), c.mode), 0);
+        run.game = popen((c.runAs + autoplayCommand(run.dir, 1, 1, run.dir + "/stderr.txt")).c_str(), "r");
+        ASSERT_NE(run.game, nullptr);
+        runs.push_back(run);
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string out = readPipe(runs[i].game);
+        const int raw = pclose(runs[i].game);
+        const std::string said = readAll(runs[i].dir + "/stderr.txt");
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out << said;
+        ASSERT_GT(parseSummary(out).score, 1) << out;
+        EXPECT_TRUE(readAll(runs[i].dir + "/UserDefault.kv") == runs[i].before) << "the store file changed";
+        struct stat info {};
+        ASSERT_EQ(stat((runs[i].dir + "/UserDefault.kv").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, cases[i].mode);
+        size_t first = said.find("will not be saved");
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find("will not be saved", first + 1), std::string::npos)
+            << "said more than once: " << said;
+        EXPECT_EQ(leftoverTemps(runs[i].dir), 0);
+        std::filesystem::remove_all(runs[i].dir);
+    }
 }
 
 } // namespace
