@@ -110,9 +110,12 @@ std::string joinPath(const std::string& folder, const char* name) {
 void removeLeftoverTemps(const std::string& folder) {
     const std::string prefix = std::string(kFileName) + AtomicFile::kTempMarker;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().starts_with(prefix)) {
-            std::filesystem::remove(entry.path(), error);
+    // Stepped by hand: the range-for increment throws on a folder read error.
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(prefix)) {
+            std::error_code ignored;
+            std::filesystem::remove(entry->path(), ignored);
         }
     }
 }

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iostream>
 #include <string_view>
-#include <sys/stat.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/GameHost.h"

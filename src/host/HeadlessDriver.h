@@ -23,8 +23,6 @@ class HeadlessDriver {
     // Executes one parsed command.
     void execute(const ScriptCommand& command);
     void runFrames(long long count);
-    // Screenshots and dumps that could not be written so far.
-    int getOutputFailures() const { return outputFailures; }
 
   private:
     // The script of --script: a file, or standard input for "-"; false when it cannot be read.
