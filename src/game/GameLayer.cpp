@@ -27,6 +27,7 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
+#include "game/RoutePreview.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
 #include "panels/EnemyInfo.h"
@@ -236,6 +237,10 @@ void GameLayer::buildBoardAndViewer() {
     }
     board->setPosition(padding);
     addChild(board);
+    routePreview = RoutePreview::create(board);
+    if (routePreview != nullptr) {
+        board->addChild(routePreview, -1);
+    }
     waveViewer = WaveViewer::create();
     if (waveViewer != nullptr) {
         addChild(waveViewer);
@@ -468,6 +473,7 @@ void GameLayer::update(float dt) {
     doubleTapStep(dt);
     snapshotStep();
     lastCreepsGoneStep();
+    routeStep();
 }
 
 void GameLayer::countdownStep(float dt) {
@@ -543,6 +549,26 @@ void GameLayer::lastCreepsGoneStep() {
     }
 }
 
+void GameLayer::routeStep() {
+    if (routePreview == nullptr || placementPreview) {
+        return; // a placement's routes stand until its spot changes
+    }
+    Entity* entity = board->getEntityManager()->getEntity(entitySelected);
+    const bool towerSelected = entity != nullptr && entity->getComponent<TowerComponent>() != nullptr;
+    if (routesKept || towerSelected) {
+        routePreview->showCurrent();
+    } else {
+        routePreview->hideRoutes();
+    }
+}
+
+void GameLayer::previewPlacement() {
+    placementPreview = true;
+    if (routePreview != nullptr) {
+        routePreview->showPlacement(selectRow, selectCol);
+    }
+}
+
 // ---- touches ----
 
 void GameLayer::snap(const eng::Vec2& p, int& row, int& col) const {
@@ -603,6 +629,7 @@ void GameLayer::touchBoard(eng::Touch* touch, const eng::Vec2& p) {
         entitySelected = -1;
         eng::log("Select row, col : %d - %d", selectRow, selectCol);
         updateCross();
+        previewPlacement();
         updateSnapshot(touch);
         infoLayer->setVisible(false);
         return;
@@ -667,6 +694,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
             pendingTouch = nullptr;
             show(snapshot, false);
             infoLayer->setVisible(true);
+            placementPreview = false;
             return;
         }
         int row = 0;
@@ -683,6 +711,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
             rangeNode->setPosition(footprintCentre());
             eng::log("Select row, col : %d - %d", row, col);
             updateCross();
+            previewPlacement();
         }
         pendingTouch = touch;
         // The buttons under a tower dragged over the board must not react.
@@ -742,6 +771,7 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
         show(snapshot, false);
         infoLayer->setVisible(true);
         menu->setEnabled(true);
+        placementPreview = false;
         break;
     case 3:
         if (rcSellArea.containsPoint(p)) {
@@ -809,6 +839,10 @@ void GameLayer::updateSnapshot(eng::Touch* touch) {
     }
     eng::Renderer& renderer = eng::Director::getInstance()->getRenderer();
     renderTexture->beginWithClear(0, 0, 0, 0);
+    // The placement's routes first, under the walls and towers as on the board.
+    if (routePreview != nullptr) {
+        routePreview->draw(renderer, routePreview->getNodeToWorldTransform());
+    }
     board->renderToTexture(touch);
     // The marker and the ghost may have moved since the last frame was drawn: draw them where
     // they stand now, each without its children.
@@ -986,6 +1020,7 @@ void GameLayer::forgetDrag() {
     if (touchState == 1 || touchState == 2) {
         rangeNode->setVisible(false);
     }
+    placementPreview = false;
     pendingTouch = nullptr;
     show(snapshot, false);
     infoLayer->setVisible(true);
