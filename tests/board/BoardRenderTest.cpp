@@ -356,3 +356,70 @@ TEST_F(BoardPixels, DrawBoderFrameIsCentredOnItsLineWithTheGivenWidth) {
     EXPECT_EQ(blue.maxY, 304);
     EXPECT_EQ(blue.count, 310 * 210 - 290 * 190);
 }
+
+TEST_F(BoardPixels, EachOpeningCarriesItsLinesInOrOutMarkerOnTheBoardAndInTheSnapshot) {
+    const eng::Color4B line0(64, 217, 255, 255); // the two line colours, opaque
+    const eng::Color4B line1(255, 102, 204, 255);
+    struct Probe {
+        const char* name;
+        eng::Vec2 point; // board coordinates
+        int line;        // whose marker it is
+        eng::Vec2 ahead; // a point just past the arrow's head, along the flow
+    };
+    // The middle of each marker, and a point beyond its head: an entry's head points into the
+    // board (so past it lies the interior), an exit's out of it (a bar there).
+    const Probe probes[] = {
+        {"left opening, lower arrow", {22.5f, 472.5f}, 0, {44, 472.5f}},
+        {"left opening, upper arrow", {22.5f, 607.5f}, 0, {44, 607.5f}},
+        {"right opening, lower arrow", {1237.5f, 472.5f}, 0, {1252, 472.5f}},
+        {"right opening, upper arrow", {1237.5f, 607.5f}, 0, {1252, 607.5f}},
+        {"top opening, left arrow", {540, 1057.5f}, 1, {540, 1036}},
+        {"top opening, right arrow", {720, 1057.5f}, 1, {720, 1036}},
+        {"bottom opening, left arrow", {540, 22.5f}, 1, {540, 8}},
+        {"bottom opening, right arrow", {720, 22.5f}, 1, {720, 8}},
+    };
+    for (int mode = 0; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        if (mode > 0) {
+            ASSERT_TRUE(board->initGame(mode));
+            config->setPause(true);
+        }
+        frame();
+        const int lines = mode == 0 ? 0 : mode == 1 ? 1 : 2;
+        for (const Probe& probe : probes) {
+            SCOPED_TRACE(probe.name);
+            const eng::Color4B pixel = atBoard(probe.point);
+            if (probe.line < lines) {
+                EXPECT_TRUE(near(pixel, probe.line == 0 ? line0 : line1)) << describe(pixel);
+                // The exit's bar stands at the outer edge; an entry has open ground past its head.
+                const bool exit = probe.name[0] == 'r' || probe.name[0] == 'b';
+                EXPECT_EQ(near(atBoard(probe.ahead), probe.line == 0 ? line0 : line1), exit)
+                    << describe(atBoard(probe.ahead));
+            } else {
+                // A closed wall stands there: no marker over it.
+                EXPECT_TRUE(near(pixel, WALL_ON_BLACK)) << describe(pixel);
+            }
+        }
+    }
+
+    // The snapshot of Hard: the markers near the touch come out in the picture where they stood.
+    eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+    ASSERT_NE(target, nullptr);
+    eng::Touch touch;
+    touch.setTouchInfo(0, eng::Vec2(600, 540) + ORIGIN);
+    target->beginWithClear(0, 0, 0, 0);
+    board->renderToTexture(&touch);
+    target->end();
+    board->setVisible(false);
+    target->getSprite()->setFlippedY(true);
+    target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
+    scene->addChild(target);
+    frame();
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.name);
+        const eng::Color4B pixel = atBoard(probe.point);
+        EXPECT_TRUE(near(pixel, probe.line == 0 ? line0 : line1)) << describe(pixel);
+    }
+    target->removeFromParent();
+    board->setVisible(true);
+}
