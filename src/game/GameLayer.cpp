@@ -50,6 +50,7 @@ const eng::Color4F kOrange{1, 0.6f, 0.2f, 1};
 constexpr float kDoubleTapTime = 0.5f;
 constexpr float kDoubleTapDistance = 45;
 constexpr float kSoldTime = 3.0f;
+constexpr float kNextLevelRoom = 0.8f; // of the Next Level button's width, for its caption
 
 // Where the elements that depend on the screen type go.
 struct ScreenLayout {
@@ -295,6 +296,7 @@ void GameLayer::layoutForScreenType() {
     if (lblNextLevel != nullptr) {
         lblNextLevel->setPosition(layout.nextLevel);
     }
+    setNextLevelText(getNextLevelText());
     btnPlay->setPosition(layout.play);
     btnPause->setPosition(layout.play);
     if (waveViewer != nullptr) {
@@ -377,7 +379,7 @@ void GameLayer::onChooseMode(int m) {
     forgetDrag();
     touchState = 0;
 
-    setText(lblNextLevel, "Next Level");
+    setNextLevelText("Next Level");
     btnNextLevel->setEnabled(true);
     isClosed = false;
     cellFrame->setVisible(true);
@@ -495,12 +497,12 @@ void GameLayer::countdownStep(float dt) {
             }
         } else {
             setText(lblCountdown, eng::format("%d", after));
-            setText(lblNextLevel, eng::format("Next Lv +%d", static_cast<int>(countdown + countdown)));
+            setNextLevelText(eng::format("Next Lv +%d", static_cast<int>(countdown + countdown)));
         }
     } else if (countdown != 0) {
         countdown = 0;
         setText(lblCountdown, "0");
-        setText(lblNextLevel, eng::format("Level %d", waveSize));
+        setNextLevelText(eng::format("Level %d", waveSize));
         btnNextLevel->setEnabled(false);
     }
 }
@@ -1028,6 +1030,18 @@ void GameLayer::forgetDrag() {
 }
 
 // ---- helpers ----
+
+void GameLayer::setNextLevelText(const std::string& text) {
+    if (lblNextLevel == nullptr) {
+        return;
+    }
+    lblNextLevel->setString(text);
+    // The button is narrowed on the narrow screen; the caption shrinks, evenly, to stay inside
+    // its straight part rather than spill over the rounded ends.
+    const float room = btnNextLevel->getContentSize().width * btnNextLevel->getScaleX() * kNextLevelRoom;
+    const float width = lblNextLevel->getContentSize().width;
+    lblNextLevel->setScale(width > room && room > 0 ? room / width : 1.0f);
+}
 
 void GameLayer::showSellHint() {
     setText(lblSellHint, kSellHint);

@@ -186,6 +186,8 @@ class GameLayer : public eng::Layer {
     // The sale price of a placed tower at the given level in the hint; hides "Sold!".
     void showSaleOf(const TowerComponent& tower, int level);
     void showSellHint();
+    // The Next Level caption, made to fit the button as the layout scales it.
+    void setNextLevelText(const std::string& text);
     void replacePanel(eng::Node* panel);
     void showPalettePanel();
     // Whether a kill or escape just now ends the game: every wave queued and released, and the
