@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PanelsFixture.h"
+#include "ecs/RenderComponent.h"
 #include "ecs/TowerComponent.h"
 #include "ecs/UpgradeComponent.h"
 #include "engine/DrawNode.h"
@@ -231,6 +232,36 @@ TEST_P(PanelScreens, FooterIconsClearTheirCaptionsAndGainsKeepAGapFromTheirValue
                 }
                 placed->removeFromParent();
             }
+        }
+    }
+}
+
+TEST_P(PanelScreens, LevelPipsFillTheSocketsOfTheTowerPlate) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    Entity* tower = placeTower(0, 8, 8);
+    ASSERT_NE(tower, nullptr);
+    auto* level = tower->getComponent<TowerComponent>();
+    level->upgrade();
+    level->upgrade();
+    tower->getComponent<UpgradeComponent>()->drawLevel(level->getLevel());
+    frame();
+    readPixels();
+    screenshot(std::string("tower_pips_") + e.name);
+    const eng::Node* plate = tower->getComponent<RenderComponent>()->getSprite();
+    auto brightness = [](const eng::Color4B& c) { return (c.r + c.g + c.b) / 3; };
+    // The plate's strip is light; each of the five sockets, where the game draws a level's pip, is
+    // a shade darker than it; a pip is dark. So two pips and three empty sockets read at a glance.
+    const int strip = brightness(pixelAt(plate, {13.5f, 10}));
+    EXPECT_GT(strip, 200) << describe(pixelAt(plate, {13.5f, 10}));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const eng::Color4B socket = pixelAt(plate, {23.0f + 11.0f * static_cast<float>(i), 10});
+        if (i < 2) {
+            EXPECT_LT(brightness(socket), 60) << describe(socket);
+        } else {
+            EXPECT_LT(brightness(socket), strip - 15) << describe(socket);
+            EXPECT_GT(brightness(socket), 150) << describe(socket);
         }
     }
 }
