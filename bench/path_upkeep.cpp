@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HardMaze.h"
 #include "board/Board.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -129,19 +130,7 @@ World& world(int creepCellsPerMap) {
     if (w.board != nullptr) {
         return w;
     }
-    w.board = Board::create(nullptr, nullptr);
-    if (w.board == nullptr) {
-        std::fprintf(stderr, "the board could not be set up\n");
-        std::exit(1);
-    }
-    w.board->retain();
-    (void)w.board->initGame(3);
-    for (const PointInt& a : mazeAnchors()) {
-        if (!w.board->addWeapon(0, a.row, a.col)) {
-            std::fprintf(stderr, "maze tower at %d, %d refused\n", a.row, a.col);
-            std::exit(1);
-        }
-    }
+    w.board = bench::hardMazeBoard(mazeAnchors());
     for (int line = 0; line < 2; ++line) {
         if (placeCreeps(w.board->getMap(line), creepCellsPerMap) != creepCellsPerMap) {
             std::fprintf(stderr, "fewer than %d free cells\n", creepCellsPerMap);
@@ -196,22 +185,6 @@ BENCHMARK(BM_UpdatePathLiteral)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median seconds per iteration, by name and argument, for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {} // plain text: the figures go into reports
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
-                seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -220,7 +193,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    SummaryReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* arg : {"300", "150"}) {
         const std::string fast = std::string("BM_UpdatePath/") + arg;

@@ -91,6 +91,34 @@ class BoardPixels : public BoardTest {
     }
     eng::Color4B atBoard(eng::Vec2 p) const { return at(p.x + ORIGIN.x, p.y + ORIGIN.y); }
 
+    // Draws the board's snapshot part for a touch at the board point p, then shows that picture
+    // instead of the board, the right way up, where the screen had it, and reads the frame back.
+    // The caller puts the board back with hideSnapshot.
+    eng::RenderTexture* showSnapshot(eng::Vec2 p) {
+        eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+        if (target == nullptr) {
+            ADD_FAILURE() << "no render target";
+            return nullptr;
+        }
+        eng::Touch touch;
+        touch.setTouchInfo(0, p + ORIGIN);
+        target->beginWithClear(0, 0, 0, 0);
+        board->renderToTexture(&touch);
+        target->end();
+        board->setVisible(false);
+        target->getSprite()->setFlippedY(true);
+        target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
+        scene->addChild(target);
+        frame();
+        return target;
+    }
+    void hideSnapshot(eng::RenderTexture* target) {
+        if (target != nullptr) {
+            target->removeFromParent();
+        }
+        board->setVisible(true);
+    }
+
     struct Box {
         int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
     };
@@ -274,28 +302,15 @@ TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
     };
     for (Case c : {Case{439, true}, Case{441, false}}) {
         SCOPED_TRACE(c.distance);
-        eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+        eng::RenderTexture* target = showSnapshot(eng::Vec2(450 + c.distance, 450));
         ASSERT_NE(target, nullptr);
-        eng::Touch touch;
-        touch.setTouchInfo(0, eng::Vec2(450 + c.distance, 450) + ORIGIN);
-        target->beginWithClear(0, 0, 0, 0);
-        board->renderToTexture(&touch);
-        target->end();
-
-        // Show the picture instead of the board, the right way up, where the screen had it.
-        board->setVisible(false);
-        target->getSprite()->setFlippedY(true);
-        target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
-        scene->addChild(target);
-        frame();
         EXPECT_EQ(white(atBoard({450, 450})), c.drawn) << describe(atBoard({450, 450}));
         // The walls are drawn in either case, twice over: one half-transparent pass on the empty
         // target would show them at about half the screen's brightness (r near 64).
         const eng::Color4B wall = atBoard({22, 200});
         EXPECT_GT(wall.r, 100) << describe(wall);
         EXPECT_TRUE(near(atBoard({300, 300}), BLACK));
-        target->removeFromParent();
-        board->setVisible(true);
+        hideSnapshot(target);
         frame();
     }
 }
@@ -403,23 +418,12 @@ TEST_F(BoardPixels, EachOpeningCarriesItsLinesInOrOutMarkerOnTheBoardAndInTheSna
     }
 
     // The snapshot of Hard: the markers near the touch come out in the picture where they stood.
-    eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+    eng::RenderTexture* target = showSnapshot({600, 540});
     ASSERT_NE(target, nullptr);
-    eng::Touch touch;
-    touch.setTouchInfo(0, eng::Vec2(600, 540) + ORIGIN);
-    target->beginWithClear(0, 0, 0, 0);
-    board->renderToTexture(&touch);
-    target->end();
-    board->setVisible(false);
-    target->getSprite()->setFlippedY(true);
-    target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
-    scene->addChild(target);
-    frame();
     for (const Probe& probe : probes) {
         SCOPED_TRACE(probe.name);
         const eng::Color4B pixel = atBoard(probe.point);
         EXPECT_TRUE(near(pixel, probe.line == 0 ? line0 : line1)) << describe(pixel);
     }
-    target->removeFromParent();
-    board->setVisible(true);
+    hideSnapshot(target);
 }

@@ -1,0 +1,54 @@
+#pragma once
+// What the board benchmarks share: a Hard game whose maze is built tower by tower through the
+// board's own placement test, and a console reporter that keeps each benchmark's median time for
+// the summary lines a benchmark prints after its table.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "model/PointInt.h"
+
+namespace bench {
+
+// A retained board in Hard with a Pellet at every anchor; the program ends with a message when
+// the board cannot be set up or refuses a tower.
+inline Board* hardMazeBoard(const std::vector<PointInt>& anchors) {
+    Board* board = Board::create(nullptr, nullptr);
+    if (board == nullptr) {
+        std::fprintf(stderr, "the board could not be set up\n");
+        std::exit(1);
+    }
+    board->retain();
+    (void)board->initGame(3);
+    for (const PointInt& a : anchors) {
+        if (!board->addWeapon(0, a.row, a.col)) {
+            std::fprintf(stderr, "maze tower at %d, %d refused\n", a.row, a.col);
+            std::exit(1);
+        }
+    }
+    return board;
+}
+
+// Keeps each benchmark's median seconds per iteration, by "name/argument".
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    MedianReporter() : ConsoleReporter(OO_Tabular) {} // plain text: the figures go into reports
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
+                seconds[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace bench
