@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "engine/Log.h"
 #include "model/PointInt.h"
 
 namespace bench {
@@ -50,5 +51,17 @@ class MedianReporter : public benchmark::ConsoleReporter {
     }
     std::map<std::string, double> seconds;
 };
+
+// Runs the benchmarks the command line selects, with the debug log quiet (the upkeep logs on every
+// call); false when the command line holds an argument the library does not know.
+inline bool runBenchmarks(int& argc, char** argv, MedianReporter& reporter) {
+    eng::LogCapture::setQuiet(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return false;
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return true;
+}
 
 } // namespace bench

@@ -188,13 +188,10 @@ BENCHMARK(BM_UpdatePathLiteral)
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::LogCapture::setQuiet(true); // two upkeep lines per call would flood the output
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench::MedianReporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* arg : {"300", "150"}) {
         const std::string fast = std::string("BM_UpdatePath/") + arg;
         const std::string plain = std::string("BM_UpdatePathLiteral/") + arg;

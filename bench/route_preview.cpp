@@ -209,13 +209,10 @@ BENCHMARK(BM_PreviewSpotChangeFullUpkeep)
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::LogCapture::setQuiet(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench::MedianReporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* arg : {"40", "300"}) {
         const std::string fast = std::string("BM_PreviewSpotChange/") + arg;
         const std::string plain = std::string("BM_PreviewSpotChangeFullUpkeep/") + arg;

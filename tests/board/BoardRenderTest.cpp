@@ -91,6 +91,15 @@ class BoardPixels : public BoardTest {
     }
     eng::Color4B atBoard(eng::Vec2 p) const { return at(p.x + ORIGIN.x, p.y + ORIGIN.y); }
 
+    // The board in a new game of mode, paused, read back; mode 0 keeps the board of before any game.
+    void showMode(int mode) {
+        if (mode > 0) {
+            ASSERT_TRUE(board->initGame(mode));
+            config->setPause(true);
+        }
+        frame();
+    }
+
     // Draws the board's snapshot part for a touch at the board point p, then shows that picture
     // instead of the board, the right way up, where the screen had it, and reads the frame back.
     // The caller puts the board back with hideSnapshot.
@@ -173,11 +182,7 @@ TEST_F(BoardPixels, WallRingOfEachModeWithItsOpenings) {
     };
     for (int mode = 0; mode <= 3; ++mode) {
         SCOPED_TRACE(mode);
-        if (mode > 0) {
-            ASSERT_TRUE(board->initGame(mode));
-            config->setPause(true);
-        }
-        frame();
+        showMode(mode);
         for (const Probe& probe : probes) {
             const eng::Color4B pixel = atBoard(probe.point);
             const eng::Color4B expected = probe.wall[mode] ? WALL_ON_BLACK : BLACK;
@@ -395,11 +400,7 @@ TEST_F(BoardPixels, EachOpeningCarriesItsLinesInOrOutMarkerOnTheBoardAndInTheSna
     };
     for (int mode = 0; mode <= 3; ++mode) {
         SCOPED_TRACE(mode);
-        if (mode > 0) {
-            ASSERT_TRUE(board->initGame(mode));
-            config->setPause(true);
-        }
-        frame();
+        showMode(mode);
         const int lines = mode == 0 ? 0 : mode == 1 ? 1 : 2;
         for (const Probe& probe : probes) {
             SCOPED_TRACE(probe.name);
