@@ -52,6 +52,27 @@ class MedianReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> seconds;
 };
 
+// One summary line: what, the median of fast in ms and as a share of a 1/30 s frame, goal, then
+// how many times faster than plain it ran, with plainGoal. Nothing when fast did not run; no ratio
+// when plain did not.
+inline void printSummary(const MedianReporter& reporter, const std::string& fast, const std::string& plain,
+                         const std::string& what, const char* goal, const char* plainName,
+                         const char* plainGoal) {
+    const auto fastRun = reporter.seconds.find(fast);
+    if (fastRun == reporter.seconds.end()) {
+        return;
+    }
+    const double t = fastRun->second;
+    constexpr double frameSeconds = 1.0 / 30.0;
+    std::printf("%s: %.3f ms, %.1f %% of a 1/30 s frame (%s)", what.c_str(), t * 1e3,
+                100.0 * t / frameSeconds, goal);
+    if (const auto plainRun = reporter.seconds.find(plain); plainRun != reporter.seconds.end()) {
+        std::printf(", %.1fx faster than %s (%.3f ms%s)", plainRun->second / t, plainName,
+                    plainRun->second * 1e3, plainGoal);
+    }
+    std::printf("\n");
+}
+
 // Runs the benchmarks the command line selects, with the debug log quiet (the upkeep logs on every
 // call); false when the command line holds an argument the library does not know.
 inline bool runBenchmarks(int& argc, char** argv, MedianReporter& reporter) {

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int ROWS = 26;
 constexpr int COLS = 30;
-constexpr double FRAME_SECONDS = 1.0 / 30.0;
 
 // Walls of towers two rows thick across the building area, each with a two-column gap at
 // alternating ends: line 1 (top to bottom) winds through all of them, line 0 (left to right)
@@ -193,19 +192,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const char* arg : {"300", "150"}) {
-        const std::string fast = std::string("BM_UpdatePath/") + arg;
-        const std::string plain = std::string("BM_UpdatePathLiteral/") + arg;
-        if (reporter.seconds.count(fast) == 0) {
-            continue;
-        }
-        const double t = reporter.seconds[fast];
-        std::printf("updatePath, %s creep cells per map: %.3f ms, %.1f %% of a 1/30 s frame (goal < 10 %%)",
-                    arg, t * 1e3, 100.0 * t / FRAME_SECONDS);
-        if (reporter.seconds.count(plain) != 0) {
-            std::printf(", %.1fx faster than the literal search (%.3f ms; goal >= 10x)",
-                        reporter.seconds[plain] / t, reporter.seconds[plain] * 1e3);
-        }
-        std::printf("\n");
+        bench::printSummary(reporter, std::string("BM_UpdatePath/") + arg,
+                            std::string("BM_UpdatePathLiteral/") + arg,
+                            std::string("updatePath, ") + arg + " creep cells per map", "goal < 10 %",
+                            "the literal search", "; goal >= 10x");
     }
     benchmark::Shutdown();
     return 0;

@@ -15,7 +15,6 @@
 
 #include "HardMaze.h"
 #include "board/Board.h"
-#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "game/RoutePlanner.h"
 #include "game/RoutePreview.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int ROWS = 26;
 constexpr int COLS = 30;
-constexpr double FRAME_SECONDS = 1.0 / 30.0;
 
 // Walls of towers at rows 19, 13 and 7, each with a gap at alternating ends, so both lines wind.
 std::vector<PointInt> mazeAnchors() {
@@ -214,20 +212,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const char* arg : {"40", "300"}) {
-        const std::string fast = std::string("BM_PreviewSpotChange/") + arg;
-        const std::string plain = std::string("BM_PreviewSpotChangeFullUpkeep/") + arg;
-        if (reporter.seconds.count(fast) == 0) {
-            continue;
-        }
-        const double t = reporter.seconds[fast];
-        std::printf("route preview, spot change, %s creep cells per map: %.3f ms, %.1f %% of a 1/30 s frame "
-                    "(goal well under 1 ms)",
-                    arg, t * 1e3, 100.0 * t / FRAME_SECONDS);
-        if (reporter.seconds.count(plain) != 0) {
-            std::printf(", %.1fx faster than the whole upkeep on a copy (%.3f ms)",
-                        reporter.seconds[plain] / t, reporter.seconds[plain] * 1e3);
-        }
-        std::printf("\n");
+        bench::printSummary(reporter, std::string("BM_PreviewSpotChange/") + arg,
+                            std::string("BM_PreviewSpotChangeFullUpkeep/") + arg,
+                            std::string("route preview, spot change, ") + arg + " creep cells per map",
+                            "goal well under 1 ms", "the whole upkeep on a copy", "");
     }
     benchmark::Shutdown();
     return 0;
