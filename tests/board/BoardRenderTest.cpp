@@ -382,21 +382,26 @@ TEST_F(BoardPixels, EachOpeningCarriesItsLinesInOrOutMarkerOnTheBoardAndInTheSna
     const eng::Color4B line1(255, 102, 204, 255);
     struct Probe {
         const char* name;
-        eng::Vec2 point; // board coordinates
+        eng::Vec2 point; // board coordinates: the marker's middle
         int line;        // whose marker it is
-        eng::Vec2 ahead; // a point just past the arrow's head, along the flow
+        bool entry;
+        eng::Vec2 flow; // the way creeps cross the opening
     };
-    // The middle of each marker, and a point beyond its head: an entry's head points into the
-    // board (so past it lies the interior), an exit's out of it (a bar there).
     const Probe probes[] = {
-        {"left opening, lower arrow", {22.5f, 472.5f}, 0, {44, 472.5f}},
-        {"left opening, upper arrow", {22.5f, 607.5f}, 0, {44, 607.5f}},
-        {"right opening, lower arrow", {1237.5f, 472.5f}, 0, {1252, 472.5f}},
-        {"right opening, upper arrow", {1237.5f, 607.5f}, 0, {1252, 607.5f}},
-        {"top opening, left arrow", {540, 1057.5f}, 1, {540, 1036}},
-        {"top opening, right arrow", {720, 1057.5f}, 1, {720, 1036}},
-        {"bottom opening, left arrow", {540, 22.5f}, 1, {540, 8}},
-        {"bottom opening, right arrow", {720, 22.5f}, 1, {720, 8}},
+        {"left opening, lower arrow", {22.5f, 472.5f}, 0, true, {1, 0}},
+        {"left opening, upper arrow", {22.5f, 607.5f}, 0, true, {1, 0}},
+        {"right opening, lower arrow", {1237.5f, 472.5f}, 0, false, {1, 0}},
+        {"right opening, upper arrow", {1237.5f, 607.5f}, 0, false, {1, 0}},
+        {"top opening, left arrow", {540, 1057.5f}, 1, true, {0, -1}},
+        {"top opening, right arrow", {720, 1057.5f}, 1, true, {0, -1}},
+        {"bottom opening, left arrow", {540, 22.5f}, 1, false, {0, -1}},
+        {"bottom opening, right arrow", {720, 22.5f}, 1, false, {0, -1}},
+    };
+    // Points in a marker's own frame (along the flow, across it) that tell the two shapes apart:
+    // an entry's head still covers the first, where an exit's head has ended short of its bar;
+    // only an exit's bar, at the outer edge, reaches the second.
+    auto inFrame = [](const Probe& probe, float along, float across) {
+        return probe.point + probe.flow * along + eng::Vec2(-probe.flow.y, probe.flow.x) * across;
     };
     for (int mode = 0; mode <= 3; ++mode) {
         SCOPED_TRACE(mode);
@@ -407,10 +412,11 @@ TEST_F(BoardPixels, EachOpeningCarriesItsLinesInOrOutMarkerOnTheBoardAndInTheSna
             const eng::Color4B pixel = atBoard(probe.point);
             if (probe.line < lines) {
                 EXPECT_TRUE(near(pixel, probe.line == 0 ? line0 : line1)) << describe(pixel);
-                // The exit's bar stands at the outer edge; an entry has open ground past its head.
-                const bool exit = probe.name[0] == 'r' || probe.name[0] == 'b';
-                EXPECT_EQ(near(atBoard(probe.ahead), probe.line == 0 ? line0 : line1), exit)
-                    << describe(atBoard(probe.ahead));
+                const eng::Color4B& colour = probe.line == 0 ? line0 : line1;
+                const eng::Color4B head = atBoard(inFrame(probe, 8, 0));
+                const eng::Color4B bar = atBoard(inFrame(probe, 14, 10));
+                EXPECT_EQ(near(head, colour), probe.entry) << "head: " << describe(head);
+                EXPECT_EQ(near(bar, colour), !probe.entry) << "bar: " << describe(bar);
             } else {
                 // A closed wall stands there: no marker over it.
                 EXPECT_TRUE(near(pixel, WALL_ON_BLACK)) << describe(pixel);
