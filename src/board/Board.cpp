@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
+#include "board/GateMarkers.h"
 #include "ecs/BashComponent.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
@@ -392,6 +393,7 @@ void Board::drawWall(int wallMode) {
     } else {
         draw(CLOSED_WALLS);
     }
+    GateMarkers::draw(wallNode, wallMode);
 }
 
 void Board::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {

@@ -75,7 +75,7 @@ class Board : public eng::Layer {
     void removeWeapon(Entity* tower);
 
     // Redraws the walls: the closed ring for mode 0 (or any unknown mode), the openings of line 0
-    // for Easy, and of both lines for Medium and Hard.
+    // for Easy, and of both lines for Medium and Hard, with the in and out markers of each opening.
     void drawWall(int mode);
     // Everything the board's subtree draws is clipped to the walled area widened by one cell to
     // the left and at the top.

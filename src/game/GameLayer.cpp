@@ -27,6 +27,7 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
+#include "game/RoutePreview.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
 #include "panels/EnemyInfo.h"
@@ -49,6 +50,7 @@ const eng::Color4F kOrange{1, 0.6f, 0.2f, 1};
 constexpr float kDoubleTapTime = 0.5f;
 constexpr float kDoubleTapDistance = 45;
 constexpr float kSoldTime = 3.0f;
+constexpr float kNextLevelRoom = 0.8f; // of the Next Level button's width, for its caption
 
 // Where the elements that depend on the screen type go.
 struct ScreenLayout {
@@ -236,6 +238,10 @@ void GameLayer::buildBoardAndViewer() {
     }
     board->setPosition(padding);
     addChild(board);
+    routePreview = RoutePreview::create(board);
+    if (routePreview != nullptr) {
+        board->addChild(routePreview, -1);
+    }
     waveViewer = WaveViewer::create();
     if (waveViewer != nullptr) {
         addChild(waveViewer);
@@ -290,6 +296,7 @@ void GameLayer::layoutForScreenType() {
     if (lblNextLevel != nullptr) {
         lblNextLevel->setPosition(layout.nextLevel);
     }
+    setNextLevelText(getNextLevelText());
     btnPlay->setPosition(layout.play);
     btnPause->setPosition(layout.play);
     if (waveViewer != nullptr) {
@@ -372,7 +379,7 @@ void GameLayer::onChooseMode(int m) {
     forgetDrag();
     touchState = 0;
 
-    setText(lblNextLevel, "Next Level");
+    setNextLevelText("Next Level");
     btnNextLevel->setEnabled(true);
     isClosed = false;
     cellFrame->setVisible(true);
@@ -468,6 +475,7 @@ void GameLayer::update(float dt) {
     doubleTapStep(dt);
     snapshotStep();
     lastCreepsGoneStep();
+    routeStep();
 }
 
 void GameLayer::countdownStep(float dt) {
@@ -489,12 +497,12 @@ void GameLayer::countdownStep(float dt) {
             }
         } else {
             setText(lblCountdown, eng::format("%d", after));
-            setText(lblNextLevel, eng::format("Next Lv +%d", static_cast<int>(countdown + countdown)));
+            setNextLevelText(eng::format("Next Lv +%d", static_cast<int>(countdown + countdown)));
         }
     } else if (countdown != 0) {
         countdown = 0;
         setText(lblCountdown, "0");
-        setText(lblNextLevel, eng::format("Level %d", waveSize));
+        setNextLevelText(eng::format("Level %d", waveSize));
         btnNextLevel->setEnabled(false);
     }
 }
@@ -540,6 +548,26 @@ void GameLayer::lastCreepsGoneStep() {
     if (board->getLevel() >= GameConfig::getInstance()->getWaveSize() && board->hasNothingToRelease() &&
         board->getNumCreep() == 0) {
         actionWin();
+    }
+}
+
+void GameLayer::routeStep() {
+    if (routePreview == nullptr || placementPreview) {
+        return; // a placement's routes stand until its spot changes
+    }
+    Entity* entity = board->getEntityManager()->getEntity(entitySelected);
+    const bool towerSelected = entity != nullptr && entity->getComponent<TowerComponent>() != nullptr;
+    if (routesKept || towerSelected) {
+        routePreview->showCurrent();
+    } else {
+        routePreview->hideRoutes();
+    }
+}
+
+void GameLayer::previewPlacement() {
+    placementPreview = true;
+    if (routePreview != nullptr) {
+        routePreview->showPlacement(selectRow, selectCol);
     }
 }
 
@@ -603,6 +631,7 @@ void GameLayer::touchBoard(eng::Touch* touch, const eng::Vec2& p) {
         entitySelected = -1;
         eng::log("Select row, col : %d - %d", selectRow, selectCol);
         updateCross();
+        previewPlacement();
         updateSnapshot(touch);
         infoLayer->setVisible(false);
         return;
@@ -667,6 +696,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
             pendingTouch = nullptr;
             show(snapshot, false);
             infoLayer->setVisible(true);
+            placementPreview = false;
             return;
         }
         int row = 0;
@@ -683,6 +713,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
             rangeNode->setPosition(footprintCentre());
             eng::log("Select row, col : %d - %d", row, col);
             updateCross();
+            previewPlacement();
         }
         pendingTouch = touch;
         // The buttons under a tower dragged over the board must not react.
@@ -742,6 +773,7 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
         show(snapshot, false);
         infoLayer->setVisible(true);
         menu->setEnabled(true);
+        placementPreview = false;
         break;
     case 3:
         if (rcSellArea.containsPoint(p)) {
@@ -809,6 +841,10 @@ void GameLayer::updateSnapshot(eng::Touch* touch) {
     }
     eng::Renderer& renderer = eng::Director::getInstance()->getRenderer();
     renderTexture->beginWithClear(0, 0, 0, 0);
+    // The placement's routes first, under the walls and towers as on the board.
+    if (routePreview != nullptr) {
+        routePreview->draw(renderer, routePreview->getNodeToWorldTransform());
+    }
     board->renderToTexture(touch);
     // The marker and the ghost may have moved since the last frame was drawn: draw them where
     // they stand now, each without its children.
@@ -986,6 +1022,7 @@ void GameLayer::forgetDrag() {
     if (touchState == 1 || touchState == 2) {
         rangeNode->setVisible(false);
     }
+    placementPreview = false;
     pendingTouch = nullptr;
     show(snapshot, false);
     infoLayer->setVisible(true);
@@ -993,6 +1030,18 @@ void GameLayer::forgetDrag() {
 }
 
 // ---- helpers ----
+
+void GameLayer::setNextLevelText(const std::string& text) {
+    if (lblNextLevel == nullptr) {
+        return;
+    }
+    lblNextLevel->setString(text);
+    // The button is narrowed on the narrow screen; the caption shrinks, evenly, to stay inside
+    // its straight part rather than spill over the rounded ends.
+    const float room = btnNextLevel->getContentSize().width * btnNextLevel->getScaleX() * kNextLevelRoom;
+    const float width = lblNextLevel->getContentSize().width;
+    lblNextLevel->setScale(width > room && room > 0 ? room / width : 1.0f);
+}
 
 void GameLayer::showSellHint() {
     setText(lblSellHint, kSellHint);

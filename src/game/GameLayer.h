@@ -23,6 +23,7 @@ class Touch;
 } // namespace eng
 
 class Board;
+class RoutePreview;
 class Snapshot;
 class TowerComponent;
 class WaveViewer;
@@ -87,6 +88,10 @@ class GameLayer : public eng::Layer {
     void onClose();
     // Back from the background: rebuild the render target and pause a running game behind the menu.
     void onResume();
+    // Whether the current routes stay drawn during play (a desktop key turns it on and off); off
+    // at start. A placement being dragged shows its own routes either way.
+    void setRoutesKept(bool kept) { routesKept = kept; }
+    bool isRoutesKept() const { return routesKept; }
 
     // Read access for the driver's dump and the tests.
     int getMode() const { return mode; }
@@ -106,6 +111,7 @@ class GameLayer : public eng::Layer {
     float getSoldTime() const { return soldTime; }
     Board* getBoard() const { return board; }
     WaveViewer* getWaveViewer() const { return waveViewer; }
+    RoutePreview* getRoutePreview() const { return routePreview; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
     Snapshot* getSnapshot() const { return snapshot; }
     eng::RenderTexture* getRenderTexture() const { return renderTexture; }
@@ -162,6 +168,10 @@ class GameLayer : public eng::Layer {
     void doubleTapStep(float dt);
     void snapshotStep();
     void lastCreepsGoneStep();
+    // The routes on the board: the dragged placement's, else the current ones when kept or when a
+    // placed tower is selected, else none.
+    void routeStep();
+    void previewPlacement();
 
     // Touch-down cases.
     void touchBoard(eng::Touch* touch, const eng::Vec2& p);
@@ -176,6 +186,8 @@ class GameLayer : public eng::Layer {
     // The sale price of a placed tower at the given level in the hint; hides "Sold!".
     void showSaleOf(const TowerComponent& tower, int level);
     void showSellHint();
+    // The Next Level caption, made to fit the button as the layout scales it.
+    void setNextLevelText(const std::string& text);
     void replacePanel(eng::Node* panel);
     void showPalettePanel();
     // Whether a kill or escape just now ends the game: every wave queued and released, and the
@@ -218,6 +230,9 @@ class GameLayer : public eng::Layer {
     eng::MenuItemSprite* btnPause = nullptr;
     eng::RenderTexture* renderTexture = nullptr; // held in the snapshot's subtree
     Snapshot* snapshot = nullptr;
+    RoutePreview* routePreview = nullptr; // child of the board, under its walls and sprites
+    bool placementPreview = false;        // the routes drawn are those of the spot being dragged over
+    bool routesKept = false;
 
     int mode = 0; // 0 before the first choice, 1 Easy, 2 Medium, 3 Hard
     float countdown = 0;
