@@ -52,8 +52,8 @@ class GameLayer : public eng::Layer {
     // generator's state. Only while a game is in progress.
     void encodeGame(eng::ByteWriter& out) const;
     // Takes back a game encodeGame wrote, in place of the current one, and pauses it; false with
-    // the reason when payload is not such a game (the screen is then as before the first game and
-    // the random generator as before the call).
+    // the reason when payload is not such a game: the board is then empty as before the first
+    // game, the counters and the random generator are as before the call.
     [[nodiscard]] bool decodeGame(std::string_view payload, std::string& why);
     // True once this layer brought back a saved game.
     bool getIsRestored() const { return restored; }
