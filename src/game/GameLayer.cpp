@@ -20,6 +20,7 @@
 
 #include "board/Board.h"
 #include "board/DrawBoder.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/PopupChooseMode.h"
 #include "dialogs/PopupHelp.h"
 #include "dialogs/PopupMenu.h"
@@ -1159,6 +1160,19 @@ bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
         return false;
     }
 
+    // The dialogs of the game taken back's place (a result, a menu) go with it.
+    std::vector<eng::Node*> open;
+    for (eng::Node* child : getChildren()) {
+        const std::vector<std::string>& names = dialogs::dialogNames();
+        if (std::find(names.begin(), names.end(), child->getName()) != names.end()) {
+            open.push_back(child);
+        }
+    }
+    for (eng::Node* dialog : open) {
+        dialog->retain();
+        dialog->autorelease();
+        dialog->removeFromParent();
+    }
     mode = savedMode;
     countdown = savedCountdown;
     lives = savedLives;

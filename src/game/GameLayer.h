@@ -51,7 +51,8 @@ class GameLayer : public eng::Layer {
     // The game in progress as a saved game's payload: these counters, the board, the random
     // generator's state. Only while a game is in progress.
     void encodeGame(eng::ByteWriter& out) const;
-    // Takes back a game encodeGame wrote, in place of the current one, and pauses it; false with
+    // Takes back a game encodeGame wrote, in place of the current one (whose dialogs close), and
+    // pauses it; false with
     // the reason when payload is not such a game: the board is then empty as before the first
     // game, the counters and the random generator are as before the call.
     [[nodiscard]] bool decodeGame(std::string_view payload, std::string& why);

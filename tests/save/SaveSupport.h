@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/DumpFields.h"
+
 namespace savetest {
+
+using dumpfields::comparable;
+using dumpfields::field;
 
 // Game-layer points of the 1920 x 1080 screen (screen type 0); dialogs sit at (90, 90).
 inline const char* const kHelpNext = "1005 214";
@@ -25,13 +30,6 @@ int runProgram(const std::string& dataDir, const std::string& script, unsigned s
                const std::string& extraFlags = "");
 // The one-line JSON objects of out, in order.
 std::vector<std::string> dumpLines(const std::string& out);
-// The dump without the fields that differ between two processes playing the same game: the frame
-// number, whether the game was restored, what happened since the previous dump, and the
-// selection (a tower or creep picked, its panel and sale hint), which a restored game does not keep.
-std::string comparable(const std::string& dump);
-// The raw text of a top-level member of a one-line JSON object, "" when absent.
-std::string field(const std::string& json, const std::string& name);
-
 std::string makeTempDir();
 void removeDir(const std::string& dir);
 // Copies the regular files of from into to (created when missing).
