@@ -391,7 +391,7 @@ void GameLayer::onChooseMode(int m) {
     cellFrame->setVisible(true);
     resultShown = false;
     // The new game replaces the saved one at once (a New Game or a Replay).
-    saveGame();
+    writeGame(false);
 }
 
 void GameLayer::updateGold() {
@@ -501,7 +501,8 @@ void GameLayer::saveStep(float dt) {
         }
     }
     if (saveWanted) {
-        saveGame();
+        // The disk's part goes to the saved game's own thread: the frame pays for the record.
+        writeGame(false);
     }
 }
 
@@ -1090,6 +1091,10 @@ constexpr size_t kMaxLabelText = 64;
 } // namespace
 
 bool GameLayer::saveGame() {
+    return writeGame(true);
+}
+
+bool GameLayer::writeGame(bool waitForDisk) {
     saveWanted = false;
     if (!savedGame || mode == 0 || resultShown || isClosed) {
         return false;
@@ -1097,7 +1102,11 @@ bool GameLayer::saveGame() {
     playSinceSave = 0;
     eng::ByteWriter out;
     encodeGame(out);
-    return savedGame->write(out.bytes());
+    if (waitForDisk) {
+        return savedGame->write(out.bytes());
+    }
+    savedGame->writeSoon(out.bytes());
+    return true;
 }
 
 void GameLayer::encodeGame(eng::ByteWriter& out) const {

@@ -45,8 +45,9 @@ class GameLayer : public eng::Layer {
     ~GameLayer() override;
     bool init() override;
 
-    // Writes the game in progress to the saved game (nothing before the first game, after its
-    // result or without a saved game); false when nothing was written.
+    // Writes the game in progress to the saved game and returns once it is on disk (nothing before
+    // the first game, after its result or without a saved game); false when nothing was written.
+    // For the ways out of a game: the background, a quit.
     bool saveGame();
     // The game in progress as a saved game's payload: these counters, the board, the random
     // generator's state. Only while a game is in progress.
@@ -184,6 +185,10 @@ class GameLayer : public eng::Layer {
     void openFirstRunDialogs();
     // The saved game at start: true when it was brought back; a file that cannot be is set aside.
     bool restoreSavedGame();
+
+    // The game in progress to the saved game, now or by its writer thread; false when nothing
+    // is to be written (or, waiting, when the write failed).
+    bool writeGame(bool waitForDisk);
 
     // Per-frame steps.
     void saveStep(float dt);

@@ -21,6 +21,19 @@ constexpr uint32_t kMaxPayload = 64u << 20;
 
 SavedGame::SavedGame(std::string folder) : folder(std::move(folder)) {}
 
+SavedGame::~SavedGame() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return !pending && !writing; });
+        stopping = true;
+    }
+    wake.notify_all();
+    if (writer.joinable()) {
+        writer.join();
+    }
+    reportFailure();
+}
+
 std::string SavedGame::getPath() const {
     if (folder.empty()) {
         return kFileName;
@@ -86,15 +99,74 @@ SavedGame::Read SavedGame::read(std::string& bytes, std::string& why) const {
 }
 
 bool SavedGame::write(std::string_view payload) {
-    std::string failure;
-    if (!eng::AtomicFile::write(folder, kFileName, wrap(payload), failure)) {
-        eng::log("Saved game not written: %s", failure.c_str());
-        return false;
+    writeSoon(std::string(payload));
+    return flush();
+}
+
+void SavedGame::writeSoon(std::string payload) {
+    reportFailure();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending = std::move(payload);
+        if (!writer.joinable()) {
+            writer = std::thread([this] { runWriter(); });
+        }
     }
-    return true;
+    wake.notify_one();
+}
+
+bool SavedGame::flush() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return !pending && !writing; });
+    }
+    return reportFailure();
+}
+
+bool SavedGame::reportFailure() {
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        text.swap(failure);
+    }
+    if (text.empty()) {
+        return true;
+    }
+    eng::log("Saved game not written: %s", text.c_str());
+    return false;
+}
+
+void SavedGame::runWriter() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return pending.has_value() || stopping; });
+        if (!pending) {
+            return; // stopping, with nothing left to write
+        }
+        std::string payload = std::move(*pending);
+        pending.reset();
+        writing = true;
+        lock.unlock();
+        std::string why;
+        const bool written = eng::AtomicFile::write(folder, kFileName, wrap(payload), why);
+        lock.lock();
+        writing = false;
+        if (!written) {
+            failure = why;
+        }
+        if (!pending) {
+            idle.notify_all();
+        }
+    }
 }
 
 void SavedGame::remove() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        pending.reset();
+        idle.wait(lock, [this] { return !writing; });
+    }
+    idle.notify_all();
     std::error_code ec;
     std::filesystem::remove(getPath(), ec);
 }

@@ -2,11 +2,16 @@
 // The game in progress on disk: one file in the data folder, replaced whole in one step by
 // engine/AtomicFile, in a versioned format with a checksum (magic, version, payload length,
 // CRC-32 of the payload, payload). The game layer owns one and writes its own state as the
-// payload; this class only keeps the file: read, write, remove, move aside.
+// payload; this class only keeps the file: read, write, remove, move aside. Saves during play go
+// to a writer thread of its own, so a frame pays for the record, not for the disk.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 class SavedGame {
   public:
@@ -17,6 +22,10 @@ class SavedGame {
     static constexpr uint32_t kVersion = 1;
 
     explicit SavedGame(std::string folder);
+    // Waits for the save handed over last, then stops the writer.
+    ~SavedGame();
+    SavedGame(const SavedGame&) = delete;
+    SavedGame& operator=(const SavedGame&) = delete;
 
     // payload in the header.
     static std::string wrap(std::string_view payload);
@@ -28,9 +37,16 @@ class SavedGame {
     // The whole file into bytes; MISSING when there is none, UNREADABLE (why says how) when it
     // exists but cannot be read.
     Read read(std::string& bytes, std::string& why) const;
-    // Replaces the file with wrap(payload); false with one log line when it could not.
+    // Replaces the file with wrap(payload) and returns once it is on disk; false with one log
+    // line when it could not.
     bool write(std::string_view payload);
-    // Deletes the file, if any (a finished game).
+    // Hands payload to the writer thread and returns at once; a payload not yet started is
+    // replaced by a later one (only the newest game matters). A failure is logged by the next call.
+    void writeSoon(std::string payload);
+    // Returns once everything handed over is on disk or has failed; false after a failure.
+    bool flush();
+    // Deletes the file, if any (a finished game); a save handed over before is dropped or waited
+    // for, so it cannot bring the file back.
     void remove();
     // Renames the file out of the way with one log line giving why, so the next start does not
     // meet it again and it can still be looked at.
@@ -38,5 +54,17 @@ class SavedGame {
     std::string getPath() const;
 
   private:
+    void runWriter();
+    // Logs a failure the writer thread met; main thread.
+    bool reportFailure();
+
     std::string folder;
+    std::mutex mutex;
+    std::condition_variable wake; // a payload is pending, or the writer must stop
+    std::condition_variable idle; // nothing pending and nothing being written
+    std::optional<std::string> pending;
+    bool writing = false;
+    bool stopping = false;
+    std::string failure; // what the writer thread met, until reported
+    std::thread writer;  // started on the first writeSoon
 };
