@@ -177,6 +177,38 @@ TEST_F(StartWithSavedGame, AFinishedGameTakesItsSavedGameAway) {
     EXPECT_EQ(field(startIn(dir), "dialogs"), R"(["PopupChooseMode"])") << "a later start is a first run";
 }
 
+// The runs below end without a background or a quit: what comes back is the last save made
+// during play.
+TEST_F(StartWithSavedGame, ALevelCalledEarlyIsSavedAtTheStartOfTheNextFrame) {
+    const std::string dir = root + "/level";
+    std::filesystem::create_directories(dir);
+    std::string out;
+    ASSERT_EQ(runProgram(dir,
+                         kOpen + "tap " + chooserButton(1) + "\nframes 1\ntap " + kPlay +
+                             "\nframes 30\ntap " + kNextLevel + "\nframes 5\n",
+                         4, out),
+              0);
+    const std::string dump = startIn(dir);
+    EXPECT_EQ(field(dump, "restored"), "true");
+    EXPECT_EQ(field(dump, "level"), "2");
+    EXPECT_EQ(field(dump, "countdown"), "36") << "saved before that frame's countdown step";
+}
+
+TEST_F(StartWithSavedGame, PlayIsSavedEveryTenSeconds) {
+    const std::string dir = root + "/ten";
+    std::filesystem::create_directories(dir);
+    std::string out;
+    // 100 paused frames, then 400 frames of play: one save at 10 s of play, none at the end.
+    ASSERT_EQ(runProgram(dir,
+                         kOpen + "tap " + chooserButton(1) + "\nframes 100\ntap " + kPlay + "\nframes 400\n",
+                         4, out),
+              0);
+    const std::string dump = startIn(dir);
+    EXPECT_EQ(field(dump, "restored"), "true");
+    const double countdown = std::stod(field(dump, "countdown"));
+    EXPECT_NEAR(countdown, 35.99 - 10.0, 0.05) << "the game as it stood after 10 s of play";
+}
+
 TEST_F(StartWithSavedGame, ANewGameReplacesTheSavedOne) {
     const std::string dir = folderWith("new", saved);
     std::string out;
