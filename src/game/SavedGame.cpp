@@ -85,6 +85,12 @@ SavedGame::Read SavedGame::read(std::string& bytes, std::string& why) const {
     if (!std::filesystem::exists(path, ec)) {
         return Read::MISSING;
     }
+    // Not read at all when it could not be one: a huge file would only fill the memory.
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kHeaderSize + kMaxPayload) {
+        why = "larger than any saved game";
+        return Read::UNREADABLE;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         why = "cannot be opened";
