@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/Audio.h"
+#include "engine/ByteStream.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -18,6 +20,7 @@
 
 #include "board/Board.h"
 #include "board/DrawBoder.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/PopupChooseMode.h"
 #include "dialogs/PopupHelp.h"
 #include "dialogs/PopupMenu.h"
@@ -28,6 +31,7 @@
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
 #include "game/RoutePreview.h"
+#include "game/SavedGame.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
 #include "panels/EnemyInfo.h"
@@ -145,8 +149,9 @@ int costOf(int type, int level) {
 
 } // namespace
 
-GameLayer* GameLayer::create() {
+GameLayer* GameLayer::create(std::unique_ptr<SavedGame> savedGame) {
     auto* layer = new GameLayer();
+    layer->savedGame = std::move(savedGame);
     if (layer->init()) {
         layer->autorelease();
         return layer;
@@ -154,6 +159,8 @@ GameLayer* GameLayer::create() {
     delete layer;
     return nullptr;
 }
+
+GameLayer::~GameLayer() = default;
 
 bool GameLayer::init() {
     if (!eng::Layer::init()) {
@@ -200,15 +207,22 @@ bool GameLayer::init() {
     showPalettePanel();
     buildMarkers();
 
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
-        addChild(chooser);
-        chooser->setPosition(90, 90);
-    }
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     renderTexture =
         eng::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
     if (snapshot != nullptr) {
         snapshot->setRenderTexture(renderTexture);
+    }
+    if (!restoreSavedGame()) {
+        openFirstRunDialogs();
+    }
+    return true;
+}
+
+void GameLayer::openFirstRunDialogs() {
+    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
+        addChild(chooser);
+        chooser->setPosition(90, 90);
     }
     if (!eng::UserDefault::getInstance().getBoolForKey("readhelp", false)) {
         if (auto* help = PopupHelp::create()) {
@@ -216,7 +230,6 @@ bool GameLayer::init() {
             help->setPosition(90, 90);
         }
     }
-    return true;
 }
 
 void GameLayer::buildTopBar() {
@@ -384,6 +397,8 @@ void GameLayer::onChooseMode(int m) {
     isClosed = false;
     cellFrame->setVisible(true);
     resultShown = false;
+    // The new game replaces the saved one at once (a New Game or a Replay).
+    writeGame(false);
 }
 
 void GameLayer::updateGold() {
@@ -453,6 +468,11 @@ void GameLayer::showResult(bool win) {
     }
     resultShown = true;
     pauseGame();
+    // A finished game is not brought back.
+    saveWanted = false;
+    if (savedGame) {
+        savedGame->remove();
+    }
     auto replay = [this]() { onReplay(); };
     auto newGame = [this]() { onNewGame(); };
     auto close = [this]() { onClose(); };
@@ -468,6 +488,7 @@ void GameLayer::showResult(bool win) {
 // ---- per frame ----
 
 void GameLayer::update(float dt) {
+    saveStep(dt);
     if (!GameConfig::getInstance()->isPause()) {
         countdownStep(dt);
     }
@@ -476,6 +497,21 @@ void GameLayer::update(float dt) {
     snapshotStep();
     lastCreepsGoneStep();
     routeStep();
+}
+
+void GameLayer::saveStep(float dt) {
+    // This layer's step is the first of a frame: a save here holds the state between two frames,
+    // which is where a restored game starts again.
+    if (!GameConfig::getInstance()->isPause() && mode != 0 && !resultShown) {
+        playSinceSave += dt;
+        if (playSinceSave >= kSaveInterval) {
+            saveWanted = true;
+        }
+    }
+    if (saveWanted) {
+        // The disk's part goes to the saved game's own thread: the frame pays for the record.
+        writeGame(false);
+    }
 }
 
 void GameLayer::countdownStep(float dt) {
@@ -494,6 +530,7 @@ void GameLayer::countdownStep(float dt) {
                 }
                 setText(lblLevel, eng::format("%d", board->getLevel()));
                 countdown = mode == 1 ? 36 : 31;
+                saveWanted = true; // at the next frame's start, once this frame is whole
             }
         } else {
             setText(lblCountdown, eng::format("%d", after));
@@ -898,6 +935,7 @@ void GameLayer::menuNextLvCallback(eng::Ref*) {
         score += static_cast<int>(countdown + countdown);
         setText(lblScore, eng::format("%d", score));
         countdown = mode == 1 ? 36 : 31;
+        saveWanted = true;
     }
     sendTap("Next Lv");
 }
@@ -1092,4 +1130,160 @@ std::string GameLayer::getSellHintText() const {
 }
 std::string GameLayer::getSoldText() const {
     return textOf(lblSold);
+}
+
+// ---- saved game ----
+
+namespace {
+// Label texts kept in a saved game are short numbers and words; anything longer is damage.
+constexpr size_t kMaxLabelText = 64;
+} // namespace
+
+bool GameLayer::saveGame() {
+    return writeGame(true);
+}
+
+bool GameLayer::writeGame(bool waitForDisk) {
+    saveWanted = false;
+    if (!savedGame || mode == 0 || resultShown || isClosed) {
+        return false;
+    }
+    playSinceSave = 0;
+    eng::ByteWriter out;
+    encodeGame(out);
+    if (waitForDisk) {
+        return savedGame->write(out.bytes());
+    }
+    savedGame->writeSoon(out.bytes());
+    return true;
+}
+
+void GameLayer::encodeGame(eng::ByteWriter& out) const {
+    out.i32(mode);
+    out.f32(countdown);
+    out.i32(lives);
+    out.i32(gold);
+    out.i32(score);
+    out.i32(weaponSelected);
+    // The countdown and next-level labels change only when the whole seconds do, so they are
+    // not a function of the countdown: keep what they show.
+    out.text(textOf(lblCountdown));
+    out.text(textOf(lblNextLevel));
+    out.boolean(btnNextLevel->isEnabled());
+    out.boolean(waveViewer != nullptr);
+    // The board first: it sets the mode's waves, which the strip's record is checked against.
+    board->saveGame(out);
+    if (waveViewer != nullptr) {
+        waveViewer->save(out);
+    }
+    out.text(eng::randomState());
+}
+
+bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
+    eng::ByteReader in(payload);
+    const int savedMode = in.intIn(1, 3, "mode");
+    const float savedCountdown = in.f32();
+    in.expect(savedCountdown >= 0 && savedCountdown < 37, "countdown out of range");
+    // A game with no life left has ended and is never saved.
+    const int savedLives = in.intIn(1, 20, "lives");
+    const int savedGold = in.i32();
+    const int savedScore = in.i32();
+    const int savedWeapon = in.intIn(0, 5, "selected tower");
+    const std::string countdownText(in.text(kMaxLabelText));
+    const std::string nextLevelText(in.text(kMaxLabelText));
+    const bool nextLevelEnabled = in.boolean();
+    const bool hasViewer = in.boolean();
+    in.expect(hasViewer == (waveViewer != nullptr), "wave strip differs from the screen's");
+    if (!in.ok()) {
+        why = in.error();
+        return false;
+    }
+    // Rebuilding the entities draws from the generator (turret angles): put it back on failure.
+    const std::string randomBefore = eng::randomState();
+    board->restoreGame(in);
+    in.expect(board->getMode() == savedMode, "board mode differs from the game's");
+    if (waveViewer != nullptr && in.ok()) {
+        waveViewer->restore(in);
+    }
+    const std::string_view randomText = in.text(1u << 16);
+    in.expect(eng::setRandomState(randomText), "random generator state unreadable");
+    in.expect(in.remaining() == 0, "bytes after the end of the game");
+    if (!in.ok()) {
+        why = in.error();
+        board->clearGame();
+        if (waveViewer != nullptr) {
+            waveViewer->initWaves(0);
+        }
+        (void)eng::setRandomState(randomBefore);
+        return false;
+    }
+
+    // The dialogs of the game taken back's place (a result, a menu) go with it.
+    std::vector<eng::Node*> open;
+    for (eng::Node* child : getChildren()) {
+        const std::vector<std::string>& names = dialogs::dialogNames();
+        if (std::find(names.begin(), names.end(), child->getName()) != names.end()) {
+            open.push_back(child);
+        }
+    }
+    for (eng::Node* dialog : open) {
+        dialog->retain();
+        dialog->autorelease();
+        dialog->removeFromParent();
+    }
+    mode = savedMode;
+    countdown = savedCountdown;
+    lives = savedLives;
+    gold = savedGold;
+    score = savedScore;
+    weaponSelected = savedWeapon;
+    setText(lblCountdown, countdownText);
+    setText(lblLives, eng::format("%d", lives));
+    updateGold();
+    setText(lblLevel, eng::format("%d", board->getLevel()));
+    setText(lblScore, eng::format("%d", score));
+    setText(lblNextLevel, nextLevelText);
+    btnNextLevel->setEnabled(nextLevelEnabled);
+    pauseGame();
+    rangeNode->clear();
+    rangeNode->setVisible(false);
+    showPalettePanel();
+    setWeaponFrameAt(weaponSelected);
+    btnSell->setVisible(false);
+    showSellHint();
+    entitySelected = -1;
+    forgetDrag();
+    touchState = 0;
+    isClosed = false;
+    cellFrame->setVisible(true);
+    resultShown = false;
+    playSinceSave = 0;
+    saveWanted = false;
+    return true;
+}
+
+bool GameLayer::restoreSavedGame() {
+    if (!savedGame) {
+        return false;
+    }
+    std::string bytes;
+    std::string why;
+    switch (savedGame->read(bytes, why)) {
+    case SavedGame::Read::MISSING:
+        return false;
+    case SavedGame::Read::UNREADABLE:
+        savedGame->moveAside(why);
+        return false;
+    case SavedGame::Read::FOUND:
+        break;
+    }
+    std::string_view payload;
+    if (!SavedGame::unwrap(bytes, payload, why) || !decodeGame(payload, why)) {
+        savedGame->moveAside(why);
+        return false;
+    }
+    restored = true;
+    // As after a return from the background: paused behind the pause menu.
+    openPauseMenu();
+    return true;
 }

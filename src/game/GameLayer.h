@@ -7,12 +7,16 @@
 // owns every node, the fields are non-owning pointers.
 
 #include <array>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
 namespace eng {
+class ByteReader;
+class ByteWriter;
 class DrawNode;
 class Label;
 class Menu;
@@ -24,6 +28,7 @@ class Touch;
 
 class Board;
 class RoutePreview;
+class SavedGame;
 class Snapshot;
 class TowerComponent;
 class WaveViewer;
@@ -34,9 +39,29 @@ class GameLayer : public eng::Layer {
     static const eng::Rect rcBoard;    // the buildable interior of the grid, layer coordinates
     static const eng::Rect rcSellArea; // drop zone for selling, around the sell hint and button
 
-    // None when set-up fails.
-    static GameLayer* create();
+    // None when set-up fails. Without a saved game the layer neither saves nor restores; with
+    // one it brings back the game found there (paused behind the pause menu, no help, no
+    // chooser) and keeps it saved while it runs.
+    static GameLayer* create(std::unique_ptr<SavedGame> savedGame = nullptr);
+    ~GameLayer() override;
     bool init() override;
+
+    // Writes the game in progress to the saved game and returns once it is on disk (nothing before
+    // the first game, after its result or without a saved game); false when nothing was written.
+    // For the ways out of a game: the background, a quit.
+    bool saveGame();
+    // The game in progress as a saved game's payload: these counters, the board, the random
+    // generator's state. Only while a game is in progress.
+    void encodeGame(eng::ByteWriter& out) const;
+    // Takes back a game encodeGame wrote, in place of the current one (whose dialogs close), and
+    // pauses it; false with
+    // the reason when payload is not such a game: the board is then empty as before the first
+    // game, the counters and the random generator are as before the call.
+    [[nodiscard]] bool decodeGame(std::string_view payload, std::string& why);
+    // True once this layer brought back a saved game.
+    bool getIsRestored() const { return restored; }
+    // Seconds of play between two saves of a running game.
+    static constexpr float kSaveInterval = 10.0f;
 
     // Starts a new game, paused, in mode 1 Easy, 2 Medium or 3 Hard.
     void onChooseMode(int mode);
@@ -162,7 +187,17 @@ class GameLayer : public eng::Layer {
     void layoutForScreenType();
     void buildMarkers();
 
+    // The chooser, and the help pages until they are read: a first start.
+    void openFirstRunDialogs();
+    // The saved game at start: true when it was brought back; a file that cannot be is set aside.
+    bool restoreSavedGame();
+
+    // The game in progress to the saved game, now or by its writer thread; false when nothing
+    // is to be written (or, waiting, when the write failed).
+    bool writeGame(bool waitForDisk);
+
     // Per-frame steps.
+    void saveStep(float dt);
     void countdownStep(float dt);
     void soldStep(float dt);
     void doubleTapStep(float dt);
@@ -253,4 +288,9 @@ class GameLayer : public eng::Layer {
     bool isResumed = false;
     float soldTime = 0;
     bool resultShown = false; // the win or lose dialog of this game has been opened
+
+    std::unique_ptr<SavedGame> savedGame; // none: this layer neither saves nor restores
+    bool restored = false;
+    bool saveWanted = false; // a save at the start of the next frame, between two steps
+    float playSinceSave = 0; // seconds of play since the last save
 };
