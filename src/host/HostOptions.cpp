@@ -146,5 +146,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             return false;
         }
     }
+    if (options.autoplay != 0) {
+        // The built-in player plays a game of its own: a player's saved game is neither taken up
+        // nor replaced, and copies playing at once on one folder do not take each other's games.
+        options.savedGame = false;
+    }
     return true;
 }
