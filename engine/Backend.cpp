@@ -318,6 +318,8 @@ HostKey hostKeyOf(SDL_Keycode key) {
         return HostKey::F11;
     case SDLK_f:
         return HostKey::F;
+    case SDLK_r:
+        return HostKey::R;
     default:
         return HostKey::OTHER;
     }

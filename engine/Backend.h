@@ -20,7 +20,7 @@ class Application;
 // Which renderer draws a headless screen. AUTO: OpenGL ES when it starts, else software.
 enum class HeadlessRenderer { AUTO, SOFTWARE, GLES };
 
-enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, ESCAPE, F11, F, OTHER };
+enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, ESCAPE, F11, F, R, OTHER };
 
 class Backend {
   public:

@@ -77,7 +77,7 @@ bool PopupWinLose::init() {
     dialogs::addLabel(background, "New Game", kBoldFont, 42, dialogs::kRightButtonPosition);
     const bool win = isWin();
     dialogs::addLabel(background, win ? "You Win!" : "Level Failed!", kBoldFont, 60, dialogs::kTitlePosition);
-    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give-up. Try again!", kBoldFont, 60,
+    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give up. Try again!", kBoldFont, 60,
                       {587, 714}, dialogs::kBlackText);
     dialogs::playEffect(win ? "sound/sound_21.mp3" : "sound/sound_18.mp3");
 

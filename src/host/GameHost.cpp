@@ -98,6 +98,7 @@ bool GameHost::start(std::string& error) {
         platformLog = std::make_unique<PlatformLog>(dataDir);
     }
     started = true;
+    application.setSavedGameEnabled(options.savedGame);
     if (!application.applicationDidFinishLaunching()) {
         error = "the application did not launch";
         return false;
@@ -140,6 +141,9 @@ void GameHost::enterBackground() {
 }
 void GameHost::enterForeground() {
     application.applicationWillEnterForeground();
+}
+void GameHost::saveGameInProgress() {
+    application.saveGameInProgress();
 }
 
 GameLayer* GameHost::getGameLayer() const {

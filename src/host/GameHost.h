@@ -45,6 +45,8 @@ class GameHost {
 
     void enterBackground();
     void enterForeground();
+    // Saves the game in progress (the host is about to end: quit, window closed, signal).
+    void saveGameInProgress();
     // The game screen, or none while loading.
     GameLayer* getGameLayer() const;
     // "loading" or "game".

@@ -49,7 +49,7 @@ int parseMode(const std::string& text) {
 const char* hostUsage() {
     return "usage: veltrane [--headless] [--size WxH] [--seed N] [--data-dir DIR] [--assets DIR]\n"
            "                [--script FILE|-] [--frames N] [--dt SECONDS] [--screenshot FILE.png]\n"
-           "                [--autoplay easy|medium|hard] [--no-render] [--no-jvm]\n";
+           "                [--autoplay easy|medium|hard] [--no-render] [--no-jvm] [--no-saved-game]\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
@@ -70,6 +70,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.noJvm = true;
         } else if (flag == "--no-render") {
             options.render = false;
+        } else if (flag == "--no-saved-game") {
+            options.savedGame = false;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--size") {
@@ -143,6 +145,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             error = "unknown option '" + flag + "'";
             return false;
         }
+    }
+    if (options.autoplay != 0) {
+        // The built-in player plays a game of its own: a player's saved game is neither taken up
+        // nor replaced, and copies playing at once on one folder do not take each other's games.
+        options.savedGame = false;
     }
     return true;
 }

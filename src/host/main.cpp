@@ -60,7 +60,15 @@ int main(int argc, char** argv) {
     }
     if (options.headless) {
         HeadlessDriver driver(host);
-        return driver.run();
+        int status = driver.run();
+        // A script's end is not a quit; the quit dialog's Yes is.
+        if (eng::Director::getInstance()->isEnded()) {
+            host.saveGameInProgress();
+        }
+        return status;
     }
-    return runWindowLoop(host);
+    int status = runWindowLoop(host);
+    // However the loop ended (the quit dialog, the window closed), the game in progress stays.
+    host.saveGameInProgress();
+    return status;
 }
