@@ -111,6 +111,15 @@ bool SavedGame::write(std::string_view payload) {
 
 void SavedGame::writeSoon(std::string payload) {
     reportFailure();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The single-threaded browser build has no writer thread; its disk is memory, written at once.
+    std::string why;
+    if (!eng::AtomicFile::write(folder, kFileName, wrap(payload), why)) {
+        std::lock_guard<std::mutex> lock(mutex);
+        failure = why;
+    }
+    return;
+#endif
     {
         std::lock_guard<std::mutex> lock(mutex);
         pending = std::move(payload);

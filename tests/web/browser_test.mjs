@@ -1,7 +1,7 @@
 // Plays the browser build in headless Chromium through real mouse and touch events: walks the
 // help, chooses Easy, drags a tower onto the board with a finger, presses Play with the mouse,
 // checks the game's own dump, takes a screenshot, then reloads and checks that what the player
-// did was kept (help read, settings, the platform calls recorded).
+// did was kept (help read, settings, the game in progress).
 //
 // node browser_test.mjs SITE_DIR [SCREENSHOT.png]
 
@@ -180,8 +180,10 @@ try {
   state = await dump(page);
   check(state.store.readhelp === true && state.store.sound === false, 'the store came back from IndexedDB');
   check(state.settings.sound === false, 'the game starts with the stored setting');
-  check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode']),
-        `after a reload only the chooser shows (${JSON.stringify(state.dialogs)})`);
+  check(state.restored === true && state.mode === 1 && state.towers.length === 1,
+        `the game in progress came back from IndexedDB (restored ${state.restored}, ${state.towers.length} towers)`);
+  check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupMenu']),
+        `it waits behind the pause menu, no help, no chooser (${JSON.stringify(state.dialogs)})`);
 
   const errors = consoleLines.filter((line) => /page error|Uncaught|RuntimeError|Aborted/.test(line));
   check(errors.length === 0, `no script errors (${errors.join(' | ')})`);
