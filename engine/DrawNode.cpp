@@ -29,15 +29,20 @@ DrawNode* DrawNode::create() {
 }
 
 void DrawNode::clear() {
-    shapes.clear();
+    if (!shapes.empty()) {
+        shapes.clear();
+        markChanged();
+    }
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     shapes.push_back({Shape::RECT, origin, destination, 0, color});
+    markChanged();
 }
 
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     shapes.push_back({Shape::DOT, centre, {}, radius, color});
+    markChanged();
 }
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {

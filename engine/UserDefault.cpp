@@ -308,4 +308,8 @@ bool UserDefault::flush() {
     return true;
 }
 
+bool UserDefault::flushPending() {
+    return !dirty || flush();
+}
+
 } // namespace eng

@@ -40,6 +40,9 @@ class UserDefault {
     // Writes the file (the setters already do; kept for callers that batch). False, with one log
     // line, when it cannot be written; the old file then stays as it was.
     bool flush();
+    // Writes the file only when it lags behind the values in memory (an earlier write failed);
+    // true when nothing is left unwritten. Never writes a store that was not changed.
+    bool flushPending();
 
     const std::map<std::string, Value>& getAll() const;
     std::string getFilePath() const;

@@ -44,14 +44,14 @@ bool HeadlessDriver::runScript(std::istream& in, std::string& error) {
     ScriptReader reader(in);
     ScriptCommand command;
     error.clear();
-    while (reader.next(command, error)) {
+    while (!host.stopRequested() && reader.next(command, error)) {
         execute(command);
     }
     return error.empty();
 }
 
 void HeadlessDriver::runFrames(long long count) {
-    for (long long i = 0; i < count; ++i) {
+    for (long long i = 0; i < count && !host.stopRequested(); ++i) {
         host.frame(dt);
     }
 }
@@ -68,7 +68,7 @@ void HeadlessDriver::execute(const ScriptCommand& command) {
         dt = command.x;
         break;
     case ScriptCommand::UNTIL_GAME:
-        for (long long i = 0; i < command.count && host.sceneName() != "game"; ++i) {
+        for (long long i = 0; i < command.count && host.sceneName() != "game" && !host.stopRequested(); ++i) {
             host.frame(dt);
         }
         break;

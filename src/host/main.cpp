@@ -10,6 +10,7 @@
 #include "host/GameHost.h"
 #include "host/HeadlessDriver.h"
 #include "host/HostOptions.h"
+#include "host/StopSignal.h"
 #include "host/WindowLoop.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         std::printf("%s", hostUsage());
         return 0;
     }
+    // Before SDL starts, so that it leaves SIGINT and SIGTERM to the host.
+    StopSignal::install();
     GameHost host(options);
     if (!host.start(error)) {
         std::fprintf(stderr, "veltrane: %s\n", error.c_str());
@@ -45,11 +48,17 @@ int main(int argc, char** argv) {
         if (!options.screenshot.empty() && !host.saveScreenshot(options.screenshot)) {
             std::fprintf(stderr, "could not write screenshot '%s'\n", options.screenshot.c_str());
         }
-        return 0;
+        host.shutdown();
+        return StopSignal::exitStatus();
     }
+    int status = 0;
     if (options.headless) {
         HeadlessDriver driver(host);
-        return driver.run();
+        status = driver.run();
+    } else {
+        status = runWindowLoop(host);
     }
-    return runWindowLoop(host);
+    host.shutdown();
+    // A stop signal decides the status, whatever the run had come to.
+    return StopSignal::received() != 0 ? StopSignal::exitStatus() : status;
 }
