@@ -7,9 +7,17 @@ namespace eng {
 Letterbox::Letterbox(int frameW, int frameH, int outputW, int outputH, int windowW, int windowH)
     : frameWide(std::max(1, frameW)), frameHigh(std::max(1, frameH)), outputWide(std::max(1, outputW)),
       outputHigh(std::max(1, outputH)), windowWide(std::max(1, windowW)), windowHigh(std::max(1, windowH)) {
-    const float fit = std::min(float(outputWide) / frameWide, float(outputHigh) / frameHigh);
-    w = std::max(1, static_cast<int>(frameWide * fit));
-    h = std::max(1, static_cast<int>(frameHigh * fit));
+    // Whole-number arithmetic: a float scale factor puts a 1440-pixel picture into 999 of 1000.
+    const long long wide = frameWide, high = frameHigh;
+    if (outputWide * high <= outputHigh * wide) {
+        w = outputWide;
+        h = static_cast<int>(high * outputWide / wide);
+    } else {
+        h = outputHigh;
+        w = static_cast<int>(wide * outputHigh / high);
+    }
+    w = std::max(1, w);
+    h = std::max(1, h);
     x = (outputWide - w) / 2;
     y = (outputHigh - h) / 2;
 }
