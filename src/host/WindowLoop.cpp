@@ -9,6 +9,7 @@
 
 #include "host/GameHost.h"
 #include "host/KeyboardShortcuts.h"
+#include "host/SpeedBadge.h"
 #include "host/StopSignal.h"
 
 namespace {
@@ -21,6 +22,7 @@ int runWindowLoop(GameHost& host) {
     eng::Director* director = eng::Director::getInstance();
     eng::Backend& backend = host.getBackend();
     KeyboardShortcuts keys(host);
+    SpeedBadge badge(host);
     backend.onKey = [&keys](eng::HostKey key) { keys.onKey(key); };
     auto last = Clock::now();
     auto lastShown = last;
@@ -39,6 +41,7 @@ int runWindowLoop(GameHost& host) {
         if (elapsed >= interval) {
             // A stall (window dragged, debugger) must not become one giant step.
             float dt = static_cast<float>(std::min(elapsed, 0.5));
+            badge.show(keys.getSpeed());
             if (now - lastShown >= kSafetyRedraw) {
                 director->markSceneChanged();
             }
