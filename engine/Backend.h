@@ -47,7 +47,9 @@ class Backend {
     virtual void present() = 0;
     // The pixels of the frame last drawn, RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
-    bool saveScreenshot(const std::string& pngPath);
+    // The frame last drawn as a PNG file; false when it cannot be read or written, with the reason
+    // in failure when one is given, else in one log line.
+    bool saveScreenshot(const std::string& pngPath, std::string* failure = nullptr);
     virtual void setFullscreen(bool on) = 0;
     virtual void setWindowIcon(const std::string& imageFile) = 0;
     // Window only: what the bars around a letterboxed picture show, a texture lying at screenRect

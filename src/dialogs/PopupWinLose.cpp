@@ -104,11 +104,11 @@ int PopupWinLose::bookBestScore() const {
     const std::string key = eng::format("bestscore_%d", mode);
     eng::UserDefault& store = eng::UserDefault::getInstance();
     const int stored = store.getIntegerForKey(key, 0);
-    if (score > stored) {
-        store.setIntegerForKey(key, score);
-        return score;
+    if (score <= stored) {
+        return stored;
     }
-    return stored;
+    // Booked under the store's lock: another copy of the game may have stored a higher score since.
+    return store.raiseIntegerForKey(key, score);
 }
 
 void PopupWinLose::menuReplayCallback(eng::Ref* /*sender*/) {

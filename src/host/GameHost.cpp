@@ -78,6 +78,12 @@ bool GameHost::start(std::string& error) {
     if (!options.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.dataDir, ec);
+        if (ec || !std::filesystem::is_directory(options.dataDir)) {
+            // Nothing could be saved there: say why now rather than at the first setting change.
+            error = "cannot create the data folder '" + options.dataDir +
+                    "': " + (ec ? ec.message() : std::string("a file of that name is in the way"));
+            return false;
+        }
         eng::UserDefault::getInstance().setDataDirectory(options.dataDir);
     }
     if (options.seed) {
@@ -121,8 +127,8 @@ void GameHost::shutdown() {
         return;
     }
     shutDown = true;
-    // Every setting is written when it is set; this catches a write that failed then.
-    eng::UserDefault::getInstance().flushPending();
+    // Every setting is written when it is set; this writes what a failed write left behind.
+    eng::UserDefault::getInstance().flush();
 }
 
 bool GameHost::stopRequested() const {
@@ -184,8 +190,12 @@ std::string GameHost::sceneName() const {
     return runningGameScene() != nullptr ? "game" : "loading";
 }
 
-bool GameHost::saveScreenshot(const std::string& path) {
-    return backend && backend->saveScreenshot(path);
+bool GameHost::saveScreenshot(const std::string& path, std::string& failure) {
+    if (!backend) {
+        failure = "no screen";
+        return false;
+    }
+    return backend->saveScreenshot(path, &failure);
 }
 
 std::vector<std::string> GameHost::takePlatformLines() {

@@ -55,7 +55,8 @@ class GameHost {
     GameLayer* getGameLayer() const;
     // "loading" or "game".
     std::string sceneName() const;
-    bool saveScreenshot(const std::string& path);
+    // False with the reason in failure when the screenshot cannot be written.
+    bool saveScreenshot(const std::string& path, std::string& failure);
 
     eng::Backend& getBackend() { return *backend; }
     GameApplication& getApplication() { return application; }
