@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Types.h"
+
 namespace eng {
 
 class Application;
+class Texture;
 
 // Which renderer draws a headless screen. AUTO: OpenGL ES when it starts, else software.
 enum class HeadlessRenderer { AUTO, SOFTWARE, GLES };
@@ -49,6 +52,10 @@ class Backend {
     bool saveScreenshot(const std::string& pngPath, std::string* failure = nullptr);
     virtual void setFullscreen(bool on) = 0;
     virtual void setWindowIcon(const std::string& imageFile) = 0;
+    // Window only: what the bars around a letterboxed picture show, a texture lying at screenRect
+    // on the game's screen (points, origin bottom-left; it may reach past the screen), grown to
+    // cover the bars when they are wider. Null: a dark fill. The backend keeps a reference.
+    virtual void setBackdrop(Texture* texture, const Rect& screenRect);
     // The SDL renderer drawing this screen: "software", "opengles2", "opengl", ...
     virtual std::string getRendererName() const = 0;
 

@@ -181,7 +181,7 @@ bool AutoPlayer::step(float dt, bool decide) {
 
 AutoPlayer::Summary AutoPlayer::play(uint64_t maxFrames) {
     const float dt = host.frameTime();
-    while (frames < maxFrames && step(dt)) {
+    while (frames < maxFrames && !host.stopRequested() && step(dt)) {
     }
     return summary();
 }
