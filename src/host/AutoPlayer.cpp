@@ -635,10 +635,8 @@ bool AutoPlayer::investNext(GameLayer* layer) {
     // (a line's walk, a line's flight lane) counts by the share of the coming health that takes it,
     // over the damage its creeps take already, so the weakest way is mended first. A buy is the
     // next level of a tower, or selling a wall Pellet and building in its place the tower that
-    // spot was planned for (a missile tower when flyers come). Both are judged by the best level
-    // they lead to, since the upper levels of most towers pay more per gold than the first ones.
-    // Nothing changes the choice until gold comes in, the maze changes or a wave is called; the
-    // search is not cheap.
+    // spot was planned for (a missile tower when flyers come). Nothing changes the choice until
+    // gold comes in, the maze changes or a wave is called; the search is not cheap.
     const int towers =
         static_cast<int>(std::count_if(plan.begin(), plan.end(), [](const Spot& s) { return s.built; }));
     const int level = layer->getBoard()->getLevel();

@@ -1,9 +1,12 @@
 #pragma once
 // The built-in player behind `veltrane --headless --autoplay MODE`: it answers the dialogs (help
 // pages, difficulty chooser, pause menu, tower guide, quit), builds a serpentine maze of Pellet
-// towers, upgrades them by double tap, calls waves early when the board is quiet, and plays a
-// whole game to its result. It reads the game's state to decide but acts only through the host's
-// touches, at screen points converted from design units, as a person would.
+// towers (with two lines, one that both lines wind through), spends its gold where the creeps'
+// ways lack damage most: upgrades by double tap, and wall Pellets sold and rebuilt as the tower
+// their spot suits once the coming waves call for it (missile towers before flyers, slow where
+// the creeps can be slowed); it calls waves early when the board is quiet and plays a whole game
+// to its result. It reads the game's state to decide but acts only through the host's touches,
+// at screen points converted from design units, as a person would.
 // The soak test drives it frame by frame and checks the game after every frame.
 
 #include <chrono>
@@ -39,7 +42,8 @@ class AutoPlayer {
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
     AutoPlayer(GameHost& host, int mode);
 
-    // Looks at the screen, touches at most once (a tap or a double tap), then runs one frame of dt.
+    // Looks at the screen, acts at most once (a tap, a double tap, or the four taps that sell a
+    // tower and build another in its place), then runs one frame of dt.
     // Returns false once the game has a result (the result dialog is open). With decide false it
     // only runs the frame (someone else has the finger).
     bool step(float dt, bool decide = true);

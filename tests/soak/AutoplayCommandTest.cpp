@@ -87,7 +87,7 @@ TEST(AutoplayCommand, WinsAWholeEasyGameAndPrintsTheSummary) {
 TEST(AutoplayCommand, ALostGameReportsNoLivesEvenWhenTwoCreepsEscapeInTheLosingFrame) {
     // The built-in player does not hold Hard to the end; with this seed two creeps leave in the
     // frame that takes the last life, and the game's own count goes below zero.
-    const ProgramRun run = runProgram("--seed 1 --autoplay hard --no-render");
+    const ProgramRun run = runProgram("--seed 12 --autoplay hard --no-render");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(text(run.out, "result"), "lose") << run.out;
     EXPECT_EQ(field(run.out, "lives"), 0);
