@@ -9,7 +9,7 @@
 namespace eng {
 
 class DrawNode : public Node {
-public:
+  public:
     static DrawNode* create();
     void clear();
     // Axis-aligned rectangle between two opposite corners.
@@ -27,7 +27,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-private:
+  private:
     std::vector<Shape> shapes;
 };
 

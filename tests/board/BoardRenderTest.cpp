@@ -43,7 +43,15 @@ bool white(const eng::Color4B& c) {
 }
 
 std::string describe(const eng::Color4B& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string text = "(";
+    text += std::to_string(c.r);
+    text += ", ";
+    text += std::to_string(c.g);
+    text += ", ";
+    text += std::to_string(c.b);
+    text += ')';
+    return text;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // two whole seconds, the "Sold!" timer, the double-tap window and the end-of-game check. The
 // counter replaces operator new for this test binary and counts only while a test asks it to.
 
-
 #include <gtest/gtest.h>
 
 #include "GameScreen.h"

@@ -231,7 +231,15 @@ inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 3
 }
 
 inline std::string describe(const eng::Color4B& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string text = "(";
+    text += std::to_string(c.r);
+    text += ", ";
+    text += std::to_string(c.g);
+    text += ", ";
+    text += std::to_string(c.b);
+    text += ')';
+    return text;
 }
 
 } // namespace panelstest
