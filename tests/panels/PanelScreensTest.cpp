@@ -146,14 +146,17 @@ TEST_P(PanelScreens, WaveStripIsClippedToItsRectangle) {
     const eng::Color4B normal(102, 102, 102, 255);
     EXPECT_TRUE(near(pixelAt(viewer, {200, 20}), normal)) << describe(pixelAt(viewer, {200, 20}));
     // The first card whose home lies past the strip's right edge (card 3 at 570 on the wide strip of
-    // 568, card 2 at 380 on the narrow one of 370) is shown, yet none of it reaches the screen.
+    // 568, card 2 at 380 on the narrow one of 370) is shown, yet none of it, not even the border it
+    // starts with, reaches the screen: there is the background, as below the strip.
     const int beyond = static_cast<int>(std::ceil(e.screen->waveViewerSize.width / WaveViewer::CARD_PITCH));
     ASSERT_LT(beyond, WaveViewer::CARDS);
     EXPECT_TRUE(viewer->getCard(beyond)->isVisible());
-    const eng::Color3B cardColour = config->getColor(config->getWave(beyond));
-    const eng::Color4B past = pixelAt(viewer, {beyond * WaveViewer::CARD_PITCH + 2, 20});
-    EXPECT_FALSE(near(past, {cardColour.r, cardColour.g, cardColour.b, 255}))
-        << "card " << beyond << " drawn past the strip's right edge: " << describe(past);
+    const float pastEdge = beyond * WaveViewer::CARD_PITCH + 2;
+    const eng::Color4B past = pixelAt(viewer, {pastEdge, 20});
+    const eng::Color4B background = pixelAt(viewer, {pastEdge, -20});
+    EXPECT_TRUE(near(past, background))
+        << "card " << beyond << " drawn past the strip's right edge: " << describe(past) << " over "
+        << describe(background);
 
     // Half a level on, card 0 hangs 97.5 units over the strip's left edge: only its right part shows.
     config->setPause(false);
