@@ -18,6 +18,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "support/ColourText.h"
 
 using namespace boardtest;
 
@@ -42,17 +43,7 @@ bool white(const eng::Color4B& c) {
     return c.r > 240 && c.g > 240 && c.b > 240;
 }
 
-std::string describe(const eng::Color4B& c) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
-    std::string text = "(";
-    text += std::to_string(c.r);
-    text += ", ";
-    text += std::to_string(c.g);
-    text += ", ";
-    text += std::to_string(c.b);
-    text += ')';
-    return text;
-}
+using testsupport::describe;
 
 } // namespace
 

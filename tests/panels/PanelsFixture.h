@@ -33,6 +33,7 @@
 #include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "model/GameConfig.h"
+#include "support/ColourText.h"
 #include "support/OwnProcess.h"
 
 namespace panelstest {
@@ -231,16 +232,6 @@ inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 3
            std::abs(a.b - b.b) <= tolerance;
 }
 
-inline std::string describe(const eng::Color4B& c) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
-    std::string text = "(";
-    text += std::to_string(c.r);
-    text += ", ";
-    text += std::to_string(c.g);
-    text += ", ";
-    text += std::to_string(c.b);
-    text += ')';
-    return text;
-}
+using testsupport::describe;
 
 } // namespace panelstest
