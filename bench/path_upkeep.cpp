@@ -1,9 +1,9 @@
-// The board's path upkeep (Board::updatePath) in the worst case a real game reaches: Hard mode,
-// both maps, a winding maze of towers, and ground creeps counted on 300 distinct interior cells of
-// each map, so every upkeep runs 600 creep-cell searches plus the 14 entry-cell searches. The
-// same upkeep done with the plain search (tests/support/LiteralPathSearch.h) is the reference;
-// both must leave identical maps, which is checked before timing. Prints the time, the share of
-// one 1/30 s frame and the ratio against the reference.
+// The board's path upkeep (Board::updatePath) in Hard mode, both maps, a winding maze of towers,
+// with ground creeps counted on 300 distinct interior cells of each map (every upkeep then runs
+// 600 creep-cell searches plus the 14 entry-cell searches), and at the counts a real Hard game
+// meets. The same upkeep done with the plain search (tests/support/LiteralPathSearch.h) is the
+// reference; both must leave identical maps, which is checked before timing. Prints the time, the
+// share of one 1/30 s frame and the ratio against the reference.
 
 #include <benchmark/benchmark.h>
 
@@ -169,17 +169,25 @@ void BM_UpdatePathLiteral(benchmark::State& state) {
     state.counters["searches"] = 2.0 * w.creepCells + 14;
 }
 
-// 300 creep cells in each map is the worst case; 150 each (300 in all) for comparison. The
-// machines we run on are shared, so each figure is the median of five repetitions.
+// 300 creep cells in each map is the stress case; 150 each (300 in all) for comparison. What a
+// real game meets: in the built-in player's Hard game (bench/autoplay_game, seed 1, levels 25 to
+// 38 where it ends) the interior cells holding ground creeps, per map and frame, had a median of
+// 3, a 90th percentile of 8, a 99th of 10 and a worst of 11. The machines we run on are shared,
+// so each figure is the median of five repetitions.
+constexpr int kCreepCells[] = {300, 150, 11, 3};
+
+void creepCellArgs(benchmark::internal::Benchmark* b) {
+    for (int cells : kCreepCells) {
+        b->Arg(cells);
+    }
+}
 BENCHMARK(BM_UpdatePath)
-    ->Arg(300)
-    ->Arg(150)
+    ->Apply(creepCellArgs)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_UpdatePathLiteral)
-    ->Arg(300)
-    ->Arg(150)
+    ->Apply(creepCellArgs)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -191,11 +199,12 @@ int main(int argc, char** argv) {
     if (!bench::runBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    for (const char* arg : {"300", "150"}) {
-        bench::printSummary(reporter, std::string("BM_UpdatePath/") + arg,
-                            std::string("BM_UpdatePathLiteral/") + arg,
-                            std::string("updatePath, ") + arg + " creep cells per map", "goal < 10 %",
-                            "the literal search", "; goal >= 10x");
+    for (int cells : kCreepCells) {
+        const std::string arg = std::to_string(cells);
+        bench::printSummary(reporter, "BM_UpdatePath/" + arg, "BM_UpdatePathLiteral/" + arg,
+                            "updatePath, " + arg + " creep cells per map" +
+                                (cells == 11 ? " (the worst of a real Hard game)" : ""),
+                            "goal < 10 %", "the literal search", "; goal >= 10x");
     }
     benchmark::Shutdown();
     return 0;

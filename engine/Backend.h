@@ -16,6 +16,7 @@
 namespace eng {
 
 class Application;
+class Texture;
 
 // Which renderer draws a headless screen. AUTO: OpenGL ES when it starts, else software.
 enum class HeadlessRenderer { AUTO, SOFTWARE, GLES };
@@ -55,6 +56,10 @@ class Backend {
     // units mouse events arrive in): the inverse of the transform input goes through. Headless,
     // the surface is the window.
     virtual Vec2 screenToWindow(const Vec2& screenPoint) const;
+    // Window only: what the bars around a letterboxed picture show, a texture lying at screenRect
+    // on the game's screen (points, origin bottom-left; it may reach past the screen), grown to
+    // cover the bars when they are wider. Null: a dark fill. The backend keeps a reference.
+    virtual void setBackdrop(Texture* texture, const Rect& screenRect);
     // The SDL renderer drawing this screen: "software", "opengles2", "opengl", ...
     virtual std::string getRendererName() const = 0;
 

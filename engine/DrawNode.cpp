@@ -29,16 +29,21 @@ DrawNode* DrawNode::create() {
 }
 
 void DrawNode::clear() {
-    shapes.clear();
-    polyPoints.clear();
+    if (!shapes.empty()) {
+        shapes.clear();
+        polyPoints.clear();
+        markChanged();
+    }
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     shapes.push_back({Shape::RECT, origin, destination, 0, color});
+    markChanged();
 }
 
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     shapes.push_back({Shape::DOT, centre, {}, radius, color});
+    markChanged();
 }
 
 void DrawNode::drawSolidPoly(const Vec2* points, int count, const Color4F& color) {
@@ -47,6 +52,7 @@ void DrawNode::drawSolidPoly(const Vec2* points, int count, const Color4F& color
     }
     shapes.push_back({Shape::POLY, points[0], {}, 0, color, static_cast<int>(polyPoints.size()), count});
     polyPoints.insert(polyPoints.end(), points, points + count);
+    markChanged();
 }
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {

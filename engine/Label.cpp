@@ -237,6 +237,7 @@ void Label::updateContent() {
         return;
     }
     dirty = false;
+    markChanged(); // a new text picture
     if (texture != nullptr) {
         texture->release();
         texture = nullptr;

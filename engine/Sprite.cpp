@@ -107,6 +107,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     }
     spriteFrame = frame;
     spriteFrameName.clear();
+    markChanged();
     Texture* frameTexture = frame->getTexture();
     if (frameTexture != nullptr) {
         frameTexture->retain();
@@ -135,6 +136,7 @@ void Sprite::setTexture(Texture* newTexture) {
         texture->release();
     }
     texture = newTexture;
+    markChanged();
     if (spriteFrame != nullptr) {
         spriteFrame->release();
         spriteFrame = nullptr;
@@ -149,6 +151,21 @@ void Sprite::setTextureRect(const Rect& rect) {
     rectRotated = false;
     frameOffset = Vec2();
     setContentSize(rect.size);
+    markChanged();
+}
+
+void Sprite::setFlippedX(bool f) {
+    if (f != flippedX) {
+        flippedX = f;
+        markChanged();
+    }
+}
+
+void Sprite::setFlippedY(bool f) {
+    if (f != flippedY) {
+        flippedY = f;
+        markChanged();
+    }
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {

@@ -49,7 +49,8 @@ int HeadlessDriver::run() {
     const HostOptions& options = host.getOptions();
     if (!options.scriptFile.empty()) {
         std::string error;
-        if (!runScriptFile(options.scriptFile, error)) {
+        // A read cut short by a stop signal is no fault of the script: the run ends as usual.
+        if (!runScriptFile(options.scriptFile, error) && !host.stopRequested()) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -101,14 +102,14 @@ bool HeadlessDriver::runScript(std::istream& in, std::string& error) {
     ScriptReader reader(in);
     ScriptCommand command;
     error.clear();
-    while (reader.next(command, error)) {
+    while (!host.stopRequested() && reader.next(command, error)) {
         execute(command);
     }
     return error.empty();
 }
 
 void HeadlessDriver::runFrames(long long count) {
-    for (long long i = 0; i < count; ++i) {
+    for (long long i = 0; i < count && !host.stopRequested(); ++i) {
         host.frame(dt);
     }
 }
@@ -156,7 +157,7 @@ void HeadlessDriver::execute(const ScriptCommand& command) {
         dt = command.x;
         break;
     case ScriptCommand::UNTIL_GAME:
-        for (long long i = 0; i < command.count && host.sceneName() != "game"; ++i) {
+        for (long long i = 0; i < command.count && host.sceneName() != "game" && !host.stopRequested(); ++i) {
             host.frame(dt);
         }
         break;

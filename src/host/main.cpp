@@ -12,6 +12,7 @@
 #include "host/GameHost.h"
 #include "host/HeadlessDriver.h"
 #include "host/HostOptions.h"
+#include "host/StopSignal.h"
 #include "host/WindowLoop.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         std::printf("%s", hostUsage());
         return 0;
     }
+    // Before SDL starts, so that it leaves SIGINT and SIGTERM to the host.
+    StopSignal::install();
     GameHost host(options);
     if (!host.start(error)) {
         std::fprintf(stderr, "veltrane: %s\n", error.c_str());
@@ -56,19 +59,24 @@ int main(int argc, char** argv) {
                          failure.c_str());
             status = 1;
         }
-        return status;
+        host.shutdown();
+        return StopSignal::received() != 0 ? StopSignal::exitStatus() : status;
     }
+    int status = 0;
     if (options.headless) {
         HeadlessDriver driver(host);
-        int status = driver.run();
-        // A script's end is not a quit; the quit dialog's Yes is.
-        if (eng::Director::getInstance()->isEnded()) {
+        status = driver.run();
+        // A script's end is not a quit; the quit dialog's Yes is, and so is a stop signal.
+        if (eng::Director::getInstance()->isEnded() || StopSignal::received() != 0) {
             host.saveGameInProgress();
         }
-        return status;
+    } else {
+        status = runWindowLoop(host);
+        // However the loop ended (the quit dialog, the window closed, a stop signal), the game in
+        // progress stays.
+        host.saveGameInProgress();
     }
-    int status = runWindowLoop(host);
-    // However the loop ended (the quit dialog, the window closed), the game in progress stays.
-    host.saveGameInProgress();
-    return status;
+    host.shutdown();
+    // A stop signal decides the status, whatever the run had come to.
+    return StopSignal::received() != 0 ? StopSignal::exitStatus() : status;
 }

@@ -18,6 +18,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "support/ColourText.h"
 
 using namespace boardtest;
 
@@ -42,9 +43,7 @@ bool white(const eng::Color4B& c) {
     return c.r > 240 && c.g > 240 && c.b > 240;
 }
 
-std::string describe(const eng::Color4B& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
+using testsupport::describe;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "model/ScreenGeometry.h"
 #include "model/Tower.h"
 #include "model/TowerCatalogue.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(VisibleSizes, ScreenGeometryTable,
                                          // the width's 4:3 and the factor follows the width.
                                          GeometryCase{600, 1000, 1, 1707, 0.625f},
                                          // Portrait at exactly 3:4 keeps its own height.
-                                         GeometryCase{768, 1024, 1, 1707, 0.8f}));
+                                         GeometryCase{768, 1024, 1, 1707, 0.8f}),
+                         testnames::Printed());
 
 TEST(PointInt, ArithmeticLeavesTheOperandsUnchanged) {
     const PointInt a(3, 4);
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, TowerCatalogueTable,
                                          TowerCase{4, 0, "Frost Tower", 50, 150, 10, 35, 15, 0, 2},
                                          TowerCase{4, 5, "Blizzard Tower", 200, 225, 40, 50, 40, 0, 2},
                                          TowerCase{5, 0, "Bash Tower", 30, 120, 15, 40, 0, 4, 0},
-                                         TowerCase{5, 5, "Quake Tower", 490, 120, 285, 40, 0, 17, 0}));
+                                         TowerCase{5, 5, "Quake Tower", 490, 120, 285, 40, 0, 17, 0}),
+                         testnames::Printed());
 
 TEST(TowerCatalogue, EveryUpgradeCostsMoreAndKeepsTheTargetAndBaseName) {
     for (int type = 0; type < TowerCatalogue::TYPES; ++type) {

@@ -2,6 +2,7 @@
 // and their colours, where the texts sit, and the wave strip's clipping. Saves the frames when
 // VELTRANE_PANEL_SCREENSHOTS names a folder.
 
+#include <cmath>
 #include <ostream>
 #include <utility>
 #include <string>
@@ -173,12 +174,19 @@ TEST_P(PanelScreens, WaveStripIsClippedToItsRectangle) {
     readPixels();
     screenshot(std::string("waves_") + e.name);
     const eng::Color4B normal(102, 102, 102, 255);
-    const eng::Color4B immune(153, 102, 153, 255);
     EXPECT_TRUE(near(pixelAt(viewer, {200, 20}), normal)) << describe(pixelAt(viewer, {200, 20}));
-    if (e.screen->waveViewerSize.width > 570) {
-        // Card 3 (Immune) starts at 570, beyond the wide strip's 568 units.
-        EXPECT_FALSE(near(pixelAt(viewer, {575, 20}), immune)) << describe(pixelAt(viewer, {575, 20}));
-    }
+    // The first card whose home lies past the strip's right edge (card 3 at 570 on the wide strip of
+    // 568, card 2 at 380 on the narrow one of 370) is shown, yet none of it, not even the border it
+    // starts with, reaches the screen: there is the background, as below the strip.
+    const int beyond = static_cast<int>(std::ceil(e.screen->waveViewerSize.width / WaveViewer::CARD_PITCH));
+    ASSERT_LT(beyond, WaveViewer::CARDS);
+    EXPECT_TRUE(viewer->getCard(beyond)->isVisible());
+    const float pastEdge = beyond * WaveViewer::CARD_PITCH + 2;
+    const eng::Color4B past = pixelAt(viewer, {pastEdge, 20});
+    const eng::Color4B background = pixelAt(viewer, {pastEdge, -20});
+    EXPECT_TRUE(near(past, background))
+        << "card " << beyond << " drawn past the strip's right edge: " << describe(past) << " over "
+        << describe(background);
 
     // Half a level on, card 0 hangs 97.5 units over the strip's left edge: only its right part shows.
     config->setPause(false);
