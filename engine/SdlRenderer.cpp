@@ -36,6 +36,8 @@ RendererBackend::RendererBackend(SDL_Renderer* sdlRenderer, SDL_Texture* screen,
     // Handles made by an earlier renderer are meaningless to this one.
     Texture::releaseAllBackendHandles();
     Texture::setBackendDeleter(destroyHandle);
+    SDL_RendererInfo info;
+    copies = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_SetRenderTarget(renderer, screenTarget) != 0) {
         logSdlError("SDL_SetRenderTarget");
     }
@@ -128,6 +130,30 @@ void RendererBackend::drawTriangles(Texture* texture, const SDL_Vertex* vertices
     }
     if (SDL_RenderGeometry(renderer, sdlTexture, vertices, vertexCount, indices, indexCount) != 0) {
         logSdlError("SDL_RenderGeometry");
+    }
+}
+
+void RendererBackend::drawCopy(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                               bool mirrored, const SDL_Color& colour) {
+    if (src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) {
+        return;
+    }
+    SDL_Texture* sdlTexture = textureFor(texture);
+    if (sdlTexture == nullptr) {
+        return;
+    }
+    SDL_SetTextureColorMod(sdlTexture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(sdlTexture, colour.a);
+    const bool turned = angle != 0 || mirrored;
+    // An opaque upright copy is a plain blit without blending. A turned one always blends: its
+    // corners are transparent, and without blending SDL masks them with extra turned surfaces.
+    const bool opaque = !turned && colour.a == 255 && SDL_GetTextureUserData(sdlTexture) == &opaqueTexels;
+    SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int result = turned ? SDL_RenderCopyExF(renderer, sdlTexture, &src, &dst, angle, nullptr,
+                                                  mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE)
+                              : SDL_RenderCopyF(renderer, sdlTexture, &src, &dst);
+    if (result != 0) {
+        logSdlError(turned ? "SDL_RenderCopyExF" : "SDL_RenderCopyF");
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The SDL side of the renderer (engine-private): draws converted triangles with SDL_RenderGeometry,
-// makes the SDL textures of eng::Texture on first use, switches render targets and sets the clip
-// rectangle. One exists per backend (window or headless); it does not own the SDL_Renderer.
+// The SDL side of the renderer (engine-private): draws converted triangles with SDL_RenderGeometry
+// and, where that is faster (the software renderer), textured rectangles as copies; makes the SDL
+// textures of eng::Texture on first use, switches render targets and sets the clip rectangle. One
+// exists per backend (window or headless); it does not own the SDL_Renderer.
 
 #include <SDL.h>
 
@@ -30,6 +31,15 @@ class RendererBackend {
     // takes its fast paths).
     void drawTriangles(Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount);
+    // True when textured rectangles are best drawn with drawCopy: SDL's software renderer fills
+    // triangles texel by texel, while a copy, turned or not, is a blit. Batching renderers take
+    // geometry.
+    bool prefersCopies() const { return copies; }
+    // The pixel rectangle src of the texture drawn into dst (pixels of the current target, before
+    // turning), mirrored left to right first when mirrored, then turned angle degrees clockwise
+    // about dst's centre; colour modulates. Nothing for an empty src or dst.
+    void drawCopy(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool mirrored,
+                  const SDL_Color& colour);
     // Hands what SDL has queued to the driver (a batching GPU renderer draws it from now on).
     void submit();
     // Clip rectangle in pixels of the current target (top-left origin), or none. Never empty: the
@@ -58,6 +68,7 @@ class RendererBackend {
     Texture* boundTarget = nullptr; // retained while bound
     int targetWide, targetHigh;
     std::vector<uint8_t> uploadScratch;
+    bool copies = false;
 };
 
 // Reports an SDL failure once per call site and message (SDL habit: name the call, give the error).
