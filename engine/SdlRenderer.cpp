@@ -11,7 +11,13 @@ namespace eng {
 
 namespace {
 
+// The backend whose textures the handles are (one at a time).
+RendererBackend* activeBackend = nullptr;
+
 void destroyHandle(void* handle) {
+    if (activeBackend != nullptr && activeBackend->getTurnedCopies() != nullptr) {
+        activeBackend->getTurnedCopies()->forget(static_cast<SDL_Texture*>(handle));
+    }
     SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
 }
 
@@ -38,6 +44,10 @@ RendererBackend::RendererBackend(SDL_Renderer* sdlRenderer, SDL_Texture* screen,
     Texture::setBackendDeleter(destroyHandle);
     SDL_RendererInfo info;
     copies = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (copies) {
+        turned = std::make_unique<TurnedCopyCache>(renderer);
+    }
+    activeBackend = this;
     if (SDL_SetRenderTarget(renderer, screenTarget) != 0) {
         logSdlError("SDL_SetRenderTarget");
     }
@@ -49,7 +59,11 @@ RendererBackend::~RendererBackend() {
         boundTarget->release();
         boundTarget = nullptr;
     }
+    turned.reset(); // its pictures belong to the renderer, which outlives this
     Texture::releaseAllBackendHandles();
+    if (activeBackend == this) {
+        activeBackend = nullptr;
+    }
 }
 
 void RendererBackend::clear(const Color4B& color) {
@@ -142,18 +156,28 @@ void RendererBackend::drawCopy(Texture* texture, const SDL_Rect& src, const SDL_
     if (sdlTexture == nullptr) {
         return;
     }
+    const bool turning = angle != 0 || mirrored;
+    // A render target's content changes under the same texture: never kept turned.
+    if (turning && turned && !texture->isRenderTarget()) {
+        const TurnedCopyCache::Key key{
+            sdlTexture, src,     static_cast<int>(dst.w), static_cast<int>(dst.h), angle, mirrored, colour.r,
+            colour.g,   colour.b};
+        if (turned->draw(key, static_cast<int>(dst.x), static_cast<int>(dst.y), colour.a,
+                         clipped ? &clip : nullptr)) {
+            return;
+        }
+    }
     SDL_SetTextureColorMod(sdlTexture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(sdlTexture, colour.a);
-    const bool turned = angle != 0 || mirrored;
     // An opaque upright copy is a plain blit without blending. A turned one always blends: its
     // corners are transparent, and without blending SDL masks them with extra turned surfaces.
-    const bool opaque = !turned && colour.a == 255 && SDL_GetTextureUserData(sdlTexture) == &opaqueTexels;
+    const bool opaque = !turning && colour.a == 255 && SDL_GetTextureUserData(sdlTexture) == &opaqueTexels;
     SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const int result = turned ? SDL_RenderCopyExF(renderer, sdlTexture, &src, &dst, angle, nullptr,
-                                                  mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE)
-                              : SDL_RenderCopyF(renderer, sdlTexture, &src, &dst);
+    const int result = turning ? SDL_RenderCopyExF(renderer, sdlTexture, &src, &dst, angle, nullptr,
+                                                   mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE)
+                               : SDL_RenderCopyF(renderer, sdlTexture, &src, &dst);
     if (result != 0) {
-        logSdlError(turned ? "SDL_RenderCopyExF" : "SDL_RenderCopyF");
+        logSdlError(turning ? "SDL_RenderCopyExF" : "SDL_RenderCopyF");
     }
 }
 
@@ -164,6 +188,8 @@ void RendererBackend::submit() {
 }
 
 void RendererBackend::setClip(const SDL_Rect* rect) {
+    clipped = rect != nullptr;
+    clip = rect != nullptr ? *rect : SDL_Rect{};
     if (SDL_RenderSetClipRect(renderer, rect) != 0) {
         logSdlError("SDL_RenderSetClipRect");
     }
@@ -181,6 +207,7 @@ bool RendererBackend::bindTarget(Texture* target) {
         }
     }
     bool bound = SDL_SetRenderTarget(renderer, sdlTarget) == 0;
+    clipped = false; // binding resets the clip
     if (!bound) {
         logSdlError("SDL_SetRenderTarget");
         SDL_SetRenderTarget(renderer, screenTarget);

@@ -7,8 +7,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/TurnedCopyCache.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -59,6 +61,8 @@ class RendererBackend {
     bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
 
     SDL_Renderer* getSdlRenderer() const { return renderer; }
+    // The turned pictures kept (none without copies).
+    TurnedCopyCache* getTurnedCopies() const { return turned.get(); }
 
   private:
     SDL_Texture* textureFor(Texture* texture);
@@ -69,6 +73,9 @@ class RendererBackend {
     int targetWide, targetHigh;
     std::vector<uint8_t> uploadScratch;
     bool copies = false;
+    std::unique_ptr<TurnedCopyCache> turned; // with copies only
+    SDL_Rect clip{};                         // as last set on the bound target
+    bool clipped = false;
 };
 
 // Reports an SDL failure once per call site and message (SDL habit: name the call, give the error).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "RenderTestSupport.h"
 
@@ -456,6 +457,70 @@ TEST_P(RenderSprite, RectangleShowsTheTexturePartItsCoordinatesName) {
         }
         EXPECT_GT(checked, 1000) << c.name;
         EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+// A turned picture may be drawn from one made in an earlier frame: every frame must show what the
+// first one did, and a new texture or tint shows at once.
+TEST_P(RenderSprite, TurnedSpritesLookTheSameEveryFrameAndShowChangesAtOnce) {
+    Texture* gradient = makeTexture(24, 18, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(40 + x * 9), static_cast<uint8_t>(250 - y * 12), 90,
+                       x == 0 || y == 0 ? 128 : 255);
+    });
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 8; ++i) {
+        // The first has a texture of its own, so replacing it frees that texture.
+        Sprite* sprite = Sprite::createWithTexture(i == 0 ? solidTexture(24, 18, kGreen) : gradient);
+        sprite->setPosition(25 + (i % 4) * 48.0f, 40 + (i / 4) * 70.0f);
+        sprite->setRotation(17.0f + i * 41);
+        sprite->setScale(1.0f + (i % 3) * 0.4f);
+        sprite->setFlippedX(i % 2 == 1);
+        sprite->setColor(Color3B(255, static_cast<uint8_t>(255 - i * 20), 200));
+        sprite->setOpacity(i % 4 == 3 ? 150 : 255);
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    frame();
+    const std::vector<uint8_t> first = pixels;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        frame();
+        int differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            differing += std::abs(pixels[i] - first[i]) > kTolerance;
+        }
+        EXPECT_EQ(differing, 0) << "frame " << repeat + 2;
+    }
+
+    // A new texture on a sprite drawn turned before, and a new tint on another.
+    sprites[0]->setTexture(solidTexture(24, 18, kBlue));
+    sprites[0]->setTextureRect(Rect(0, 0, 24, 18));
+    sprites[1]->setColor(Color3B(255, 0, 0));
+    sprites[1]->setFlippedX(false);
+    frame();
+    frame();
+    EXPECT_TRUE(near(at(25, 40), Color4B(0, 0, 200, 255))); // blue under the first sprite's tint
+    const Color4B tinted = at(73, 40);
+    EXPECT_GT(tinted.r, 30);
+    EXPECT_LT(tinted.g, 10);
+    EXPECT_LT(tinted.b, 10);
+}
+
+TEST_P(RenderSprite, TurnedSpriteFollowsItsAngleFrameAfterFrame) {
+    Sprite* bar = Sprite::createWithTexture(solidTexture(60, 8, kRed));
+    bar->setPosition(100, 75);
+    scene->addChild(bar);
+    for (float degrees : {30.0f, 30.0f, 120.0f, 120.0f, 30.0f, 200.0f}) {
+        bar->setRotation(degrees);
+        for (int i = 0; i < 2; ++i) {
+            frame();
+            const float r = degrees * kPi / 180;
+            const Vec2 along(std::cos(r), -std::sin(r)), across(std::sin(r), std::cos(r));
+            for (float d : {-20.0f, 20.0f}) {
+                EXPECT_TRUE(near(at(Vec2(100, 75) + along * d), kRed)) << degrees << " degrees, along " << d;
+                EXPECT_TRUE(near(at(Vec2(100, 75) + across * d), kBlack))
+                    << degrees << " degrees, across " << d;
+            }
+        }
     }
 }
 
