@@ -28,14 +28,22 @@ struct QueuedRect {
     Color4B color;
 };
 
+// A convex polygon of one colour (its points in the queue's polygon points): filled row by row
+// where the backend prefers copies, else as a triangle fan.
+struct QueuedPolygon {
+    int firstPoint, pointCount;
+    Color4B color;
+};
+
 struct Command {
-    enum Kind { TRIANGLES, RECTS, CUSTOM, SCISSOR_ON, SCISSOR_OFF };
+    enum Kind { TRIANGLES, RECTS, POLYGONS, CUSTOM, SCISSOR_ON, SCISSOR_OFF };
     explicit Command(Kind k) : kind(k) {}
     Kind kind;
     Texture* texture = nullptr; // retained while queued
     int firstVertex = 0, vertexCount = 0;
-    int firstIndex = 0, indexCount = 0; // indices relative to firstVertex
-    int firstRect = 0, rectCount = 0;   // RECTS
+    int firstIndex = 0, indexCount = 0;     // indices relative to firstVertex
+    int firstRect = 0, rectCount = 0;       // RECTS
+    int firstPolygon = 0, polygonCount = 0; // POLYGONS
     CustomCommand* custom = nullptr;
     Rect rect;
 };
@@ -103,6 +111,8 @@ struct Queue {
     std::vector<QueuedVertex> vertices;
     std::vector<int> indices;
     std::vector<QueuedRect> rects;
+    std::vector<QueuedPolygon> polygons;
+    std::vector<Vec2> polygonPoints; // world points
     std::vector<Command> commands;
 };
 
@@ -115,7 +125,9 @@ struct Renderer::Impl {
     Queue& queue() { return *queues.back(); }
     std::vector<SDL_Vertex> converted;
     std::vector<int> kept; // indices of the triangles that reach the visible rectangle
-    SDL_Rect visible{};    // pixels of the bound target that can change (clip or whole target)
+    std::vector<SDL_FPoint> polygonPixels;
+    std::vector<SDL_Rect> spanRects;
+    SDL_Rect visible{}; // pixels of the bound target that can change (clip or whole target)
     std::vector<TargetFrame> targets;
     ScissorState requested; // as of the latest call (what isScissorEnabled reports)
     ScissorState applied;   // as of the command being drawn
@@ -160,6 +172,18 @@ struct Renderer::Impl {
         rect.color = color;
         queue().rects.push_back(rect);
         ++commands.back().rectCount;
+    }
+
+    void queuePolygon(const Vec2* points, int count, const Color4B& color) {
+        std::vector<Command>& commands = queue().commands;
+        if (commands.empty() || commands.back().kind != Command::POLYGONS) {
+            Command command(Command::POLYGONS);
+            command.firstPolygon = static_cast<int>(queue().polygons.size());
+            commands.push_back(command);
+        }
+        queue().polygons.push_back({static_cast<int>(queue().polygonPoints.size()), count, color});
+        queue().polygonPoints.insert(queue().polygonPoints.end(), points, points + count);
+        ++commands.back().polygonCount;
     }
 
     float scale() const {
@@ -265,6 +289,83 @@ struct Renderer::Impl {
         }
         for (int r = 0; r < batch.rectCount; ++r) {
             drawRectAsCopy(q.rects[batch.firstRect + r], batch.texture, s, flip, h);
+        }
+    }
+
+    void drawPolygons(const Queue& q, const Command& batch) {
+        if (culled || !backend || batch.polygonCount == 0) {
+            return;
+        }
+        const float s = scale();
+        const bool flip = backend->targetFlipsY();
+        const float h = static_cast<float>(backend->targetPixelsHigh());
+        const bool spans = backend->prefersCopies();
+        converted.clear();
+        kept.clear();
+        for (int n = 0; n < batch.polygonCount; ++n) {
+            const QueuedPolygon& polygon = q.polygons[batch.firstPolygon + n];
+            polygonPixels.resize(polygon.pointCount);
+            float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+            for (int i = 0; i < polygon.pointCount; ++i) {
+                const SDL_FPoint p = toPixels(q.polygonPoints[polygon.firstPoint + i], s, flip, h);
+                polygonPixels[i] = p;
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+            if (!reachesVisible(minX, maxX, minY, maxY)) {
+                continue;
+            }
+            const SDL_Color colour{polygon.color.r, polygon.color.g, polygon.color.b, polygon.color.a};
+            if (spans) {
+                fillSpans(colour, minY, maxY);
+                continue;
+            }
+            const int base = static_cast<int>(converted.size());
+            for (const SDL_FPoint& p : polygonPixels) {
+                converted.push_back(SDL_Vertex{p, colour, SDL_FPoint{0, 0}});
+            }
+            for (int i = 1; i + 1 < polygon.pointCount; ++i) {
+                kept.insert(kept.end(), {base, base + i, base + i + 1});
+            }
+        }
+        if (!kept.empty()) {
+            backend->drawTriangles(nullptr, converted.data(), static_cast<int>(converted.size()), kept.data(),
+                                   static_cast<int>(kept.size()));
+            ++drawCalls;
+        }
+    }
+
+    // The convex polygon in polygonPixels as one rectangle per pixel row: the pixels whose centres
+    // it covers, as a GPU fills it. SDL's software renderer fills a translucent triangle through a
+    // temporary surface of its own; a row of pixels it fills directly.
+    void fillSpans(const SDL_Color& colour, float minY, float maxY) {
+        const int count = static_cast<int>(polygonPixels.size());
+        const int firstRow = std::max(static_cast<int>(std::ceil(minY - 0.5f)), visible.y);
+        const int lastRow = std::min(static_cast<int>(std::ceil(maxY - 0.5f)), visible.y + visible.h);
+        spanRects.clear();
+        for (int row = firstRow; row < lastRow; ++row) {
+            const float y = row + 0.5f;
+            float left = 1e30f, right = -1e30f;
+            for (int i = 0; i < count; ++i) {
+                const SDL_FPoint& a = polygonPixels[i];
+                const SDL_FPoint& b = polygonPixels[(i + 1) % count];
+                if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
+                    const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            const int x0 = static_cast<int>(std::ceil(left - 0.5f)),
+                      x1 = static_cast<int>(std::ceil(right - 0.5f));
+            if (x1 > x0) {
+                spanRects.push_back(SDL_Rect{x0, row, x1 - x0, 1});
+            }
+        }
+        if (!spanRects.empty()) {
+            backend->fillRects(spanRects.data(), static_cast<int>(spanRects.size()), colour);
+            ++drawCalls;
         }
     }
 
@@ -394,6 +495,11 @@ struct Renderer::Impl {
                     drawRects(q, command);
                 }
                 break;
+            case Command::POLYGONS:
+                if (draw) {
+                    drawPolygons(q, command);
+                }
+                break;
             case Command::CUSTOM:
                 if (command.custom != nullptr && command.custom->func) {
                     command.custom->func();
@@ -416,6 +522,8 @@ struct Renderer::Impl {
         q.vertices.clear();
         q.indices.clear();
         q.rects.clear();
+        q.polygons.clear();
+        q.polygonPoints.clear();
         flushing = outerFlushing;
     }
 };
@@ -550,13 +658,7 @@ void Renderer::addPolygon(const Vec2* points, int count, const Color4B& color) {
     if (points == nullptr || count < 3 || color.a == 0) {
         return;
     }
-    const int base = impl->beginTriangles(nullptr, count, (count - 2) * 3);
-    for (int i = 0; i < count; ++i) {
-        impl->queue().vertices.push_back({points[i], color, {}});
-    }
-    for (int i = 1; i + 1 < count; ++i) {
-        impl->queue().indices.insert(impl->queue().indices.end(), {base, base + i, base + i + 1});
-    }
+    impl->queuePolygon(points, count, color);
 }
 
 void Renderer::addDisc(const Vec2& centre, float radiusX, float radiusY, const Color4B& color) {

@@ -181,6 +181,14 @@ void RendererBackend::drawCopy(Texture* texture, const SDL_Rect& src, const SDL_
     }
 }
 
+void RendererBackend::fillRects(const SDL_Rect* rects, int count, const SDL_Color& colour) {
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_SetRenderDrawBlendMode(renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (SDL_RenderFillRects(renderer, rects, count) != 0) {
+        logSdlError("SDL_RenderFillRects");
+    }
+}
+
 void RendererBackend::submit() {
     if (SDL_RenderFlush(renderer) != 0) {
         logSdlError("SDL_RenderFlush");

@@ -42,6 +42,8 @@ class RendererBackend {
     // about dst's centre; colour modulates. Nothing for an empty src or dst.
     void drawCopy(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool mirrored,
                   const SDL_Color& colour);
+    // Rectangles in pixels of the current target filled with one colour, blended when translucent.
+    void fillRects(const SDL_Rect* rects, int count, const SDL_Color& colour);
     // Hands what SDL has queued to the driver (a batching GPU renderer draws it from now on).
     void submit();
     // Clip rectangle in pixels of the current target (top-left origin), or none. Never empty: the
