@@ -237,89 +237,100 @@ struct Renderer::Impl {
 
     // World points to whole pixels of the bound target: the software renderer truncates, a GPU
     // would place sub-pixel; snapped corners give both the same coverage.
-    SDL_FPoint toPixels(const Vec2& world, float s, bool flip, float h) const {
-        return SDL_FPoint{std::round(world.x * s), std::round(flip ? h - world.y * s : world.y * s)};
+    struct PixelMapping {
+        float s, h;
+        bool flip;
+        SDL_FPoint operator()(const Vec2& world) const {
+            return SDL_FPoint{std::round(world.x * s), std::round(flip ? h - world.y * s : world.y * s)};
+        }
+    };
+    PixelMapping pixelMapping() const {
+        return {scale(), static_cast<float>(backend->targetPixelsHigh()), backend->targetFlipsY()};
     }
+    // Whether a batch of count primitives can show at all.
+    bool drawable(int count) const { return !culled && backend != nullptr && count > 0; }
 
-    // Whether pixels with these extremes can reach the visible rectangle (a pixel of margin,
+    // The extremes of a few pixel points.
+    struct Bounds {
+        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+        void add(const SDL_FPoint& p) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    };
+    // Whether pixels within these bounds can reach the visible rectangle (a pixel of margin,
     // whatever the edge rule).
-    bool reachesVisible(float minX, float maxX, float minY, float maxY) const {
-        return maxX > visible.x - 1.0f && minX < visible.x + visible.w + 1.0f && maxY > visible.y - 1.0f &&
-               minY < visible.y + visible.h + 1.0f;
+    bool reachesVisible(const Bounds& b) const {
+        return b.maxX > visible.x - 1.0f && b.minX < visible.x + visible.w + 1.0f &&
+               b.maxY > visible.y - 1.0f && b.minY < visible.y + visible.h + 1.0f;
     }
 
     void drawRects(const Queue& q, const Command& batch) {
-        if (culled || !backend || batch.rectCount == 0) {
+        if (!drawable(batch.rectCount)) {
             return;
         }
-        const float s = scale();
-        const bool flip = backend->targetFlipsY();
-        const float h = static_cast<float>(backend->targetPixelsHigh());
-        if (!backend->prefersCopies()) {
-            // Two triangles a rectangle, the whole batch in one call.
-            converted.clear();
-            kept.clear();
+        const PixelMapping toPixels = pixelMapping();
+        if (backend->prefersCopies()) {
             for (int r = 0; r < batch.rectCount; ++r) {
-                const QueuedRect& rect = q.rects[batch.firstRect + r];
-                SDL_FPoint p[4];
-                for (int i = 0; i < 4; ++i) {
-                    p[i] = toPixels(rect.corners[i], s, flip, h);
-                }
-                if (!reachesVisible(std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
-                                    std::max({p[0].x, p[1].x, p[2].x, p[3].x}),
-                                    std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
-                                    std::max({p[0].y, p[1].y, p[2].y, p[3].y}))) {
-                    continue;
-                }
-                const int base = static_cast<int>(converted.size());
-                const SDL_Color colour{rect.color.r, rect.color.g, rect.color.b, rect.color.a};
-                for (int i = 0; i < 4; ++i) {
-                    converted.push_back(SDL_Vertex{p[i], colour,
-                                                   SDL_FPoint{std::clamp(rect.uvs[i].x, 0.0f, 1.0f),
-                                                              std::clamp(rect.uvs[i].y, 0.0f, 1.0f)}});
-                }
-                kept.insert(kept.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
-            }
-            if (!kept.empty()) {
-                backend->drawTriangles(batch.texture, converted.data(), static_cast<int>(converted.size()),
-                                       kept.data(), static_cast<int>(kept.size()));
-                ++drawCalls;
+                drawRectAsCopy(q.rects[batch.firstRect + r], batch.texture, toPixels);
             }
             return;
         }
+        // Two triangles a rectangle, the whole batch in one call.
+        converted.clear();
+        kept.clear();
         for (int r = 0; r < batch.rectCount; ++r) {
-            drawRectAsCopy(q.rects[batch.firstRect + r], batch.texture, s, flip, h);
+            const QueuedRect& rect = q.rects[batch.firstRect + r];
+            SDL_FPoint p[4];
+            Bounds bounds;
+            if (!cornersInPixels(rect, toPixels, p, bounds)) {
+                continue;
+            }
+            const int base = static_cast<int>(converted.size());
+            const SDL_Color colour{rect.color.r, rect.color.g, rect.color.b, rect.color.a};
+            for (int i = 0; i < 4; ++i) {
+                converted.push_back(SDL_Vertex{p[i], colour,
+                                               SDL_FPoint{std::clamp(rect.uvs[i].x, 0.0f, 1.0f),
+                                                          std::clamp(rect.uvs[i].y, 0.0f, 1.0f)}});
+            }
+            kept.insert(kept.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        }
+        drawConverted(batch.texture);
+    }
+
+    // Draws the triangles gathered in converted and kept, if any, in one call.
+    void drawConverted(Texture* texture) {
+        if (!kept.empty()) {
+            backend->drawTriangles(texture, converted.data(), static_cast<int>(converted.size()), kept.data(),
+                                   static_cast<int>(kept.size()));
+            ++drawCalls;
         }
     }
 
     void drawPolygons(const Queue& q, const Command& batch) {
-        if (culled || !backend || batch.polygonCount == 0) {
+        if (!drawable(batch.polygonCount)) {
             return;
         }
-        const float s = scale();
-        const bool flip = backend->targetFlipsY();
-        const float h = static_cast<float>(backend->targetPixelsHigh());
+        const PixelMapping toPixels = pixelMapping();
         const bool spans = backend->prefersCopies();
         converted.clear();
         kept.clear();
         for (int n = 0; n < batch.polygonCount; ++n) {
             const QueuedPolygon& polygon = q.polygons[batch.firstPolygon + n];
             polygonPixels.resize(polygon.pointCount);
-            float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+            Bounds bounds;
             for (int i = 0; i < polygon.pointCount; ++i) {
-                const SDL_FPoint p = toPixels(q.polygonPoints[polygon.firstPoint + i], s, flip, h);
-                polygonPixels[i] = p;
-                minX = std::min(minX, p.x);
-                maxX = std::max(maxX, p.x);
-                minY = std::min(minY, p.y);
-                maxY = std::max(maxY, p.y);
+                polygonPixels[i] = toPixels(q.polygonPoints[polygon.firstPoint + i]);
+                bounds.add(polygonPixels[i]);
             }
-            if (!reachesVisible(minX, maxX, minY, maxY)) {
+            if (!reachesVisible(bounds)) {
                 continue;
             }
             const SDL_Color colour{polygon.color.r, polygon.color.g, polygon.color.b, polygon.color.a};
             if (spans) {
-                fillSpans(colour, minY, maxY);
+                fillSpans(colour, bounds.minY, bounds.maxY);
                 continue;
             }
             const int base = static_cast<int>(converted.size());
@@ -330,11 +341,7 @@ struct Renderer::Impl {
                 kept.insert(kept.end(), {base, base + i, base + i + 1});
             }
         }
-        if (!kept.empty()) {
-            backend->drawTriangles(nullptr, converted.data(), static_cast<int>(converted.size()), kept.data(),
-                                   static_cast<int>(kept.size()));
-            ++drawCalls;
-        }
+        drawConverted(nullptr);
     }
 
     // The convex polygon in polygonPixels as one rectangle per pixel row: the pixels whose centres
@@ -369,19 +376,23 @@ struct Renderer::Impl {
         }
     }
 
-    void drawRectAsCopy(const QueuedRect& rect, Texture* texture, float s, bool flip, float h) {
-        SDL_FPoint p[4];
-        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    // A rectangle's corners in pixels and their bounds; false when it cannot show.
+    bool cornersInPixels(const QueuedRect& rect, const PixelMapping& toPixels, SDL_FPoint p[4],
+                         Bounds& bounds) const {
         for (int i = 0; i < 4; ++i) {
-            p[i] = toPixels(rect.corners[i], s, flip, h);
-            minX = std::min(minX, p[i].x);
-            maxX = std::max(maxX, p[i].x);
-            minY = std::min(minY, p[i].y);
-            maxY = std::max(maxY, p[i].y);
+            p[i] = toPixels(rect.corners[i]);
+            bounds.add(p[i]);
         }
-        if (!reachesVisible(minX, maxX, minY, maxY)) {
+        return reachesVisible(bounds);
+    }
+
+    void drawRectAsCopy(const QueuedRect& rect, Texture* texture, const PixelMapping& toPixels) {
+        SDL_FPoint p[4];
+        Bounds bounds;
+        if (!cornersInPixels(rect, toPixels, p, bounds)) {
             return;
         }
+        const float minX = bounds.minX, maxX = bounds.maxX, minY = bounds.minY, maxY = bounds.maxY;
         // The corners showing the texture rectangle's top-left, top-right and bottom-left texels.
         float u0 = rect.uvs[0].x, u1 = u0, v0 = rect.uvs[0].y, v1 = v0;
         for (const Vec2& uv : rect.uvs) {
@@ -435,17 +446,15 @@ struct Renderer::Impl {
     }
 
     void drawBatch(const Queue& q, const Command& batch) {
-        if (culled || !backend || batch.indexCount == 0) {
+        if (!drawable(batch.indexCount)) {
             return;
         }
-        const float s = scale();
-        const bool flip = backend->targetFlipsY();
-        const float h = static_cast<float>(backend->targetPixelsHigh());
+        const PixelMapping toPixels = pixelMapping();
         converted.resize(batch.vertexCount);
         for (int i = 0; i < batch.vertexCount; ++i) {
             const QueuedVertex& v = q.vertices[batch.firstVertex + i];
             SDL_Vertex& out = converted[i];
-            out.position = toPixels(v.position, s, flip, h);
+            out.position = toPixels(v.position);
             out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
             out.tex_coord.x = std::clamp(v.uv.x, 0.0f, 1.0f);
             out.tex_coord.y = std::clamp(v.uv.y, 0.0f, 1.0f);
@@ -460,8 +469,11 @@ struct Renderer::Impl {
             const SDL_FPoint& a = converted[indices[i]].position;
             const SDL_FPoint& b = converted[indices[i + 1]].position;
             const SDL_FPoint& c = converted[indices[i + 2]].position;
-            if (!reachesVisible(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}),
-                                std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}))) {
+            Bounds bounds;
+            for (const SDL_FPoint* corner : {&a, &b, &c}) {
+                bounds.add(*corner);
+            }
+            if (!reachesVisible(bounds)) {
                 dropped = true;
                 continue;
             }
