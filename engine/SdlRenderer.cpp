@@ -24,6 +24,43 @@ void destroyHandle(void* handle) {
 // User data of the SDL textures whose every texel is opaque.
 char opaqueTexels;
 
+// One axis of a scaled copy cut down to the pixels 0..limit: a partly visible first texel, the
+// whole texels, a partly visible last texel, each drawn over the pixels it covers, so no texel
+// lands more than half a pixel from where the whole copy would put it.
+struct AxisPiece {
+    int srcStart, srcLength;
+    float dstStart, dstLength;
+};
+int cropAxis(int srcStart, int srcLength, float dstStart, float dstLength, int limit, AxisPiece pieces[3]) {
+    const float scale = dstLength / static_cast<float>(srcLength);
+    const float low = std::max(dstStart, 0.0f),
+                high = std::min(dstStart + dstLength, static_cast<float>(limit));
+    if (!(high > low)) {
+        return 0;
+    }
+    const int first = std::clamp(static_cast<int>(std::floor((low - dstStart) / scale)), 0, srcLength - 1);
+    const int last = std::clamp(static_cast<int>(std::ceil((high - dstStart) / scale)), first + 1, srcLength);
+    // Where texel t starts on the target, in whole pixels within the visible part.
+    auto edge = [&](int t) { return std::clamp(std::round(dstStart + t * scale), low, high); };
+    int count = 0;
+    auto add = [&](int from, int to) {
+        const float start = edge(from), end = edge(to);
+        if (to > from && end > start) {
+            pieces[count++] = AxisPiece{srcStart + from, to - from, start, end - start};
+        }
+    };
+    const int whole0 = first + (edge(first) > dstStart + first * scale ? 1 : 0);
+    const int whole1 = last - (dstStart + last * scale > high ? 1 : 0);
+    if (whole1 <= whole0) {
+        add(first, last);
+        return count;
+    }
+    add(first, whole0);
+    add(whole0, whole1);
+    add(whole1, last);
+    return count;
+}
+
 } // namespace
 
 void logSdlError(const char* call) {
@@ -166,6 +203,26 @@ void RendererBackend::drawCopy(Texture* texture, const SDL_Rect& src, const SDL_
                          clipped ? &clip : nullptr)) {
             return;
         }
+    }
+    const bool scaled = static_cast<float>(src.w) != dst.w || static_cast<float>(src.h) != dst.h;
+    if (!turning && scaled &&
+        (dst.x < 0 || dst.y < 0 || dst.x + dst.w > static_cast<float>(targetWide) ||
+         dst.y + dst.h > static_cast<float>(targetHigh))) {
+        // SDL's software renderer scales a copy reaching past the target into a temporary surface
+        // of the whole copy first (a stretched background: megabytes a frame). Only the parts on
+        // the target are asked for.
+        AxisPiece across[3], down[3];
+        const int columns = cropAxis(src.x, src.w, dst.x, dst.w, targetWide, across);
+        const int rows = cropAxis(src.y, src.h, dst.y, dst.h, targetHigh, down);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const AxisPiece& a = across[column];
+                const AxisPiece& d = down[row];
+                drawCopy(texture, SDL_Rect{a.srcStart, d.srcStart, a.srcLength, d.srcLength},
+                         SDL_FRect{a.dstStart, d.dstStart, a.dstLength, d.dstLength}, 0, false, colour);
+            }
+        }
+        return;
     }
     SDL_SetTextureColorMod(sdlTexture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(sdlTexture, colour.a);

@@ -337,6 +337,31 @@ TEST_P(RenderSprite, SpriteReachingInFromBeyondAnEdgeShowsItsVisiblePart) {
     EXPECT_EQ(find([](const Color4B& p) { return p.r > 200; }).count, 0);
 }
 
+TEST_P(RenderSprite, ScaledSpriteReachingPastTheEdgesShowsTheRightPartOfItsPicture) {
+    // 160 x 160 from a 40 x 40 picture, centred at (10, 75): past the left, top and bottom edges.
+    Sprite* sprite = Sprite::createWithTexture(quadrantTexture(40, 40));
+    sprite->setScale(4);
+    sprite->setPosition(10, 75);
+    scene->addChild(sprite);
+    frame();
+    Box drawn = find([](const Color4B& c) { return c.r > 200 || c.g > 200 || c.b > 200; });
+    EXPECT_EQ(drawn.minX, 0);
+    EXPECT_EQ(drawn.maxX, 89);
+    EXPECT_EQ(drawn.minY, 0);
+    EXPECT_EQ(drawn.maxY, 149);
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            if (std::fabs(x + 0.5f - 10) < 1 || std::fabs(y + 0.5f - 75) < 1) {
+                continue; // the pixels either side of where the quadrants meet
+            }
+            const Color4B expected = y > 75 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : kYellow);
+            wrong += !near(at(x, y), expected);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_P(RenderSprite, SpriteWithoutTextureDrawsNothing) {
     Sprite* empty = Sprite::create();
     ASSERT_NE(empty, nullptr);
