@@ -247,6 +247,7 @@ struct Renderer::Impl {
     PixelMapping pixelMapping() const {
         return {scale(), static_cast<float>(backend->targetPixelsHigh()), backend->targetFlipsY()};
     }
+    bool copiesPreferred() const { return backend != nullptr && backend->prefersCopies(); }
     // Whether a batch of count primitives can show at all.
     bool drawable(int count) const { return !culled && backend != nullptr && count > 0; }
 
@@ -596,7 +597,9 @@ void Renderer::addQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4
         addRect(corners, color);
         return;
     }
-    if (isTexturedRectangle(corners, uvs)) {
+    // Only SDL's software renderer gains from drawing rectangles and polygons apart; a batching
+    // renderer gets them with the triangles of the same texture, in one call.
+    if (impl->copiesPreferred() && isTexturedRectangle(corners, uvs)) {
         impl->queueTexturedRect(texture, corners, uvs, color);
         return;
     }
@@ -670,7 +673,17 @@ void Renderer::addPolygon(const Vec2* points, int count, const Color4B& color) {
     if (points == nullptr || count < 3 || color.a == 0) {
         return;
     }
-    impl->queuePolygon(points, count, color);
+    if (impl->copiesPreferred()) {
+        impl->queuePolygon(points, count, color);
+        return;
+    }
+    const int base = impl->beginTriangles(nullptr, count, (count - 2) * 3);
+    for (int i = 0; i < count; ++i) {
+        impl->queue().vertices.push_back({points[i], color, {}});
+    }
+    for (int i = 1; i + 1 < count; ++i) {
+        impl->queue().indices.insert(impl->queue().indices.end(), {base, base + i, base + i + 1});
+    }
 }
 
 void Renderer::addDisc(const Vec2& centre, float radiusX, float radiusY, const Color4B& color) {

@@ -571,7 +571,7 @@ TEST_P(RenderSprite, SoftwareRendererCopiesEachRectangleAndBatchingRenderersDraw
     if (GetParam() == HeadlessRenderer::SOFTWARE) {
         EXPECT_EQ(calls, static_cast<uint64_t>(sprites) + 1); // a copy each, the skewed one as triangles
     } else {
-        EXPECT_EQ(calls, 2u); // the rectangles, then the skewed quad's triangles
+        EXPECT_EQ(calls, 1u); // the rectangles and the skewed quad's triangles: one texture
     }
 }
 
