@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HardMaze.h"
 #include "board/Board.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int ROWS = 26;
 constexpr int COLS = 30;
-constexpr double FRAME_SECONDS = 1.0 / 30.0;
 
 // Walls of towers two rows thick across the building area, each with a two-column gap at
 // alternating ends: line 1 (top to bottom) winds through all of them, line 0 (left to right)
@@ -129,19 +129,7 @@ World& world(int creepCellsPerMap) {
     if (w.board != nullptr) {
         return w;
     }
-    w.board = Board::create(nullptr, nullptr);
-    if (w.board == nullptr) {
-        std::fprintf(stderr, "the board could not be set up\n");
-        std::exit(1);
-    }
-    w.board->retain();
-    (void)w.board->initGame(3);
-    for (const PointInt& a : mazeAnchors()) {
-        if (!w.board->addWeapon(0, a.row, a.col)) {
-            std::fprintf(stderr, "maze tower at %d, %d refused\n", a.row, a.col);
-            std::exit(1);
-        }
-    }
+    w.board = bench::hardMazeBoard(mazeAnchors());
     for (int line = 0; line < 2; ++line) {
         if (placeCreeps(w.board->getMap(line), creepCellsPerMap) != creepCellsPerMap) {
             std::fprintf(stderr, "fewer than %d free cells\n", creepCellsPerMap);
@@ -196,46 +184,18 @@ BENCHMARK(BM_UpdatePathLiteral)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median seconds per iteration, by name and argument, for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {} // plain text: the figures go into reports
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
-                seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::LogCapture::setQuiet(true); // two upkeep lines per call would flood the output
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench::MedianReporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* arg : {"300", "150"}) {
-        const std::string fast = std::string("BM_UpdatePath/") + arg;
-        const std::string plain = std::string("BM_UpdatePathLiteral/") + arg;
-        if (reporter.seconds.count(fast) == 0) {
-            continue;
-        }
-        const double t = reporter.seconds[fast];
-        std::printf("updatePath, %s creep cells per map: %.3f ms, %.1f %% of a 1/30 s frame (goal < 10 %%)",
-                    arg, t * 1e3, 100.0 * t / FRAME_SECONDS);
-        if (reporter.seconds.count(plain) != 0) {
-            std::printf(", %.1fx faster than the literal search (%.3f ms; goal >= 10x)",
-                        reporter.seconds[plain] / t, reporter.seconds[plain] * 1e3);
-        }
-        std::printf("\n");
+        bench::printSummary(reporter, std::string("BM_UpdatePath/") + arg,
+                            std::string("BM_UpdatePathLiteral/") + arg,
+                            std::string("updatePath, ") + arg + " creep cells per map", "goal < 10 %",
+                            "the literal search", "; goal >= 10x");
     }
     benchmark::Shutdown();
     return 0;

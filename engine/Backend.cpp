@@ -318,6 +318,8 @@ HostKey hostKeyOf(SDL_Keycode key) {
         return HostKey::F11;
     case SDLK_f:
         return HostKey::F;
+    case SDLK_r:
+        return HostKey::R;
     default:
         return HostKey::OTHER;
     }
@@ -612,23 +614,30 @@ HeadlessRenderer Backend::headlessRendererSetting() {
     return parseHeadlessRenderer(word != nullptr && *word != 0 ? word : VELTRANE_HEADLESS_RENDERER);
 }
 
-bool Backend::saveScreenshot(const std::string& pngPath) {
+bool Backend::saveScreenshot(const std::string& pngPath, std::string* failure) {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
+    std::string why;
     if (!readPixels(rgba, width, height)) {
-        log("screenshot '%s': the frame could not be read", pngPath.c_str());
-        return false;
+        why = "the frame could not be read";
+    } else {
+        // Alpha of the screen is whatever blending left; a screenshot shows what the eye sees.
+        for (size_t i = 3; i < rgba.size(); i += 4) {
+            rgba[i] = 255;
+        }
+        Image image;
+        if (!image.initWithRawRGBA(rgba.data(), width, height)) {
+            why = "the frame is empty";
+        } else if (image.saveToPNG(pngPath, &why)) {
+            return true;
+        }
     }
-    // Alpha of the screen is whatever blending left; a screenshot shows what the eye sees.
-    for (size_t i = 3; i < rgba.size(); i += 4) {
-        rgba[i] = 255;
+    if (failure != nullptr) {
+        *failure = why;
+    } else {
+        log("screenshot '%s' could not be written: %s", pngPath.c_str(), why.c_str());
     }
-    Image image;
-    if (!image.initWithRawRGBA(rgba.data(), width, height) || !image.saveToPNG(pngPath)) {
-        log("screenshot '%s' could not be written", pngPath.c_str());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 } // namespace eng

@@ -58,9 +58,8 @@ Sprite* Sprite::create(const std::string& fileName) {
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    SpriteFrame* frame = SpriteFrameCache::getInstance().findForSprite(frameName);
     if (frame == nullptr) {
-        log("sprite frame '%s' not found", frameName.c_str());
         return nullptr;
     }
     Sprite* sprite = createWithSpriteFrame(frame);
@@ -90,9 +89,8 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    SpriteFrame* frame = SpriteFrameCache::getInstance().findForSprite(frameName);
     if (frame == nullptr) {
-        log("sprite frame '%s' not found", frameName.c_str());
         return;
     }
     setSpriteFrame(frame);

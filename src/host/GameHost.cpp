@@ -75,6 +75,12 @@ bool GameHost::start(std::string& error) {
     if (!options.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.dataDir, ec);
+        if (ec || !std::filesystem::is_directory(options.dataDir)) {
+            // Nothing could be saved there: say why now rather than at the first setting change.
+            error = "cannot create the data folder '" + options.dataDir +
+                    "': " + (ec ? ec.message() : std::string("a file of that name is in the way"));
+            return false;
+        }
         eng::UserDefault::getInstance().setDataDirectory(options.dataDir);
     }
     if (options.seed) {
@@ -92,6 +98,7 @@ bool GameHost::start(std::string& error) {
         platformLog = std::make_unique<PlatformLog>(dataDir);
     }
     started = true;
+    application.setSavedGameEnabled(options.savedGame);
     if (!application.applicationDidFinishLaunching()) {
         error = "the application did not launch";
         return false;
@@ -135,6 +142,9 @@ void GameHost::enterBackground() {
 void GameHost::enterForeground() {
     application.applicationWillEnterForeground();
 }
+void GameHost::saveGameInProgress() {
+    application.saveGameInProgress();
+}
 
 GameLayer* GameHost::getGameLayer() const {
     GameScene* scene = runningGameScene();
@@ -145,8 +155,12 @@ std::string GameHost::sceneName() const {
     return runningGameScene() != nullptr ? "game" : "loading";
 }
 
-bool GameHost::saveScreenshot(const std::string& path) {
-    return backend && backend->saveScreenshot(path);
+bool GameHost::saveScreenshot(const std::string& path, std::string& failure) {
+    if (!backend) {
+        failure = "no screen";
+        return false;
+    }
+    return backend->saveScreenshot(path, &failure);
 }
 
 std::vector<std::string> GameHost::takePlatformLines() {

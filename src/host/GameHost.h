@@ -45,11 +45,14 @@ class GameHost {
 
     void enterBackground();
     void enterForeground();
+    // Saves the game in progress (the host is about to end: quit, window closed, signal).
+    void saveGameInProgress();
     // The game screen, or none while loading.
     GameLayer* getGameLayer() const;
     // "loading" or "game".
     std::string sceneName() const;
-    bool saveScreenshot(const std::string& path);
+    // False with the reason in failure when the screenshot cannot be written.
+    bool saveScreenshot(const std::string& path, std::string& failure);
 
     eng::Backend& getBackend() { return *backend; }
     GameApplication& getApplication() { return application; }

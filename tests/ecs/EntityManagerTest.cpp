@@ -117,6 +117,8 @@ TEST_F(EntityManagerTest, GetComponentGivesTheFirstOfATypeOrNone) {
 class NumberedComponent : public Component {
   public:
     explicit NumberedComponent(int type) : Component(type) {}
+    void save(eng::ByteWriter&) const override {}
+    void restore(eng::ByteReader&) override {}
 };
 
 TEST_F(EntityManagerTest, GetComponentAnswersEveryTypeNumberAsTheInitOrderSays) {
