@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/TextCache.h"
 #include "engine/Texture.h"
 
 namespace eng {
@@ -39,8 +40,14 @@ class FontCache {
             TTF_Quit();
         }
     }
-    // None (one log line per font) when the file cannot be found or opened.
-    TTF_Font* get(const std::string& file, int pixelSize, int outline) {
+    // The file as the search paths find it now; the name itself when nothing matches (opening it
+    // then fails with one log line).
+    static std::string resolve(const std::string& file) {
+        std::string path = FileUtils::getInstance().fullPathForFilename(file);
+        return path.empty() ? file : path;
+    }
+    // None (one log line per font) when the file cannot be opened.
+    TTF_Font* get(const std::string& path, int pixelSize, int outline) {
         if (!started) {
             if (TTF_Init() != 0) {
                 log("TTF_Init: %s", SDL_GetError());
@@ -48,15 +55,14 @@ class FontCache {
             }
             started = true;
         }
-        std::string path = FileUtils::getInstance().fullPathForFilename(file);
-        auto key = std::make_tuple(path.empty() ? file : path, pixelSize, outline);
+        auto key = std::make_tuple(path, pixelSize, outline);
         auto found = fonts.find(key);
         if (found != fonts.end()) {
             return found->second;
         }
         TTF_Font* font = nullptr;
-        if (path.empty()) {
-            log("font '%s' not found", file.c_str());
+        if (!FileUtils::getInstance().isFileExist(path)) {
+            log("font '%s' not found", path.c_str());
         } else if (!FileUtils::isWithinLimit(path, FileUtils::kMaxFontBytes)) {
             // logged by the check
         } else if ((font = TTF_OpenFont(path.c_str(), pixelSize)) == nullptr) {
@@ -167,11 +173,61 @@ float contentScale() {
     return s > 0 ? s : 1;
 }
 
+// The fill's coverage times the text alpha, in the text colour (straight alpha).
+void compositePlain(const Coverage& fill, const Color4B& textColor, int lineWidth, int rows, uint8_t* out,
+                    size_t pitch) {
+    for (int y = 0; y < rows && y < fill.height; ++y) {
+        const uint8_t* coverage = &fill.alpha[static_cast<size_t>(y) * fill.width];
+        uint8_t* row = out + y * pitch;
+        for (int x = 0; x < lineWidth && x < fill.width; ++x) {
+            const unsigned a = (coverage[x] * unsigned(textColor.a) + 127) / 255;
+            if (a == 0) {
+                continue;
+            }
+            uint8_t* p = row + x * 4;
+            p[0] = textColor.r;
+            p[1] = textColor.g;
+            p[2] = textColor.b;
+            p[3] = static_cast<uint8_t>(a);
+        }
+    }
+}
+
+// Straight-alpha composite of the fill (placed at dx, dy) over its outline.
+void compositeOutlined(const Coverage& fill, const Coverage& outlined, int dx, int dy,
+                       const Color4B& textColor, const Color4B& outlineColor, int lineWidth, int rows,
+                       uint8_t* out, size_t pitch) {
+    const float fillAlpha = textColor.a / 255.0f, outlineAlpha = outlineColor.a / 255.0f;
+    // Rounding by adding a half: the values are never negative, and lround per channel and pixel
+    // was most of the cost of a label.
+    auto toByte = [](float v) { return static_cast<uint8_t>(std::min(255.0f, v + 0.5f)); };
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* row = out + y * pitch;
+        for (int x = 0; x < lineWidth; ++x) {
+            const float f = fill.at(x - dx, y - dy) * (fillAlpha / 255.0f);
+            const float o = outlined.at(x, y) * (outlineAlpha / 255.0f);
+            const float a = f + o * (1 - f);
+            if (a <= 0) {
+                continue;
+            }
+            const float fw = f / a, ow = o * (1 - f) / a;
+            uint8_t* p = row + x * 4;
+            p[0] = toByte(fw * textColor.r + ow * outlineColor.r);
+            p[1] = toByte(fw * textColor.g + ow * outlineColor.g);
+            p[2] = toByte(fw * textColor.b + ow * outlineColor.b);
+            p[3] = toByte(a * 255);
+        }
+    }
+}
+
 } // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * contentScale())));
-    if (FontCache::getInstance().get(fontFile, pixelSize, 0) == nullptr) {
+    // Resolved once: looking the file up through the search paths costs file system calls, and
+    // labels are made by the dozen whenever a panel opens.
+    std::string fontPath = FontCache::resolve(fontFile);
+    if (FontCache::getInstance().get(fontPath, pixelSize, 0) == nullptr) {
         return nullptr;
     }
     auto* label = new Label();
@@ -181,6 +237,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     }
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->fontFile = fontFile;
+    label->fontPath = std::move(fontPath);
     label->fontSize = fontSize;
     label->text = text;
     label->updateContent();
@@ -232,6 +289,12 @@ void Label::setAlignment(TextHAlignment a) {
     updateContent();
 }
 
+uint64_t Label::rasterisedCount = 0;
+
+uint64_t Label::getRasterisedCount() {
+    return rasterisedCount;
+}
+
 void Label::updateContent() {
     if (!dirty) {
         return;
@@ -246,13 +309,51 @@ void Label::updateContent() {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
     const int outline =
         outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
-    TTF_Font* fillFont = FontCache::getInstance().get(fontFile, pixelSize, 0);
-    TTF_Font* outlineFont =
-        outline > 0 ? FontCache::getInstance().get(fontFile, pixelSize, outline) : nullptr;
-    if (fillFont == nullptr) {
+    const std::string key = cacheKey(pixelSize, outline);
+    const TextCache::Text* known = TextCache::getInstance().find(key);
+    TextCache::Text text;
+    if (known != nullptr) {
+        text = *known;
+    } else if (!rasterise(pixelSize, outline, text)) {
         setContentSize(Size());
         return;
+    } else {
+        TextCache::getInstance().store(key, text);
     }
+    texture = text.texture;
+    if (texture != nullptr) {
+        texture->retain();
+    }
+    setContentSize(Size(static_cast<float>(text.pixelsWide), static_cast<float>(text.pixelsHigh)) / scale);
+}
+
+std::string Label::cacheKey(int pixelSize, int outline) const {
+    // Everything the picture depends on; the outline colour only where there is an outline.
+    const Color4B outlined = outline > 0 ? outlineColor : Color4B(0, 0, 0, 0);
+    const uint8_t style[] = {textColor.r, textColor.g, textColor.b,
+                             textColor.a, outlined.r,  outlined.g,
+                             outlined.b,  outlined.a,  static_cast<uint8_t>(alignment)};
+    std::string key;
+    key.reserve(fontPath.size() + text.size() + 32);
+    key += fontPath;
+    key += '\0';
+    key += std::to_string(pixelSize);
+    key += ',';
+    key += std::to_string(outline);
+    key += ',';
+    key.append(reinterpret_cast<const char*>(style), sizeof style);
+    key += text;
+    return key;
+}
+
+bool Label::rasterise(int pixelSize, int outline, TextCache::Text& result) const {
+    TTF_Font* fillFont = FontCache::getInstance().get(fontPath, pixelSize, 0);
+    TTF_Font* outlineFont =
+        outline > 0 ? FontCache::getInstance().get(fontPath, pixelSize, outline) : nullptr;
+    if (fillFont == nullptr) {
+        return false;
+    }
+    ++rasterisedCount;
 
     struct Line {
         Coverage fill, outline;
@@ -276,15 +377,14 @@ void Label::updateContent() {
     const int lineSkip = TTF_FontLineSkip(fillFont);
     const int lineHeight = TTF_FontHeight(fillFont) + 2 * outline;
     const int height = static_cast<int>(lines.size() - 1) * lineSkip + lineHeight;
+    result = TextCache::Text{nullptr, std::max(width, 0), height};
     if (width <= 0) {
         // Nothing to draw; the box still has the lines' height so layouts do not jump.
-        setContentSize(Size(0, static_cast<float>(height)) / scale);
-        return;
+        result.pixelsWide = 0;
+        return true;
     }
 
-    // Straight-alpha composite of the fill over its outline, line by line.
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
-    const float fillAlpha = textColor.a / 255.0f, outlineAlpha = outlineColor.a / 255.0f;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         int left = 0;
@@ -294,34 +394,20 @@ void Label::updateContent() {
             left = width - line.width;
         }
         const int top = static_cast<int>(i) * lineSkip;
-        const int fillX = outline > 0 ? line.dx : 0, fillY = outline > 0 ? line.dy : 0;
-        for (int y = 0; y < lineHeight && top + y < height; ++y) {
-            for (int x = 0; x < line.width; ++x) {
-                const float f = line.fill.at(x - fillX, y - fillY) / 255.0f * fillAlpha;
-                const float o = line.outline.at(x, y) / 255.0f * outlineAlpha;
-                const float a = f + o * (1 - f);
-                if (a <= 0) {
-                    continue;
-                }
-                uint8_t* out = &rgba[(static_cast<size_t>(top + y) * width + left + x) * 4];
-                auto mix = [&](uint8_t fc, uint8_t oc) {
-                    return static_cast<uint8_t>(std::lround((f * fc + o * (1 - f) * oc) / a));
-                };
-                out[0] = mix(textColor.r, outlineColor.r);
-                out[1] = mix(textColor.g, outlineColor.g);
-                out[2] = mix(textColor.b, outlineColor.b);
-                out[3] = static_cast<uint8_t>(std::lround(a * 255));
-            }
+        const int rows = std::min(lineHeight, height - top);
+        uint8_t* origin = &rgba[(static_cast<size_t>(top) * width + left) * 4];
+        if (outline > 0) {
+            compositeOutlined(line.fill, line.outline, line.dx, line.dy, textColor, outlineColor, line.width,
+                              rows, origin, width * 4);
+        } else {
+            compositePlain(line.fill, textColor, line.width, rows, origin, width * 4);
         }
     }
     Image image;
     if (image.initWithRawRGBA(rgba.data(), width, height)) {
-        texture = Texture::createWithImage(image);
-        if (texture != nullptr) {
-            texture->retain();
-        }
+        result.texture = Texture::createWithImage(image);
     }
-    setContentSize(Size(static_cast<float>(width), static_cast<float>(height)) / scale);
+    return true;
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {

@@ -1,10 +1,13 @@
 #pragma once
 // A TrueType text label: font file and size, text with "\n" line breaks, colour, alignment and an
-// optional outline. The text is rendered to a texture when it changes (not per frame).
+// optional outline. The text is rendered to a texture when it changes (not per frame), and a text
+// rendered before in the same font, size, colours, outline and alignment reuses that picture.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/TextCache.h"
 
 namespace eng {
 
@@ -33,10 +36,19 @@ class Label : public Node {
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     void updateContent();
 
+    // Texts rasterised by every label since the start (a text found in the cache is not).
+    static uint64_t getRasterisedCount();
+
   private:
     Label() = default;
+    std::string cacheKey(int pixelSize, int outline) const;
+    // False when the font cannot be opened.
+    bool rasterise(int pixelSize, int outline, TextCache::Text& result) const;
+    static uint64_t rasterisedCount;
+
     std::string text;
     std::string fontFile;
+    std::string fontPath; // fontFile as found when the label was made
     float fontSize = 12;
     Color4B textColor{255, 255, 255, 255};
     Color4B outlineColor{0, 0, 0, 255};

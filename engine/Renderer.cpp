@@ -20,13 +20,30 @@ struct QueuedVertex {
     Vec2 uv;
 };
 
+// A textured rectangle showing an upright rectangle of its texture: drawn as a copy where the
+// backend prefers that, else as two triangles.
+struct QueuedRect {
+    Vec2 corners[4]; // world points: bl, br, tl, tr
+    Vec2 uvs[4];
+    Color4B color;
+};
+
+// A convex polygon of one colour (its points in the queue's polygon points): filled row by row
+// where the backend prefers copies, else as a triangle fan.
+struct QueuedPolygon {
+    int firstPoint, pointCount;
+    Color4B color;
+};
+
 struct Command {
-    enum Kind { TRIANGLES, CUSTOM, SCISSOR_ON, SCISSOR_OFF };
+    enum Kind { TRIANGLES, RECTS, POLYGONS, CUSTOM, SCISSOR_ON, SCISSOR_OFF };
     explicit Command(Kind k) : kind(k) {}
     Kind kind;
     Texture* texture = nullptr; // retained while queued
     int firstVertex = 0, vertexCount = 0;
-    int firstIndex = 0, indexCount = 0; // indices relative to firstVertex
+    int firstIndex = 0, indexCount = 0;     // indices relative to firstVertex
+    int firstRect = 0, rectCount = 0;       // RECTS
+    int firstPolygon = 0, polygonCount = 0; // POLYGONS
     CustomCommand* custom = nullptr;
     Rect rect;
 };
@@ -66,11 +83,36 @@ int splitsForOverflow(const Texture* texture, const Vec2 corners[4], const Vec2 
     return std::min(64, static_cast<int>(std::ceil(std::sqrt(product / limit))));
 }
 
+// Whether a quad is a rectangle (the parallelogram of a transformed rectangle with square
+// corners) whose texture coordinates run along its sides over an upright texture rectangle, as
+// every sprite and label quad does unless a parent skews it.
+bool isTexturedRectangle(const Vec2 corners[4], const Vec2 uvs[4]) {
+    const Vec2 e1 = corners[1] - corners[0], e2 = corners[2] - corners[0];
+    const Vec2 opposite = corners[3] - corners[1] - e2;
+    const float l1 = e1.x * e1.x + e1.y * e1.y, l2 = e2.x * e2.x + e2.y * e2.y;
+    if (!(l1 > 0) || !(l2 > 0)) {
+        return false;
+    }
+    const float dot = e1.x * e2.x + e1.y * e2.y;
+    if (dot * dot > 1e-8f * l1 * l2 ||
+        opposite.x * opposite.x + opposite.y * opposite.y > 1e-6f * (l1 + l2)) {
+        return false;
+    }
+    const Vec2 u1 = uvs[1] - uvs[0], u2 = uvs[2] - uvs[0];
+    const Vec2 uOpposite = uvs[3] - uvs[1] - u2;
+    const bool alongSides = (u1.y == 0 && u2.x == 0 && u1.x != 0 && u2.y != 0) ||
+                            (u1.x == 0 && u2.y == 0 && u1.y != 0 && u2.x != 0);
+    return alongSides && std::fabs(uOpposite.x) < 1e-6f && std::fabs(uOpposite.y) < 1e-6f;
+}
+
 // What is queued for one target. Drawing into a render target gets a queue of its own, so a target
 // begun in the middle of a flush (from a custom command) leaves the rest of the outer queue alone.
 struct Queue {
     std::vector<QueuedVertex> vertices;
     std::vector<int> indices;
+    std::vector<QueuedRect> rects;
+    std::vector<QueuedPolygon> polygons;
+    std::vector<Vec2> polygonPoints; // world points
     std::vector<Command> commands;
 };
 
@@ -83,7 +125,9 @@ struct Renderer::Impl {
     Queue& queue() { return *queues.back(); }
     std::vector<SDL_Vertex> converted;
     std::vector<int> kept; // indices of the triangles that reach the visible rectangle
-    SDL_Rect visible{};    // pixels of the bound target that can change (clip or whole target)
+    std::vector<SDL_FPoint> polygonPixels;
+    std::vector<SDL_Rect> spanRects;
+    SDL_Rect visible{}; // pixels of the bound target that can change (clip or whole target)
     std::vector<TargetFrame> targets;
     ScissorState requested; // as of the latest call (what isScissorEnabled reports)
     ScissorState applied;   // as of the command being drawn
@@ -110,6 +154,36 @@ struct Renderer::Impl {
         batch.vertexCount += vertexCount;
         batch.indexCount += indexCount;
         return base;
+    }
+
+    void queueTexturedRect(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4B& color) {
+        std::vector<Command>& commands = queue().commands;
+        if (commands.empty() || commands.back().kind != Command::RECTS ||
+            commands.back().texture != texture) {
+            Command command(Command::RECTS);
+            command.texture = texture;
+            texture->retain();
+            command.firstRect = static_cast<int>(queue().rects.size());
+            commands.push_back(command);
+        }
+        QueuedRect rect;
+        std::copy(corners, corners + 4, rect.corners);
+        std::copy(uvs, uvs + 4, rect.uvs);
+        rect.color = color;
+        queue().rects.push_back(rect);
+        ++commands.back().rectCount;
+    }
+
+    void queuePolygon(const Vec2* points, int count, const Color4B& color) {
+        std::vector<Command>& commands = queue().commands;
+        if (commands.empty() || commands.back().kind != Command::POLYGONS) {
+            Command command(Command::POLYGONS);
+            command.firstPolygon = static_cast<int>(queue().polygons.size());
+            commands.push_back(command);
+        }
+        queue().polygons.push_back({static_cast<int>(queue().polygonPoints.size()), count, color});
+        queue().polygonPoints.insert(queue().polygonPoints.end(), points, points + count);
+        ++commands.back().polygonCount;
     }
 
     float scale() const {
@@ -161,39 +235,246 @@ struct Renderer::Impl {
         visible = clip;
     }
 
-    void drawBatch(const Queue& q, const Command& batch) {
-        if (culled || !backend || batch.indexCount == 0) {
+    // World points to whole pixels of the bound target: the software renderer truncates, a GPU
+    // would place sub-pixel; snapped corners give both the same coverage.
+    struct PixelMapping {
+        float s, h;
+        bool flip;
+        SDL_FPoint operator()(const Vec2& world) const {
+            return SDL_FPoint{std::round(world.x * s), std::round(flip ? h - world.y * s : world.y * s)};
+        }
+    };
+    PixelMapping pixelMapping() const {
+        return {scale(), static_cast<float>(backend->targetPixelsHigh()), backend->targetFlipsY()};
+    }
+    bool copiesPreferred() const { return backend != nullptr && backend->prefersCopies(); }
+    // Whether a batch of count primitives can show at all.
+    bool drawable(int count) const { return !culled && backend != nullptr && count > 0; }
+
+    // The extremes of a few pixel points.
+    struct Bounds {
+        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+        void add(const SDL_FPoint& p) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    };
+    // Whether pixels within these bounds can reach the visible rectangle (a pixel of margin,
+    // whatever the edge rule).
+    bool reachesVisible(const Bounds& b) const {
+        return b.maxX > visible.x - 1.0f && b.minX < visible.x + visible.w + 1.0f &&
+               b.maxY > visible.y - 1.0f && b.minY < visible.y + visible.h + 1.0f;
+    }
+
+    void drawRects(const Queue& q, const Command& batch) {
+        if (!drawable(batch.rectCount)) {
             return;
         }
-        const float s = scale();
-        const bool flip = backend->targetFlipsY();
-        const float h = static_cast<float>(backend->targetPixelsHigh());
+        const PixelMapping toPixels = pixelMapping();
+        if (backend->prefersCopies()) {
+            for (int r = 0; r < batch.rectCount; ++r) {
+                drawRectAsCopy(q.rects[batch.firstRect + r], batch.texture, toPixels);
+            }
+            return;
+        }
+        // Two triangles a rectangle, the whole batch in one call.
+        converted.clear();
+        kept.clear();
+        for (int r = 0; r < batch.rectCount; ++r) {
+            const QueuedRect& rect = q.rects[batch.firstRect + r];
+            SDL_FPoint p[4];
+            Bounds bounds;
+            if (!cornersInPixels(rect, toPixels, p, bounds)) {
+                continue;
+            }
+            const int base = static_cast<int>(converted.size());
+            const SDL_Color colour{rect.color.r, rect.color.g, rect.color.b, rect.color.a};
+            for (int i = 0; i < 4; ++i) {
+                converted.push_back(SDL_Vertex{p[i], colour,
+                                               SDL_FPoint{std::clamp(rect.uvs[i].x, 0.0f, 1.0f),
+                                                          std::clamp(rect.uvs[i].y, 0.0f, 1.0f)}});
+            }
+            kept.insert(kept.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        }
+        drawConverted(batch.texture);
+    }
+
+    // Draws the triangles gathered in converted and kept, if any, in one call.
+    void drawConverted(Texture* texture) {
+        if (!kept.empty()) {
+            backend->drawTriangles(texture, converted.data(), static_cast<int>(converted.size()), kept.data(),
+                                   static_cast<int>(kept.size()));
+            ++drawCalls;
+        }
+    }
+
+    void drawPolygons(const Queue& q, const Command& batch) {
+        if (!drawable(batch.polygonCount)) {
+            return;
+        }
+        const PixelMapping toPixels = pixelMapping();
+        const bool spans = backend->prefersCopies();
+        converted.clear();
+        kept.clear();
+        for (int n = 0; n < batch.polygonCount; ++n) {
+            const QueuedPolygon& polygon = q.polygons[batch.firstPolygon + n];
+            polygonPixels.resize(polygon.pointCount);
+            Bounds bounds;
+            for (int i = 0; i < polygon.pointCount; ++i) {
+                polygonPixels[i] = toPixels(q.polygonPoints[polygon.firstPoint + i]);
+                bounds.add(polygonPixels[i]);
+            }
+            if (!reachesVisible(bounds)) {
+                continue;
+            }
+            const SDL_Color colour{polygon.color.r, polygon.color.g, polygon.color.b, polygon.color.a};
+            if (spans) {
+                fillSpans(colour, bounds.minY, bounds.maxY);
+                continue;
+            }
+            const int base = static_cast<int>(converted.size());
+            for (const SDL_FPoint& p : polygonPixels) {
+                converted.push_back(SDL_Vertex{p, colour, SDL_FPoint{0, 0}});
+            }
+            for (int i = 1; i + 1 < polygon.pointCount; ++i) {
+                kept.insert(kept.end(), {base, base + i, base + i + 1});
+            }
+        }
+        drawConverted(nullptr);
+    }
+
+    // The convex polygon in polygonPixels as one rectangle per pixel row: the pixels whose centres
+    // it covers, as a GPU fills it. SDL's software renderer fills a translucent triangle through a
+    // temporary surface of its own; a row of pixels it fills directly.
+    void fillSpans(const SDL_Color& colour, float minY, float maxY) {
+        const int count = static_cast<int>(polygonPixels.size());
+        const int firstRow = std::max(static_cast<int>(std::ceil(minY - 0.5f)), visible.y);
+        const int lastRow = std::min(static_cast<int>(std::ceil(maxY - 0.5f)), visible.y + visible.h);
+        spanRects.clear();
+        for (int row = firstRow; row < lastRow; ++row) {
+            const float y = row + 0.5f;
+            float left = 1e30f, right = -1e30f;
+            for (int i = 0; i < count; ++i) {
+                const SDL_FPoint& a = polygonPixels[i];
+                const SDL_FPoint& b = polygonPixels[(i + 1) % count];
+                if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
+                    const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            const int x0 = static_cast<int>(std::ceil(left - 0.5f)),
+                      x1 = static_cast<int>(std::ceil(right - 0.5f));
+            if (x1 > x0) {
+                spanRects.push_back(SDL_Rect{x0, row, x1 - x0, 1});
+            }
+        }
+        if (!spanRects.empty()) {
+            backend->fillRects(spanRects.data(), static_cast<int>(spanRects.size()), colour);
+            ++drawCalls;
+        }
+    }
+
+    // A rectangle's corners in pixels and their bounds; false when it cannot show.
+    bool cornersInPixels(const QueuedRect& rect, const PixelMapping& toPixels, SDL_FPoint p[4],
+                         Bounds& bounds) const {
+        for (int i = 0; i < 4; ++i) {
+            p[i] = toPixels(rect.corners[i]);
+            bounds.add(p[i]);
+        }
+        return reachesVisible(bounds);
+    }
+
+    void drawRectAsCopy(const QueuedRect& rect, Texture* texture, const PixelMapping& toPixels) {
+        SDL_FPoint p[4];
+        Bounds bounds;
+        if (!cornersInPixels(rect, toPixels, p, bounds)) {
+            return;
+        }
+        const float minX = bounds.minX, maxX = bounds.maxX, minY = bounds.minY, maxY = bounds.maxY;
+        // The corners showing the texture rectangle's top-left, top-right and bottom-left texels.
+        float u0 = rect.uvs[0].x, u1 = u0, v0 = rect.uvs[0].y, v1 = v0;
+        for (const Vec2& uv : rect.uvs) {
+            u0 = std::min(u0, uv.x);
+            u1 = std::max(u1, uv.x);
+            v0 = std::min(v0, uv.y);
+            v1 = std::max(v1, uv.y);
+        }
+        int topLeft = 0, topRight = 0, bottomLeft = 0;
+        for (int i = 0; i < 4; ++i) {
+            const bool left = rect.uvs[i].x == u0, top = rect.uvs[i].y == v0;
+            topLeft = left && top ? i : topLeft;
+            topRight = !left && top ? i : topRight;
+            bottomLeft = left && !top ? i : bottomLeft;
+        }
+        const float tw = static_cast<float>(texture->getPixelsWide()),
+                    th = static_cast<float>(texture->getPixelsHigh());
+        const int sx0 = static_cast<int>(std::lround(std::clamp(u0, 0.0f, 1.0f) * tw));
+        const int sx1 = static_cast<int>(std::lround(std::clamp(u1, 0.0f, 1.0f) * tw));
+        const int sy0 = static_cast<int>(std::lround(std::clamp(v0, 0.0f, 1.0f) * th));
+        const int sy1 = static_cast<int>(std::lround(std::clamp(v1, 0.0f, 1.0f) * th));
+        const SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        const SDL_Color colour{rect.color.r, rect.color.g, rect.color.b, rect.color.a};
+
+        const float ax = p[topRight].x - p[topLeft].x, ay = p[topRight].y - p[topLeft].y;
+        const float bx = p[bottomLeft].x - p[topLeft].x, by = p[bottomLeft].y - p[topLeft].y;
+        const bool mirrored = ax * by - ay * bx < 0;
+        if (!mirrored && ay == 0 && bx == 0 && ax > 0 && by > 0) {
+            // Upright: exactly the pixels two triangles over the snapped corners cover.
+            backend->drawCopy(texture, source, SDL_FRect{minX, minY, maxX - minX, maxY - minY}, 0, false,
+                              colour);
+            ++drawCalls;
+            return;
+        }
+        // Turned or mirrored: SDL mirrors the picture left to right, then turns it clockwise about
+        // the centre; the top edge then runs along (ax, ay).
+        double angle = std::atan2(mirrored ? -ay : ay, mirrored ? -ax : ax) * (180.0 / kPi);
+        const double quarter = std::round(angle / 90.0) * 90.0;
+        if (std::fabs(angle - quarter) < 1e-3) {
+            angle = quarter; // SDL turns exact quarters without resampling
+        }
+        const float w = std::round(std::sqrt(ax * ax + ay * ay)),
+                    hgt = std::round(std::sqrt(bx * bx + by * by));
+        const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+        // SDL truncates the destination to whole pixels: give it whole pixels. A centre between two
+        // pixels goes up and left, which offsets the way SDL places the turned picture (measured
+        // against OpenGL ES: the fewest pixels that differ).
+        const SDL_FRect destination{std::floor(cx - w / 2), std::floor(cy - hgt / 2), w, hgt};
+        backend->drawCopy(texture, source, destination, angle, mirrored, colour);
+        ++drawCalls;
+    }
+
+    void drawBatch(const Queue& q, const Command& batch) {
+        if (!drawable(batch.indexCount)) {
+            return;
+        }
+        const PixelMapping toPixels = pixelMapping();
         converted.resize(batch.vertexCount);
         for (int i = 0; i < batch.vertexCount; ++i) {
             const QueuedVertex& v = q.vertices[batch.firstVertex + i];
             SDL_Vertex& out = converted[i];
-            // Whole pixels: the software renderer truncates, a GPU would place sub-pixel; snapped
-            // corners give both the same coverage.
-            out.position.x = std::round(v.position.x * s);
-            out.position.y = std::round(flip ? h - v.position.y * s : v.position.y * s);
+            out.position = toPixels(v.position);
             out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
             out.tex_coord.x = std::clamp(v.uv.x, 0.0f, 1.0f);
             out.tex_coord.y = std::clamp(v.uv.y, 0.0f, 1.0f);
         }
         // Triangles wholly outside the clip rectangle (or the target) still cost the software
-        // renderer their set-up: leave them out. A pixel of margin, whatever the edge rule.
+        // renderer their set-up: leave them out.
         const int* indices = &q.indices[batch.firstIndex];
         int indexCount = batch.indexCount;
-        const float left = visible.x - 1.0f, top = visible.y - 1.0f;
-        const float right = visible.x + visible.w + 1.0f, bottom = visible.y + visible.h + 1.0f;
         kept.clear();
         bool dropped = false;
         for (int i = 0; i + 2 < batch.indexCount; i += 3) {
             const SDL_FPoint& a = converted[indices[i]].position;
             const SDL_FPoint& b = converted[indices[i + 1]].position;
             const SDL_FPoint& c = converted[indices[i + 2]].position;
-            if (std::max({a.x, b.x, c.x}) <= left || std::min({a.x, b.x, c.x}) >= right ||
-                std::max({a.y, b.y, c.y}) <= top || std::min({a.y, b.y, c.y}) >= bottom) {
+            Bounds bounds;
+            for (const SDL_FPoint* corner : {&a, &b, &c}) {
+                bounds.add(*corner);
+            }
+            if (!reachesVisible(bounds)) {
                 dropped = true;
                 continue;
             }
@@ -222,6 +503,16 @@ struct Renderer::Impl {
                     drawBatch(q, command);
                 }
                 break;
+            case Command::RECTS:
+                if (draw) {
+                    drawRects(q, command);
+                }
+                break;
+            case Command::POLYGONS:
+                if (draw) {
+                    drawPolygons(q, command);
+                }
+                break;
             case Command::CUSTOM:
                 if (command.custom != nullptr && command.custom->func) {
                     command.custom->func();
@@ -243,6 +534,9 @@ struct Renderer::Impl {
         q.commands.clear();
         q.vertices.clear();
         q.indices.clear();
+        q.rects.clear();
+        q.polygons.clear();
+        q.polygonPoints.clear();
         flushing = outerFlushing;
     }
 };
@@ -303,7 +597,23 @@ void Renderer::addQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4
         addRect(corners, color);
         return;
     }
+    // Only SDL's software renderer gains from drawing rectangles and polygons apart; a batching
+    // renderer gets them with the triangles of the same texture, in one call.
+    if (impl->copiesPreferred() && isTexturedRectangle(corners, uvs)) {
+        impl->queueTexturedRect(texture, corners, uvs, color);
+        return;
+    }
     const int n = splitsForOverflow(texture, corners, uvs, impl->scale());
+    if (n == 1) {
+        // A fan around the centre: two triangles over an upright rectangle would be taken by SDL's
+        // software renderer for a plain copy of the texture coordinates' bounding box.
+        const Vec2 positions[5] = {corners[0], corners[1], corners[3], corners[2],
+                                   (corners[0] + corners[3]) / 2};
+        const Vec2 fanUvs[5] = {uvs[0], uvs[1], uvs[3], uvs[2], (uvs[0] + uvs[3]) / 2};
+        const int fan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+        addTriangles(texture, positions, fanUvs, 5, fan, 12, color);
+        return;
+    }
     const int side = n + 1;
     const int base = impl->beginTriangles(texture, side * side, n * n * 6);
     // Bilinear over the corners; exact for the parallelograms that transformed rectangles are.
@@ -361,6 +671,10 @@ void Renderer::addRect(const Vec2 corners[4], const Color4B& color) {
 
 void Renderer::addPolygon(const Vec2* points, int count, const Color4B& color) {
     if (points == nullptr || count < 3 || color.a == 0) {
+        return;
+    }
+    if (impl->copiesPreferred()) {
+        impl->queuePolygon(points, count, color);
         return;
     }
     const int base = impl->beginTriangles(nullptr, count, (count - 2) * 3);

@@ -11,12 +11,55 @@ namespace eng {
 
 namespace {
 
+// The backend whose textures the handles are (one at a time).
+RendererBackend* activeBackend = nullptr;
+
 void destroyHandle(void* handle) {
+    if (activeBackend != nullptr && activeBackend->getTurnedCopies() != nullptr) {
+        activeBackend->getTurnedCopies()->forget(static_cast<SDL_Texture*>(handle));
+    }
     SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
 }
 
 // User data of the SDL textures whose every texel is opaque.
 char opaqueTexels;
+
+// One axis of a scaled copy cut down to the pixels 0..limit: a partly visible first texel, the
+// whole texels, a partly visible last texel, each drawn over the pixels it covers, so no texel
+// lands more than half a pixel from where the whole copy would put it.
+struct AxisPiece {
+    int srcStart, srcLength;
+    float dstStart, dstLength;
+};
+int cropAxis(int srcStart, int srcLength, float dstStart, float dstLength, int limit, AxisPiece pieces[3]) {
+    const float scale = dstLength / static_cast<float>(srcLength);
+    const float low = std::max(dstStart, 0.0f),
+                high = std::min(dstStart + dstLength, static_cast<float>(limit));
+    if (!(high > low)) {
+        return 0;
+    }
+    const int first = std::clamp(static_cast<int>(std::floor((low - dstStart) / scale)), 0, srcLength - 1);
+    const int last = std::clamp(static_cast<int>(std::ceil((high - dstStart) / scale)), first + 1, srcLength);
+    // Where texel t starts on the target, in whole pixels within the visible part.
+    auto edge = [&](int t) { return std::clamp(std::round(dstStart + t * scale), low, high); };
+    int count = 0;
+    auto add = [&](int from, int to) {
+        const float start = edge(from), end = edge(to);
+        if (to > from && end > start) {
+            pieces[count++] = AxisPiece{srcStart + from, to - from, start, end - start};
+        }
+    };
+    const int whole0 = first + (edge(first) > dstStart + first * scale ? 1 : 0);
+    const int whole1 = last - (dstStart + last * scale > high ? 1 : 0);
+    if (whole1 <= whole0) {
+        add(first, last);
+        return count;
+    }
+    add(first, whole0);
+    add(whole0, whole1);
+    add(whole1, last);
+    return count;
+}
 
 } // namespace
 
@@ -36,6 +79,12 @@ RendererBackend::RendererBackend(SDL_Renderer* sdlRenderer, SDL_Texture* screen,
     // Handles made by an earlier renderer are meaningless to this one.
     Texture::releaseAllBackendHandles();
     Texture::setBackendDeleter(destroyHandle);
+    SDL_RendererInfo info;
+    copies = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (copies) {
+        turned = std::make_unique<TurnedCopyCache>(renderer);
+    }
+    activeBackend = this;
     if (SDL_SetRenderTarget(renderer, screenTarget) != 0) {
         logSdlError("SDL_SetRenderTarget");
     }
@@ -47,7 +96,11 @@ RendererBackend::~RendererBackend() {
         boundTarget->release();
         boundTarget = nullptr;
     }
+    turned.reset(); // its pictures belong to the renderer, which outlives this
     Texture::releaseAllBackendHandles();
+    if (activeBackend == this) {
+        activeBackend = nullptr;
+    }
 }
 
 void RendererBackend::clear(const Color4B& color) {
@@ -131,6 +184,68 @@ void RendererBackend::drawTriangles(Texture* texture, const SDL_Vertex* vertices
     }
 }
 
+void RendererBackend::drawCopy(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                               bool mirrored, const SDL_Color& colour) {
+    if (src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) {
+        return;
+    }
+    SDL_Texture* sdlTexture = textureFor(texture);
+    if (sdlTexture == nullptr) {
+        return;
+    }
+    const bool turning = angle != 0 || mirrored;
+    // A render target's content changes under the same texture: never kept turned.
+    if (turning && turned && !texture->isRenderTarget()) {
+        const TurnedCopyCache::Key key{
+            sdlTexture, src,     static_cast<int>(dst.w), static_cast<int>(dst.h), angle, mirrored, colour.r,
+            colour.g,   colour.b};
+        if (turned->draw(key, static_cast<int>(dst.x), static_cast<int>(dst.y), colour.a,
+                         clipped ? &clip : nullptr)) {
+            return;
+        }
+    }
+    const bool scaled = static_cast<float>(src.w) != dst.w || static_cast<float>(src.h) != dst.h;
+    if (!turning && scaled &&
+        (dst.x < 0 || dst.y < 0 || dst.x + dst.w > static_cast<float>(targetWide) ||
+         dst.y + dst.h > static_cast<float>(targetHigh))) {
+        // SDL's software renderer scales a copy reaching past the target into a temporary surface
+        // of the whole copy first (a stretched background: megabytes a frame). Only the parts on
+        // the target are asked for.
+        AxisPiece across[3], down[3];
+        const int columns = cropAxis(src.x, src.w, dst.x, dst.w, targetWide, across);
+        const int rows = cropAxis(src.y, src.h, dst.y, dst.h, targetHigh, down);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const AxisPiece& a = across[column];
+                const AxisPiece& d = down[row];
+                drawCopy(texture, SDL_Rect{a.srcStart, d.srcStart, a.srcLength, d.srcLength},
+                         SDL_FRect{a.dstStart, d.dstStart, a.dstLength, d.dstLength}, 0, false, colour);
+            }
+        }
+        return;
+    }
+    SDL_SetTextureColorMod(sdlTexture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(sdlTexture, colour.a);
+    // An opaque upright copy is a plain blit without blending. A turned one always blends: its
+    // corners are transparent, and without blending SDL masks them with extra turned surfaces.
+    const bool opaque = !turning && colour.a == 255 && SDL_GetTextureUserData(sdlTexture) == &opaqueTexels;
+    SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int result = turning ? SDL_RenderCopyExF(renderer, sdlTexture, &src, &dst, angle, nullptr,
+                                                   mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE)
+                               : SDL_RenderCopyF(renderer, sdlTexture, &src, &dst);
+    if (result != 0) {
+        logSdlError(turning ? "SDL_RenderCopyExF" : "SDL_RenderCopyF");
+    }
+}
+
+void RendererBackend::fillRects(const SDL_Rect* rects, int count, const SDL_Color& colour) {
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_SetRenderDrawBlendMode(renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (SDL_RenderFillRects(renderer, rects, count) != 0) {
+        logSdlError("SDL_RenderFillRects");
+    }
+}
+
 void RendererBackend::submit() {
     if (SDL_RenderFlush(renderer) != 0) {
         logSdlError("SDL_RenderFlush");
@@ -138,6 +253,8 @@ void RendererBackend::submit() {
 }
 
 void RendererBackend::setClip(const SDL_Rect* rect) {
+    clipped = rect != nullptr;
+    clip = rect != nullptr ? *rect : SDL_Rect{};
     if (SDL_RenderSetClipRect(renderer, rect) != 0) {
         logSdlError("SDL_RenderSetClipRect");
     }
@@ -155,6 +272,7 @@ bool RendererBackend::bindTarget(Texture* target) {
         }
     }
     bool bound = SDL_SetRenderTarget(renderer, sdlTarget) == 0;
+    clipped = false; // binding resets the clip
     if (!bound) {
         logSdlError("SDL_SetRenderTarget");
         SDL_SetRenderTarget(renderer, screenTarget);

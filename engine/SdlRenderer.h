@@ -1,13 +1,16 @@
 #pragma once
-// The SDL side of the renderer (engine-private): draws converted triangles with SDL_RenderGeometry,
-// makes the SDL textures of eng::Texture on first use, switches render targets and sets the clip
-// rectangle. One exists per backend (window or headless); it does not own the SDL_Renderer.
+// The SDL side of the renderer (engine-private): draws converted triangles with SDL_RenderGeometry
+// and, where that is faster (the software renderer), textured rectangles as copies; makes the SDL
+// textures of eng::Texture on first use, switches render targets and sets the clip rectangle. One
+// exists per backend (window or headless); it does not own the SDL_Renderer.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/TurnedCopyCache.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -30,6 +33,17 @@ class RendererBackend {
     // takes its fast paths).
     void drawTriangles(Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount);
+    // True when textured rectangles are best drawn with drawCopy: SDL's software renderer fills
+    // triangles texel by texel, while a copy, turned or not, is a blit. Batching renderers take
+    // geometry.
+    bool prefersCopies() const { return copies; }
+    // The pixel rectangle src of the texture drawn into dst (pixels of the current target, before
+    // turning), mirrored left to right first when mirrored, then turned angle degrees clockwise
+    // about dst's centre; colour modulates. Nothing for an empty src or dst.
+    void drawCopy(Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool mirrored,
+                  const SDL_Color& colour);
+    // Rectangles in pixels of the current target filled with one colour, blended when translucent.
+    void fillRects(const SDL_Rect* rects, int count, const SDL_Color& colour);
     // Hands what SDL has queued to the driver (a batching GPU renderer draws it from now on).
     void submit();
     // Clip rectangle in pixels of the current target (top-left origin), or none. Never empty: the
@@ -51,6 +65,8 @@ class RendererBackend {
     // The SDL texture of a texture (made on first use), or none when it cannot be made.
     SDL_Texture* sdlTextureOf(Texture* texture) { return texture != nullptr ? textureFor(texture) : nullptr; }
     SDL_Renderer* getSdlRenderer() const { return renderer; }
+    // The turned pictures kept (none without copies).
+    TurnedCopyCache* getTurnedCopies() const { return turned.get(); }
 
   private:
     SDL_Texture* textureFor(Texture* texture);
@@ -60,6 +76,10 @@ class RendererBackend {
     Texture* boundTarget = nullptr; // retained while bound
     int targetWide, targetHigh;
     std::vector<uint8_t> uploadScratch;
+    bool copies = false;
+    std::unique_ptr<TurnedCopyCache> turned; // with copies only
+    SDL_Rect clip{};                         // as last set on the bound target
+    bool clipped = false;
 };
 
 // Reports an SDL failure once per call site and message (SDL habit: name the call, give the error).

@@ -24,6 +24,7 @@ enum ComponentType {
     COMPONENT_STUN = 11,
     COMPONENT_SWARM = 12,
     COMPONENT_EVENT = 13,
+    COMPONENT_TYPE_END // one past the last type number: the size of an entity's look-up table
 };
 
 class Component {

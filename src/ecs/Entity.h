@@ -2,6 +2,7 @@
 // A tower or a creep: a registry id and the components that describe it. The entity owns its
 // components; EntityManager owns the entity.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -15,8 +16,10 @@ class Entity {
 
     // Appends the components in the order given and takes ownership of them.
     void init(const std::vector<Component*>& list);
-    // The first component of that type number, or none.
-    Component* getComponent(int type) const;
+    // The first component of that type number, or none (also for a number no class has).
+    Component* getComponent(int type) const {
+        return type >= 0 && type < COMPONENT_TYPE_END ? firstOfType[type] : findUnnumbered(type);
+    }
     // The first component of class T, or none.
     template <typename T> T* getComponent() const { return static_cast<T*>(getComponent(T::TYPE)); }
     int getID() const { return id; }
@@ -25,6 +28,10 @@ class Entity {
     Component* getComponentAt(size_t i) const { return components[i].get(); }
 
   private:
+    Component* findUnnumbered(int type) const;
     std::vector<std::unique_ptr<Component>> components;
+    // Systems look components up many times per creep and frame: the first of each type number,
+    // filled as components are added (none for a type the entity lacks).
+    std::array<Component*, COMPONENT_TYPE_END> firstOfType{};
     int id; // the registry slot
 };

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "EcsFixture.h"
@@ -102,11 +103,55 @@ TEST_F(EntityManagerTest, GetComponentGivesTheFirstOfATypeOrNone) {
     EXPECT_EQ(entity->getComponent(StunComponent::TYPE), nullptr);
     EXPECT_EQ(entity->getComponent<StunComponent>(), nullptr);
 
-    // A later init appends after the components already there.
+    // A later init appends after the components already there; the first of a type stays first.
     auto* stun = new StunComponent();
-    entity->init({stun});
-    ASSERT_EQ(entity->getComponentCount(), 3u);
+    auto* third = new SlowComponent();
+    entity->init({stun, nullptr, third});
+    ASSERT_EQ(entity->getComponentCount(), 4u);
     EXPECT_EQ(entity->getComponentAt(2), stun);
+    EXPECT_EQ(entity->getComponent<StunComponent>(), stun);
+    EXPECT_EQ(entity->getComponent<SlowComponent>(), first);
+}
+
+// A component class outside the game's numbering (as a test or a later kind might make).
+class NumberedComponent : public Component {
+  public:
+    explicit NumberedComponent(int type) : Component(type) {}
+    void save(eng::ByteWriter&) const override {}
+    void restore(eng::ByteReader&) override {}
+};
+
+TEST_F(EntityManagerTest, GetComponentAnswersEveryTypeNumberAsTheInitOrderSays) {
+    Entity* entity = manager->createEntity();
+    auto* slow = new SlowComponent();
+    auto* big = new NumberedComponent(COMPONENT_TYPE_END + 5);
+    auto* negative = new NumberedComponent(-3);
+    auto* zero = new NumberedComponent(0);
+    auto* laterBig = new NumberedComponent(COMPONENT_TYPE_END + 5);
+    entity->init({big, slow, negative, zero, laterBig});
+    struct Case {
+        int type;
+        Component* expected;
+    };
+    const Case cases[] = {
+        {SlowComponent::TYPE, slow},
+        {StunComponent::TYPE, nullptr},
+        {COMPONENT_TYPE_END + 5, big},
+        {COMPONENT_TYPE_END, nullptr},
+        {-3, negative},
+        {0, zero},
+        {-1, nullptr},
+        {1 << 30, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        EXPECT_EQ(entity->getComponent(c.type), c.expected);
+    }
+    // Every type number of the game, on an entity that has none of them.
+    Entity* bare = manager->createEntity();
+    for (int type = 0; type < COMPONENT_TYPE_END; ++type) {
+        EXPECT_EQ(bare->getComponent(type), nullptr) << "type " << type;
+    }
 }
 
 TEST_F(EntityManagerTest, RemoveFromParentOfNoEntityDoesNothing) {

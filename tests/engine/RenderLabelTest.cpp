@@ -121,4 +121,49 @@ TEST_P(RenderLabel, TextColourAndMissingFont) {
     EXPECT_EQ(Label::createWithTTF("x", "fonts/no-such-font.ttf", 20), nullptr);
 }
 
+TEST_P(RenderLabel, SameTextInAnotherStyleShowsItsOwnPicture) {
+    // Every style of "Wave 7" is made once before, so each case below may come from the text cache.
+    struct Case {
+        Color4B text, outline;
+        int outlineWidth;
+    } cases[] = {
+        {kWhite, kBlack, 0}, {kRed, kBlack, 0}, {kWhite, kBlue, 2}, {kWhite, kGreen, 2}, {kRed, kGreen, 2},
+    };
+    for (const Case& c : cases) {
+        Label* label = make("Wave 7", 36);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(c.text);
+        label->enableOutline(c.outline, c.outlineWidth);
+    }
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        Label* label = make("Wave 7", 36);
+        label->setTextColor(c.text);
+        label->enableOutline(c.outline, c.outlineWidth);
+        label->setPosition(100, 75);
+        scene->addChild(label);
+        frame();
+        SCOPED_TRACE(::testing::Message() << "text " << int(c.text.g) << " outline " << int(c.outline.g)
+                                          << int(c.outline.b) << " width " << c.outlineWidth);
+        auto is = [](const Color4B& expected) {
+            return [expected](const Color4B& p) {
+                return std::abs(p.r - expected.r) <= 40 && std::abs(p.g - expected.g) <= 40 &&
+                       std::abs(p.b - expected.b) <= 40;
+            };
+        };
+        EXPECT_GT(find(is(c.text)).count, 50);
+        const int outlineCount = find(is(c.outline)).count;
+        if (c.outlineWidth > 0) {
+            EXPECT_GT(outlineCount, 50);
+        }
+        // No colour of another case shows.
+        for (const Color4B& other : {kWhite, kRed, kBlue, kGreen}) {
+            if (!(other == c.text) && !(c.outlineWidth > 0 && other == c.outline)) {
+                EXPECT_EQ(find(is(other)).count, 0)
+                    << int(other.r) << "," << int(other.g) << "," << int(other.b);
+            }
+        }
+    }
+}
+
 RENDER_TESTS_ON_EACH_RENDERER(RenderLabel);

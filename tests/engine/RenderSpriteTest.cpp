@@ -1,7 +1,9 @@
 // Sprites on a headless screen: where they land, what overlaps what, how frames, flips and tints
 // show. Pixels are read back from the software renderer.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "RenderTestSupport.h"
 
@@ -26,6 +28,30 @@ Vec2 place(Vec2 local, Vec2 anchorPoints, Vec2 scale, float degreesClockwise, Ve
 }
 
 class RenderSprite : public HeadlessScreen {};
+
+// Draws one textured quad with the corners given in world points, as a parent that skews would.
+class QuadNode : public Node {
+  public:
+    static QuadNode* create(Texture* texture, const Vec2 (&corners)[4]) {
+        auto* node = new QuadNode();
+        node->init();
+        node->texture = texture;
+        texture->retain();
+        std::copy(corners, corners + 4, node->corners);
+        node->autorelease();
+        return node;
+    }
+    ~QuadNode() override { texture->release(); }
+    void setTextureCoordinates(const Vec2 (&coordinates)[4]) { std::copy(coordinates, coordinates + 4, uvs); }
+    void draw(Renderer& renderer, const AffineTransform&) override {
+        renderer.addQuad(texture, corners, uvs, Color4B(255, 255, 255, 255));
+    }
+
+  private:
+    Texture* texture = nullptr;
+    Vec2 corners[4];
+    Vec2 uvs[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+};
 
 } // namespace
 
@@ -311,6 +337,31 @@ TEST_P(RenderSprite, SpriteReachingInFromBeyondAnEdgeShowsItsVisiblePart) {
     EXPECT_EQ(find([](const Color4B& p) { return p.r > 200; }).count, 0);
 }
 
+TEST_P(RenderSprite, ScaledSpriteReachingPastTheEdgesShowsTheRightPartOfItsPicture) {
+    // 160 x 160 from a 40 x 40 picture, centred at (10, 75): past the left, top and bottom edges.
+    Sprite* sprite = Sprite::createWithTexture(quadrantTexture(40, 40));
+    sprite->setScale(4);
+    sprite->setPosition(10, 75);
+    scene->addChild(sprite);
+    frame();
+    Box drawn = find([](const Color4B& c) { return c.r > 200 || c.g > 200 || c.b > 200; });
+    EXPECT_EQ(drawn.minX, 0);
+    EXPECT_EQ(drawn.maxX, 89);
+    EXPECT_EQ(drawn.minY, 0);
+    EXPECT_EQ(drawn.maxY, 149);
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            if (std::fabs(x + 0.5f - 10) < 1 || std::fabs(y + 0.5f - 75) < 1) {
+                continue; // the pixels either side of where the quadrants meet
+            }
+            const Color4B expected = y > 75 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : kYellow);
+            wrong += !near(at(x, y), expected);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_P(RenderSprite, SpriteWithoutTextureDrawsNothing) {
     Sprite* empty = Sprite::create();
     ASSERT_NE(empty, nullptr);
@@ -368,6 +419,160 @@ TEST_P(RenderBigSprite, BigRotatedSpriteFromBigTextureStaysIntact) {
     }
     EXPECT_EQ(wrongInside, 0);
     EXPECT_EQ(paintedOutside, 0);
+}
+
+TEST_P(RenderBigSprite, SkewedQuadFromBigTextureShowsItsPictureBetweenItsCorners) {
+    // Not a rectangle, so drawn as triangles on every renderer, and big enough to need splitting.
+    const Vec2 corners[4] = {{20, 20}, {680, 20}, {120, 780}, {780, 780}}; // bl, br, tl, tr
+    scene->addChild(QuadNode::create(quadrantTexture(2048, 2048), corners));
+    frame();
+    int wrongInside = 0, paintedOutside = 0;
+    for (int y = 0; y < 800; y += 3) {
+        for (int x = 0; x < 800; x += 3) {
+            // Back into the quad's own coordinates: s along the bottom edge, t up the slanted side.
+            const float t = (y + 0.5f - 20) / 760, sx = (x + 0.5f - 20 - t * 100) / 660;
+            const Color4B c = at(x, y);
+            const float margin = 0.015f;
+            if (t > margin && t < 1 - margin && sx > margin && sx < 1 - margin &&
+                std::fabs(t - 0.5f) > margin && std::fabs(sx - 0.5f) > margin) {
+                const Color4B expected =
+                    t > 0.5f ? (sx > 0.5f ? kGreen : kRed) : (sx > 0.5f ? kYellow : kBlue);
+                wrongInside += !near(c, expected);
+            } else if (t < -margin || t > 1 + margin || sx < -margin || sx > 1 + margin) {
+                paintedOutside += !near(c, kBlack);
+            }
+        }
+    }
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(paintedOutside, 0);
+}
+
+// A rectangle shows whatever part of its texture its corners' texture coordinates name, turned,
+// mirrored or cut at a slant, on every renderer.
+TEST_P(RenderSprite, RectangleShowsTheTexturePartItsCoordinatesName) {
+    struct Case {
+        const char* name;
+        Vec2 uvs[4]; // bl, br, tl, tr
+    } cases[] = {
+        {"upright", {{0, 1}, {1, 1}, {0, 0}, {1, 0}}},
+        {"mirrored", {{1, 1}, {0, 1}, {1, 0}, {0, 0}}},
+        {"a quarter turn", {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {"a slanted square", {{0.5f, 1}, {1, 0.5f}, {0, 0.5f}, {0.5f, 0}}},
+    };
+    const Vec2 corners[4] = {{40, 30}, {160, 30}, {40, 120}, {160, 120}};
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        auto* node = QuadNode::create(quadrantTexture(64, 64), corners);
+        node->setTextureCoordinates(c.uvs);
+        scene->addChild(node);
+        frame();
+        int wrong = 0, checked = 0;
+        for (int y = 32; y < 118; y += 2) {
+            for (int x = 42; x < 158; x += 2) {
+                const float sx = (x + 0.5f - 40) / 120, t = (y + 0.5f - 30) / 90;
+                const Vec2 uv = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * sx + (c.uvs[2] - c.uvs[0]) * t;
+                if (std::fabs(uv.x - 0.5f) < 0.06f || std::fabs(uv.y - 0.5f) < 0.06f) {
+                    continue; // where the quadrants meet, a texel either way
+                }
+                const Color4B expected =
+                    uv.y < 0.5f ? (uv.x < 0.5f ? kRed : kGreen) : (uv.x < 0.5f ? kBlue : kYellow);
+                ++checked;
+                wrong += !near(at(x, y), expected);
+            }
+        }
+        EXPECT_GT(checked, 1000) << c.name;
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+// A turned picture may be drawn from one made in an earlier frame: every frame must show what the
+// first one did, and a new texture or tint shows at once.
+TEST_P(RenderSprite, TurnedSpritesLookTheSameEveryFrameAndShowChangesAtOnce) {
+    Texture* gradient = makeTexture(24, 18, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(40 + x * 9), static_cast<uint8_t>(250 - y * 12), 90,
+                       x == 0 || y == 0 ? 128 : 255);
+    });
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 8; ++i) {
+        // The first has a texture of its own, so replacing it frees that texture.
+        Sprite* sprite = Sprite::createWithTexture(i == 0 ? solidTexture(24, 18, kGreen) : gradient);
+        sprite->setPosition(25 + (i % 4) * 48.0f, 40 + (i / 4) * 70.0f);
+        sprite->setRotation(17.0f + i * 41);
+        sprite->setScale(1.0f + (i % 3) * 0.4f);
+        sprite->setFlippedX(i % 2 == 1);
+        sprite->setColor(Color3B(255, static_cast<uint8_t>(255 - i * 20), 200));
+        sprite->setOpacity(i % 4 == 3 ? 150 : 255);
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    frame();
+    const std::vector<uint8_t> first = pixels;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        frame();
+        int differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            differing += std::abs(pixels[i] - first[i]) > kTolerance;
+        }
+        EXPECT_EQ(differing, 0) << "frame " << repeat + 2;
+    }
+
+    // A new texture on a sprite drawn turned before, and a new tint on another.
+    sprites[0]->setTexture(solidTexture(24, 18, kBlue));
+    sprites[0]->setTextureRect(Rect(0, 0, 24, 18));
+    sprites[1]->setColor(Color3B(255, 0, 0));
+    sprites[1]->setFlippedX(false);
+    frame();
+    frame();
+    EXPECT_TRUE(near(at(25, 40), Color4B(0, 0, 200, 255))); // blue under the first sprite's tint
+    const Color4B tinted = at(73, 40);
+    EXPECT_GT(tinted.r, 30);
+    EXPECT_LT(tinted.g, 10);
+    EXPECT_LT(tinted.b, 10);
+}
+
+TEST_P(RenderSprite, TurnedSpriteFollowsItsAngleFrameAfterFrame) {
+    Sprite* bar = Sprite::createWithTexture(solidTexture(60, 8, kRed));
+    bar->setPosition(100, 75);
+    scene->addChild(bar);
+    for (float degrees : {30.0f, 30.0f, 120.0f, 120.0f, 30.0f, 200.0f}) {
+        bar->setRotation(degrees);
+        for (int i = 0; i < 2; ++i) {
+            frame();
+            const float r = degrees * kPi / 180;
+            const Vec2 along(std::cos(r), -std::sin(r)), across(std::sin(r), std::cos(r));
+            for (float d : {-20.0f, 20.0f}) {
+                EXPECT_TRUE(near(at(Vec2(100, 75) + along * d), kRed)) << degrees << " degrees, along " << d;
+                EXPECT_TRUE(near(at(Vec2(100, 75) + across * d), kBlack))
+                    << degrees << " degrees, across " << d;
+            }
+        }
+    }
+}
+
+// The software renderer fills triangles texel by texel but blits copies, turned or not, much
+// faster; a batching renderer draws a whole batch of one texture in one call.
+TEST_P(RenderSprite, SoftwareRendererCopiesEachRectangleAndBatchingRenderersDrawABatchAtOnce) {
+    Texture* texture = quadrantTexture(16, 16);
+    const int sprites = 12;
+    for (int i = 0; i < sprites; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(20 + (i % 6) * 30.0f, 40 + (i / 6) * 60.0f);
+        sprite->setRotation(i * 29.0f);
+        sprite->setFlippedX(i % 3 == 0);
+        scene->addChild(sprite);
+    }
+    const Vec2 skewed[4] = {{150, 110}, {190, 110}, {160, 140}, {200, 140}};
+    scene->addChild(QuadNode::create(texture, skewed));
+    Renderer& renderer = Director::getInstance()->getRenderer();
+    frame(); // textures made
+    const uint64_t before = renderer.getDrawCallCount();
+    frame();
+    const uint64_t calls = renderer.getDrawCallCount() - before;
+    if (GetParam() == HeadlessRenderer::SOFTWARE) {
+        EXPECT_EQ(calls, static_cast<uint64_t>(sprites) + 1); // a copy each, the skewed one as triangles
+    } else {
+        EXPECT_EQ(calls, 1u); // the rectangles and the skewed quad's triangles: one texture
+    }
 }
 
 RENDER_TESTS_ON_EACH_RENDERER(RenderSprite);

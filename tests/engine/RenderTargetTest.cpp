@@ -76,6 +76,23 @@ TEST_P(RenderClip, ScissoredSubtreeIsClippedExactlyAndSiblingsAfterItAreNot) {
     EXPECT_TRUE(near(at(170, 120), kGreen));
 }
 
+TEST_P(RenderClip, TurnedSpriteStaysClippedFrameAfterFrame) {
+    ClippedNode* clipped = ClippedNode::create(Rect(30, 20, 50, 40));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(60, 60, kRed));
+    sprite->setPosition(55, 40);
+    sprite->setRotation(30);
+    clipped->addChild(sprite);
+    scene->addChild(clipped);
+    for (int i = 0; i < 4; ++i) {
+        frame();
+        Box red = find(isRed);
+        EXPECT_EQ(red.minX, 30) << "frame " << i;
+        EXPECT_EQ(red.maxX, 79) << "frame " << i;
+        EXPECT_EQ(red.minY, 20) << "frame " << i;
+        EXPECT_EQ(red.maxY, 59) << "frame " << i;
+    }
+}
+
 TEST_P(RenderClip, EmptyOrOffScreenScissorCullsTheSubtree) {
     for (const Rect& clip : {Rect(50, 50, 0, 30), Rect(50, 50, 30, -5), Rect(300, 200, 40, 40)}) {
         scene->removeAllChildren();
@@ -133,6 +150,24 @@ TEST_P(RenderTarget, ContentShowsInItsSpriteFlippedTheRightWayUp) {
     EXPECT_EQ(red.maxY, 29);
     EXPECT_TRUE(near(at(170, 120), kGreen));
     EXPECT_TRUE(near(at(100, 75), kBlack)); // the clear colour is transparent
+}
+
+TEST_P(RenderTarget, TurnedSpriteOfATargetShowsWhatWasDrawnIntoItLast) {
+    RenderTexture* target = RenderTexture::create(40, 40);
+    ASSERT_NE(target, nullptr);
+    target->setPosition(100, 75);
+    target->getSprite()->setRotation(30);
+    scene->addChild(target);
+    for (const Color4F& colour :
+         {Color4F(0, 1, 0, 1), Color4F(0, 1, 0, 1), Color4F(1, 0, 0, 1), Color4F(0, 0, 1, 1)}) {
+        target->beginWithClear(colour.r, colour.g, colour.b, colour.a);
+        target->end();
+        frame();
+        frame();
+        const Color4B expected(static_cast<uint8_t>(colour.r * 255), static_cast<uint8_t>(colour.g * 255),
+                               static_cast<uint8_t>(colour.b * 255), 255);
+        EXPECT_TRUE(near(at(100, 75), expected));
+    }
 }
 
 TEST_P(RenderTarget, UnflippedSpriteShowsThePictureUpsideDown) {
