@@ -566,6 +566,8 @@ TEST_P(RenderSprite, SoftwareRendererCopiesEachRectangleAndBatchingRenderersDraw
     Renderer& renderer = Director::getInstance()->getRenderer();
     frame(); // textures made
     const uint64_t before = renderer.getDrawCallCount();
+    // An unchanged scene is not drawn again: this frame must be drawn to be counted.
+    Director::getInstance()->markSceneChanged();
     frame();
     const uint64_t calls = renderer.getDrawCallCount() - before;
     if (GetParam() == HeadlessRenderer::SOFTWARE) {
