@@ -16,7 +16,7 @@
 #include "ecs/EntityManager.h"
 #include "ecs/SystemManager.h"
 #include "ecs/TowerComponent.h"
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"

@@ -8,13 +8,13 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Image.h"
 #include "engine/Letterbox.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Texture.h"
-#include "engine/Touch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELTRANE_ADDRESS_SANITIZER 1

@@ -5,7 +5,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
 
 namespace eng {
 

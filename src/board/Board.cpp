@@ -27,22 +27,13 @@
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
 
-const eng::Size Board::cellSize{45, 45};
+const eng::Size Board::cellSize{GridMap::CELL_SIZE, GridMap::CELL_SIZE};
 const eng::Color4F Board::wallColor{1, 1, 0.8f, 0.5f};
 
 namespace {
 
-constexpr int GRID_ROWS = 26;
-constexpr int GRID_COLS = 30;
-// Cells where towers stand and creeps are counted.
-constexpr int INTERIOR_FIRST_ROW = 2;
-constexpr int INTERIOR_LAST_ROW = 23;
-constexpr int INTERIOR_FIRST_COL = 2;
-constexpr int INTERIOR_LAST_COL = 27;
-// Entry openings: line 0 in column 1, line 1 in row 24 (the top of the screen).
-constexpr int LEFT_ENTRY_COL = 1;
-constexpr int TOP_ENTRY_ROW = 24;
-constexpr float SPAWN_OFFSET = 90; // creeps appear two cells outside the opening and walk in
+// Creeps appear two cells outside the opening and walk in.
+constexpr float SPAWN_OFFSET = 2 * GridMap::CELL_SIZE;
 constexpr float SNAPSHOT_RADIUS = 440;
 constexpr int TOWER_TYPES = 6;
 
@@ -179,8 +170,8 @@ bool Board::updatePath() {
         }
         const PathBatch batch(config, map, line);
         int searched = 0;
-        for (int row = INTERIOR_FIRST_ROW; row <= INTERIOR_LAST_ROW; ++row) {
-            for (int col = INTERIOR_FIRST_COL; col <= INTERIOR_LAST_COL; ++col) {
+        for (int row = GridMap::INTERIOR_FIRST_ROW; row <= GridMap::INTERIOR_LAST_ROW; ++row) {
+            for (int col = GridMap::INTERIOR_FIRST_COL; col <= GridMap::INTERIOR_LAST_COL; ++col) {
                 if (map[row][col].count > 0) {
                     if (!config->findPath(map, line, PointInt(row, col))) {
                         return false;
@@ -267,9 +258,9 @@ void Board::releaseCreep(const WaveQueue& entry, int line) {
     const PointInt cell =
         entries[static_cast<size_t>(eng::randomInt(0, static_cast<int>(entries.size()) - 1))];
     eng::Vec2 pos = GameConfig::pointToPos(cell);
-    if (cell.col == LEFT_ENTRY_COL) {
+    if (cell.col == GridMap::LEFT_ENTRY_COL) {
         pos += eng::Vec2(-SPAWN_OFFSET, 0);
-    } else if (cell.row == TOP_ENTRY_ROW) {
+    } else if (cell.row == GridMap::TOP_ENTRY_ROW) {
         pos += eng::Vec2(0, SPAWN_OFFSET);
     } else {
         return;
@@ -282,7 +273,7 @@ int Board::checkTouchBegan(eng::Vec2 p) const {
     const int col = static_cast<int>(p.x / cellSize.width);
     const int row = static_cast<int>(p.y / cellSize.height);
     float radius = FLT_MAX;
-    if (row >= 0 && row < GRID_ROWS && col >= 0 && col < GRID_COLS) {
+    if (GridMap::contains(PointInt(row, col))) {
         for (int line = 0; line < numLines; ++line) {
             MapCell** map = getMap(line);
             if (map != nullptr && map[row][col].value >= 0 && map[row][col].count == 0) {
@@ -311,7 +302,7 @@ int Board::checkTouchBegan(eng::Vec2 p) const {
 
 bool Board::checkValidity(int row, int col) const {
     // The callers clamp to the interior; a footprint off the grid is refused rather than read.
-    if (row < 0 || row + 1 >= GRID_ROWS || col < 0 || col + 1 >= GRID_COLS) {
+    if (!GridMap::contains(PointInt(row, col)) || !GridMap::contains(PointInt(row + 1, col + 1))) {
         return false;
     }
     for (int line = 0; line < numLines; ++line) {
@@ -473,9 +464,9 @@ std::string Board::dumpMapsJson() const {
         }
         out += firstMap ? "[" : ",[";
         firstMap = false;
-        for (int row = 0; row < GRID_ROWS; ++row) {
+        for (int row = 0; row < GridMap::ROWS; ++row) {
             out += row == 0 ? "[" : ",[";
-            for (int col = 0; col < GRID_COLS; ++col) {
+            for (int col = 0; col < GridMap::COLS; ++col) {
                 const MapCell& cell = map[row][col];
                 if (col > 0) {
                     out += ',';
@@ -529,8 +520,8 @@ void Board::saveGame(eng::ByteWriter& out) const {
     }
     for (int line = 0; line < numLines; ++line) {
         MapCell** map = maps[line];
-        for (int row = 0; row < GRID_ROWS; ++row) {
-            for (int col = 0; col < GRID_COLS; ++col) {
+        for (int row = 0; row < GridMap::ROWS; ++row) {
+            for (int col = 0; col < GridMap::COLS; ++col) {
                 const MapCell& cell = map[row][col];
                 out.i32(cell.value);
                 out.i32(cell.dir.row);
@@ -567,7 +558,7 @@ void Board::restoreGame(eng::ByteReader& in) {
     }
     // The cells are read before the entities and put in place after them: rebuilding a walking
     // creep counts it into its cell.
-    std::vector<MapCell> cells(static_cast<size_t>(numLines * GRID_ROWS * GRID_COLS));
+    std::vector<MapCell> cells(static_cast<size_t>(numLines * GridMap::ROWS * GridMap::COLS));
     for (MapCell& cell : cells) {
         if (!in.ok()) {
             break;
@@ -588,8 +579,8 @@ void Board::restoreGame(eng::ByteReader& in) {
     if (in.ok()) {
         size_t next = 0;
         for (int line = 0; line < numLines; ++line) {
-            for (int row = 0; row < GRID_ROWS; ++row) {
-                for (int col = 0; col < GRID_COLS; ++col) {
+            for (int row = 0; row < GridMap::ROWS; ++row) {
+                for (int col = 0; col < GridMap::COLS; ++col) {
                     maps[line][row][col] = cells[next++];
                 }
             }
@@ -619,8 +610,8 @@ void Board::clearGame() {
 
 bool Board::checkRestoredMaps(eng::ByteReader& in) const {
     // What the entities say the maps must hold: tower footprints closed, creeps counted.
-    std::vector<int> towerCells(GRID_ROWS * GRID_COLS, 0);
-    std::vector<int> creepCounts(static_cast<size_t>(numLines * GRID_ROWS * GRID_COLS), 0);
+    std::vector<int> towerCells(GridMap::ROWS * GridMap::COLS, 0);
+    std::vector<int> creepCounts(static_cast<size_t>(numLines * GridMap::ROWS * GridMap::COLS), 0);
     std::vector<PointInt> creepCells[2];
     const int slots = static_cast<int>(entityManager->getSlotCount());
     for (int id = 0; id < slots; ++id) {
@@ -631,7 +622,7 @@ bool Board::checkRestoredMaps(eng::ByteReader& in) const {
         if (auto* tower = entity->getComponent<TowerComponent>()) {
             for (int r = tower->getRow(); r <= tower->getRow() + 1; ++r) {
                 for (int c = tower->getCol(); c <= tower->getCol() + 1; ++c) {
-                    towerCells[static_cast<size_t>(r * GRID_COLS + c)] += 1;
+                    towerCells[static_cast<size_t>(r * GridMap::COLS + c)] += 1;
                 }
             }
         }
@@ -642,23 +633,24 @@ bool Board::checkRestoredMaps(eng::ByteReader& in) const {
                 return false;
             }
             PointInt p = move->getPos();
-            creepCounts[static_cast<size_t>((line * GRID_ROWS + p.row) * GRID_COLS + p.col)] += 1;
+            creepCounts[static_cast<size_t>((line * GridMap::ROWS + p.row) * GridMap::COLS + p.col)] += 1;
             creepCells[line].push_back(p);
         }
     }
     for (int line = 0; line < numLines; ++line) {
         MapCell** fresh = GameConfig::createMap(line);
-        for (int row = 0; row < GRID_ROWS && in.ok(); ++row) {
-            for (int col = 0; col < GRID_COLS && in.ok(); ++col) {
+        for (int row = 0; row < GridMap::ROWS && in.ok(); ++row) {
+            for (int col = 0; col < GridMap::COLS && in.ok(); ++col) {
                 const MapCell& cell = maps[line][row][col];
                 const bool wall = fresh[row][col].value == -2;
-                const int towers = towerCells[static_cast<size_t>(row * GRID_COLS + col)];
+                const int towers = towerCells[static_cast<size_t>(row * GridMap::COLS + col)];
                 in.expect((cell.value == -2) == wall, "walls differ from the mode's");
                 in.expect(towers <= 1, "two towers on one cell");
                 in.expect((cell.value == -1) == (towers == 1), "tower cells differ from the towers");
-                in.expect(cell.count ==
-                              creepCounts[static_cast<size_t>((line * GRID_ROWS + row) * GRID_COLS + col)],
-                          "creep counts differ from the creeps");
+                in.expect(
+                    cell.count ==
+                        creepCounts[static_cast<size_t>((line * GridMap::ROWS + row) * GridMap::COLS + col)],
+                    "creep counts differ from the creeps");
             }
         }
         GameConfig::freeMap(fresh);
@@ -678,8 +670,8 @@ bool Board::checkRoute(eng::ByteReader& in, int line, PointInt start) const {
     MapCell** map = maps[line];
     const std::vector<PointInt> exits = GridMap::exitCells(line);
     PointInt p = start;
-    for (int steps = 0; steps <= GRID_ROWS * GRID_COLS; ++steps) {
-        if (!in.expect(p.row >= 0 && p.row < GRID_ROWS && p.col >= 0 && p.col < GRID_COLS,
+    for (int steps = 0; steps <= GridMap::ROWS * GridMap::COLS; ++steps) {
+        if (!in.expect(p.row >= 0 && p.row < GridMap::ROWS && p.col >= 0 && p.col < GridMap::COLS,
                        "a route leaves the grid")) {
             return false;
         }

@@ -1,7 +1,7 @@
 #include "dialogs/CheckBox.h"
 
 #include "engine/Label.h"
-#include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 
 #include "dialogs/DialogParts.h"

@@ -1,11 +1,12 @@
 #include "dialogs/DialogParts.h"
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 
 #include "model/GameConfig.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Types.h"
 
 namespace eng {

@@ -2,7 +2,7 @@
 // A text label as a tappable item that keeps its size while pressed (the engine's label item
 // grows by a fifth). Used for the check-box captions, which sit beside their icon.
 
-#include "engine/Menu.h"
+#include "engine/MenuItemLabel.h"
 
 class MenuItemLabelNoZoom : public eng::MenuItemLabel {
   public:

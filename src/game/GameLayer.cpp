@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/ByteStream.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/StringUtils.h"
-#include "engine/Touch.h"
 #include "engine/UserDefault.h"
 
 #include "board/Board.h"
@@ -34,12 +36,13 @@
 #include "game/SavedGame.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
+#include "model/GridMap.h"
 #include "panels/EnemyInfo.h"
 #include "panels/TowerInfo.h"
 #include "panels/WaveViewer.h"
 #include "platform/GoogleAnalyticsHelper.h"
 
-const eng::Vec2 GameLayer::padding{45, 45};
+const eng::Vec2 GameLayer::padding{GridMap::CELL_SIZE, GridMap::CELL_SIZE};
 const eng::Rect GameLayer::rcBoard{90, 90, 1170, 990};
 const eng::Rect GameLayer::rcSellArea{815, 1130, 485, 145};
 
@@ -145,6 +148,18 @@ eng::DrawNode* solidBar(float width, float height, const eng::Color4F& color) {
 
 int costOf(int type, int level) {
     return GameConfig::getInstance()->getTower(type, level).cost;
+}
+
+// What selling a tower bought for cost pays back.
+int salePrice(int cost) {
+    return static_cast<int>(static_cast<float>(cost) * 0.75f);
+}
+
+// Seconds until the next wave of mode (Easy waits longer). A new game starts a hair under the full
+// count, so that its label opens on 35 or 30.
+float waveCountdown(int mode, bool newGame) {
+    const float full = mode == 1 ? 36.0f : 31.0f;
+    return newGame ? full - 0.01f : full;
 }
 
 } // namespace
@@ -365,7 +380,7 @@ void GameLayer::onChooseMode(int m) {
     }
     mode = m;
     board->initGame(m);
-    countdown = m == 1 ? 35.99f : 30.99f;
+    countdown = waveCountdown(m, true);
     if (waveViewer != nullptr) {
         waveViewer->initWaves(countdown);
     }
@@ -529,7 +544,7 @@ void GameLayer::countdownStep(float dt) {
                     waveViewer->nextWaves();
                 }
                 setText(lblLevel, eng::format("%d", board->getLevel()));
-                countdown = mode == 1 ? 36 : 31;
+                countdown = waveCountdown(mode, false);
                 saveWanted = true; // at the next frame's start, once this frame is whole
             }
         } else {
@@ -612,12 +627,16 @@ void GameLayer::previewPlacement() {
 
 void GameLayer::snap(const eng::Vec2& p, int& row, int& col) const {
     eng::Vec2 q = p - padding;
-    col = std::clamp(static_cast<int>((q.x + 22.5f) / 45), 2, 26);
-    row = std::clamp(static_cast<int>((q.y + 22.5f) / 45), 2, 22);
+    // The 2 x 2 footprint starting at (row, col) must stay inside the interior.
+    constexpr float cell = GridMap::CELL_SIZE;
+    col = std::clamp(static_cast<int>((q.x + cell / 2) / cell), GridMap::INTERIOR_FIRST_COL,
+                     GridMap::INTERIOR_LAST_COL - 1);
+    row = std::clamp(static_cast<int>((q.y + cell / 2) / cell), GridMap::INTERIOR_FIRST_ROW,
+                     GridMap::INTERIOR_LAST_ROW - 1);
 }
 
 eng::Vec2 GameLayer::footprintCentre() const {
-    return eng::Vec2(selectCol * 45.0f, selectRow * 45.0f) + padding;
+    return eng::Vec2(selectCol * GridMap::CELL_SIZE, selectRow * GridMap::CELL_SIZE) + padding;
 }
 
 bool GameLayer::onTouchBegan(eng::Touch* touch) {
@@ -837,9 +856,9 @@ void GameLayer::updateCross() {
     eng::DrawNode* row = valid ? rowBar : rowBarInvalid;
     eng::DrawNode* col = valid ? colBar : colBarInvalid;
     row->setVisible(true);
-    row->setPositionY(selectRow * 45.0f);
+    row->setPositionY(selectRow * GridMap::CELL_SIZE);
     col->setVisible(true);
-    col->setPositionX(selectCol * 45.0f);
+    col->setPositionX(selectCol * GridMap::CELL_SIZE);
     (valid ? rowBarInvalid : rowBar)->setVisible(false);
     (valid ? colBarInvalid : colBar)->setVisible(false);
 }
@@ -848,7 +867,8 @@ void GameLayer::updateRange(TowerComponent* tower) {
     GameConfig* config = GameConfig::getInstance();
     if (tower != nullptr) {
         showRange(static_cast<float>(config->getTower(tower->getWeapon(), tower->getLevel()).range),
-                  eng::Vec2(tower->getCol() * 45.0f, tower->getRow() * 45.0f) + padding);
+                  eng::Vec2(tower->getCol() * GridMap::CELL_SIZE, tower->getRow() * GridMap::CELL_SIZE) +
+                      padding);
     } else {
         showRange(static_cast<float>(config->getTower(weaponSelected, 0).range), footprintCentre());
     }
@@ -903,7 +923,7 @@ void GameLayer::menuSellCallback(eng::Ref*) {
     Entity* entity = board->getEntityManager()->getEntity(entitySelected);
     TowerComponent* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
     if (tower != nullptr) {
-        gold += static_cast<int>(costOf(tower->getWeapon(), tower->getLevel()) * 0.75f);
+        gold += salePrice(costOf(tower->getWeapon(), tower->getLevel()));
         updateGold();
         board->removeWeapon(entity);
         rangeNode->setVisible(false);
@@ -934,7 +954,7 @@ void GameLayer::menuNextLvCallback(eng::Ref*) {
         setText(lblLevel, eng::format("%d", board->getLevel()));
         score += static_cast<int>(countdown + countdown);
         setText(lblScore, eng::format("%d", score));
-        countdown = mode == 1 ? 36 : 31;
+        countdown = waveCountdown(mode, false);
         saveWanted = true;
     }
     sendTap("Next Lv");
@@ -1005,12 +1025,13 @@ void GameLayer::onUpgrade(int id, int cost) {
     }
     showSaleOf(*tower, level);
     showRange(static_cast<float>(GameConfig::getInstance()->getTower(tower->getWeapon(), level).range),
-              eng::Vec2(tower->getCol() * 45.0f, tower->getRow() * 45.0f) + padding);
+              eng::Vec2(tower->getCol() * GridMap::CELL_SIZE, tower->getRow() * GridMap::CELL_SIZE) +
+                  padding);
 }
 
 void GameLayer::showSaleOf(const TowerComponent& tower, int level) {
     int cost = GameConfig::getInstance()->getTower(tower.getWeapon(), level).cost;
-    setText(lblSellHint, eng::format(kSalePrice, static_cast<int>(cost * 0.75f)));
+    setText(lblSellHint, eng::format(kSalePrice, salePrice(cost)));
     show(lblSold, false);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Scene.h"
 
 #include "app/GameScene.h"

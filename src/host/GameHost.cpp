@@ -4,15 +4,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MixerAudioBackend.h"
 #include "engine/Random.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/Touch.h"
 #include "engine/UserDefault.h"
 
 #include "app/GameScene.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Director.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
 
 #include "dialogs/DialogParts.h"
 #include "dialogs/OpenDialogs.h"

@@ -2,7 +2,8 @@
 
 #include <variant>
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 

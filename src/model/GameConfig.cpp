@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"

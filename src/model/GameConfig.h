@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Types.h"
+#include "model/GridMap.h"
 #include "model/MapCell.h"
 #include "model/PathSearch.h"
 #include "model/PointInt.h"
@@ -33,7 +34,7 @@ class GameConfig {
     int getScreenType() const { return screenType; }
     eng::Size getScreenSize() const { return screenSize; }
     // The centre of cell p in board coordinates.
-    static eng::Vec2 pointToPos(PointInt p) { return {45.0f * p.col - 22.5f, 45.0f * p.row - 22.5f}; }
+    static eng::Vec2 pointToPos(PointInt p) { return GridMap::cellCentre(p); }
 
     // Reads the scrambled asset fileName, decodes it and registers its texture under fileName.
     // A missing, short or undecodable file is skipped with one log line; no texture is added.

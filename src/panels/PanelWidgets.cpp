@@ -1,6 +1,6 @@
 #include "panels/PanelWidgets.h"
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"

@@ -15,6 +15,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
+#include "model/GridMap.h"
 #include "systems/SystemHelpers.h"
 
 namespace {
@@ -23,9 +24,6 @@ const PointInt kSplitOffsets[9] = {{0, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                    {0, 1}, {1, -1},  {1, 0},  {1, 1}};
 
 const std::string kKillSound = "sound/sound_11.mp3";
-
-constexpr int kGridRows = 26;
-constexpr int kGridCols = 30;
 
 // Off-screen until the next frame's tracking puts the bar on its creep.
 const eng::Vec2 kBarParking(-2000.0f, -2000.0f);
@@ -136,7 +134,7 @@ void HealthSystem::createMiniSpawn(Entity* creep, WaveComponent* wave, MoveCompo
     candidates.assign(1, 0);
     for (int k = 1; k < 9; ++k) {
         PointInt c = pos + kSplitOffsets[k];
-        if (c.row < 0 || c.row >= kGridRows || c.col < 0 || c.col >= kGridCols) {
+        if (!GridMap::contains(c)) {
             continue;
         }
         if (map[c.row][c.col].value >= 0 && config->findPath(map, kind, c)) {

@@ -13,6 +13,7 @@
 #include "ecs/StunComponent.h"
 #include "ecs/WaveComponent.h"
 #include "model/GameConfig.h"
+#include "model/GridMap.h"
 #include "systems/SystemHelpers.h"
 
 namespace {
@@ -111,7 +112,8 @@ bool MoveSystem::nextCell(Entity* entity, MoveComponent* move) {
     if (dir == PointInt(0, 0)) {
         // An exit cell: walk one cell width out of the grid. The creep stays counted in the exit
         // cell until it is removed.
-        eng::Vec2 beyond = pos.col == 28 ? eng::Vec2(45, 0) : eng::Vec2(0, -45);
+        eng::Vec2 beyond = pos.col == GridMap::RIGHT_EXIT_COL ? eng::Vec2(GridMap::CELL_SIZE, 0)
+                                                              : eng::Vec2(0, -GridMap::CELL_SIZE);
         move->setPosTarget(move->getPosTarget() + beyond);
         move->setState(MOVE_LEAVING);
         return true;

@@ -13,7 +13,7 @@
 #include "ecs/MoveComponent.h"
 #include "ecs/RenderComponent.h"
 #include "ecs/SlowComponent.h"
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
 #include "model/GameConfig.h"

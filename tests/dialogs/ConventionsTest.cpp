@@ -9,6 +9,8 @@
 
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemLabel.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 
 #include "DialogFixture.h"

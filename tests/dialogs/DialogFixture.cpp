@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/UserDefault.h"
 
 #include "dialogs/OpenDialogs.h"

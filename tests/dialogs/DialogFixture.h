@@ -18,7 +18,7 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Types.h"
 #include "support/OwnProcess.h"
 

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
 #include "engine/UserDefault.h"
 
 #include "DialogFixture.h"

@@ -7,6 +7,7 @@
 
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"

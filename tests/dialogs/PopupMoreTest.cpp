@@ -8,6 +8,7 @@
 
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
 
 #include "DialogFixture.h"

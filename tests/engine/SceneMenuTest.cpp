@@ -3,9 +3,12 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemLabel.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 
 #include "SceneTestSupport.h"
 

@@ -1,7 +1,8 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 
 #include "SceneTestSupport.h"
 

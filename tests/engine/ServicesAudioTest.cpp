@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "ServicesTestSupport.h"
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
+#include "engine/MixerAudioBackend.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Log.h"
 
 using eng::AudioEngine;

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemSprite.h"
 #include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
 #include "engine/UserDefault.h"
 
 #include "app/GameScene.h"

@@ -20,7 +20,8 @@
 
 #include "BitStream.h"
 #include "MapFixture.h"
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"

@@ -22,7 +22,8 @@
 
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
-#include "engine/Audio.h"
+#include "engine/AudioEngine.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -30,7 +31,7 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
 #include "engine/UserDefault.h"
 #include "model/GameConfig.h"
 #include "support/ColourText.h"

@@ -5,7 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
-#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/StringUtils.h"
 

@@ -13,7 +13,8 @@
 #include "engine/DrawNode.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 
 using namespace eng;
 

@@ -1,0 +1,79 @@
+#include "engine/MenuItemLabel.h"
+
+#include "engine/Label.h"
+#include "engine/Log.h"
+
+namespace eng {
+
+MenuItemLabel* MenuItemLabel::create(Node* label, const Callback& cb) {
+    auto* item = new MenuItemLabel();
+    if (!item->initWithLabel(label, cb)) {
+        delete item;
+        return nullptr;
+    }
+    item->autorelease();
+    return item;
+}
+
+bool MenuItemLabel::initWithLabel(Node* labelNode, const Callback& cb) {
+    if (!MenuItem::init()) {
+        return false;
+    }
+    setCallback(cb);
+    setLabel(labelNode);
+    return true;
+}
+
+void MenuItemLabel::setLabel(Node* labelNode) {
+    if (labelNode == label) {
+        return;
+    }
+    if (labelNode != nullptr && labelNode->getParent() != nullptr) {
+        log("MenuItemLabel: refused a label that already has a parent");
+        return;
+    }
+    if (label != nullptr) {
+        removeChild(label);
+    }
+    label = labelNode;
+    if (label != nullptr) {
+        label->setAnchorPoint({0, 0});
+        label->setPosition(0, 0);
+        addChild(label);
+    }
+    updateContentSize();
+}
+
+void MenuItemLabel::updateContentSize() {
+    if (label == nullptr) {
+        return;
+    }
+    if (auto* text = dynamic_cast<Label*>(label)) {
+        text->updateContent();
+    }
+    setContentSize(label->getBoundingBox().size);
+}
+
+void MenuItemLabel::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    updateContentSize(); // the anchor offset depends on the text's current size
+    MenuItem::visit(renderer, parentTransform);
+}
+
+void MenuItemLabel::selected() {
+    MenuItem::selected();
+    if (!zoomed) {
+        zoomed = true;
+        originalScale = getScale();
+        setScale(originalScale * 1.2f);
+    }
+}
+
+void MenuItemLabel::unselected() {
+    MenuItem::unselected();
+    if (zoomed) {
+        zoomed = false;
+        setScale(originalScale);
+    }
+}
+
+} // namespace eng
