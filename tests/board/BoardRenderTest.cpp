@@ -12,6 +12,9 @@
 #include "support/AllocationCount.h"
 #include "BoardFixture.h"
 #include "board/DrawBoder.h"
+#include "ecs/BashComponent.h"
+#include "ecs/GunComponent.h"
+#include "ecs/SwarmComponent.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
@@ -298,6 +301,77 @@ TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
         board->setVisible(true);
         frame();
     }
+}
+
+TEST_F(BoardPixels, SnapshotDrawsEachTowerWithTheFirstTopSpriteItHasOfGunBashAndSwarm) {
+    ASSERT_TRUE(board->initGame(1));
+    const eng::Color3B BASE(255, 0, 0), GUN(0, 255, 0), BASH(255, 255, 0), SWARM(0, 255, 255),
+        SHOT(0, 0, 255), NONE(0, 0, 0);
+    auto sprite = [this](eng::Vec2 at, eng::Color3B colour) {
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("weapon1.png");
+        s->setColor(colour);
+        s->setPosition(at);
+        board->addChild(s);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        bool tower, gun, bash, swarm;
+        eng::Color3B seen; // at the entity's centre in the picture
+    };
+    const Case cases[] = {
+        {"gun, bash and swarm", true, true, true, true, GUN},
+        {"bash and swarm", true, false, true, true, BASH},
+        {"swarm", true, false, false, true, SWARM},
+        {"plate only", true, false, false, false, BASE},
+        {"no tower component", false, true, false, false, NONE},
+    };
+    std::vector<eng::Vec2> centres;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        // Every sprite of one entity on the same spot, as the factories place them.
+        const eng::Vec2 at(200.0f + 60.0f * static_cast<float>(i), 300);
+        centres.push_back(at);
+        std::vector<Component*> parts{new RenderComponent(sprite(at, BASE))};
+        if (c.tower) {
+            parts.push_back(new TowerComponent(0, 6, 4 + static_cast<int>(i)));
+        }
+        if (c.gun) {
+            parts.push_back(
+                new GunComponent(sprite(at, GUN), sprite(at, SHOT), 0.45f, 3, BULLET_ROTATE_NONE));
+        }
+        if (c.bash) {
+            parts.push_back(new BashComponent(sprite(at, BASH), sprite(at, SHOT), 0.2f, 2.0f));
+        }
+        if (c.swarm) {
+            parts.push_back(
+                new SwarmComponent(sprite(at, SWARM), {sprite(at, SHOT), sprite(at, SHOT)}, 0.5f, 2));
+        }
+        registry().createEntity()->init(parts);
+    }
+    Entity* creep = addGroundCreep(0, {10, 12}); // a real creep beside them is no tower either
+    ASSERT_NE(creep, nullptr);
+    const eng::Vec2 creepAt = creep->getComponent<RenderComponent>()->getSprite()->getPosition();
+    frame(); // the transforms the snapshot reuses
+
+    eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+    ASSERT_NE(target, nullptr);
+    eng::Touch touch;
+    touch.setTouchInfo(0, eng::Vec2(350, 350) + ORIGIN);
+    target->beginWithClear(0, 0, 0, 0);
+    board->renderToTexture(&touch);
+    target->end();
+    board->setVisible(false);
+    target->getSprite()->setFlippedY(true);
+    target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
+    scene->addChild(target);
+    frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const eng::Color4B want(cases[i].seen.r, cases[i].seen.g, cases[i].seen.b, 255);
+        EXPECT_TRUE(near(atBoard(centres[i]), want))
+            << cases[i].name << ": " << describe(atBoard(centres[i]));
+    }
+    EXPECT_TRUE(near(atBoard(creepAt), BLACK)) << describe(atBoard(creepAt));
 }
 
 TEST_F(BoardPixels, SnapshotPartAllocatesNothingFromFrameToFrame) {
