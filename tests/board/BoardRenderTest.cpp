@@ -115,6 +115,27 @@ class BoardPixels : public BoardTest {
         return box;
     }
 
+    // Draws the snapshot part for a touch at a board point into a target, then shows the picture
+    // instead of the board, the right way up, where the screen had it, and draws a frame. The
+    // target is on the scene (none when it could not be made).
+    eng::RenderTexture* showSnapshot(eng::Vec2 touchAt) {
+        eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+        if (target == nullptr) {
+            return nullptr;
+        }
+        eng::Touch touch;
+        touch.setTouchInfo(0, touchAt + ORIGIN);
+        target->beginWithClear(0, 0, 0, 0);
+        board->renderToTexture(&touch);
+        target->end();
+        board->setVisible(false);
+        target->getSprite()->setFlippedY(true);
+        target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
+        scene->addChild(target);
+        frame();
+        return target;
+    }
+
     std::unique_ptr<eng::Backend> backend;
     eng::Scene* scene = nullptr;
     std::vector<uint8_t> pixels;
@@ -277,20 +298,8 @@ TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
     };
     for (Case c : {Case{439, true}, Case{441, false}}) {
         SCOPED_TRACE(c.distance);
-        eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+        eng::RenderTexture* target = showSnapshot(eng::Vec2(450 + c.distance, 450));
         ASSERT_NE(target, nullptr);
-        eng::Touch touch;
-        touch.setTouchInfo(0, eng::Vec2(450 + c.distance, 450) + ORIGIN);
-        target->beginWithClear(0, 0, 0, 0);
-        board->renderToTexture(&touch);
-        target->end();
-
-        // Show the picture instead of the board, the right way up, where the screen had it.
-        board->setVisible(false);
-        target->getSprite()->setFlippedY(true);
-        target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
-        scene->addChild(target);
-        frame();
         EXPECT_EQ(white(atBoard({450, 450})), c.drawn) << describe(atBoard({450, 450}));
         // The walls are drawn in either case, twice over: one half-transparent pass on the empty
         // target would show them at about half the screen's brightness (r near 64).
@@ -354,18 +363,7 @@ TEST_F(BoardPixels, SnapshotDrawsEachTowerWithTheFirstTopSpriteItHasOfGunBashAnd
     const eng::Vec2 creepAt = creep->getComponent<RenderComponent>()->getSprite()->getPosition();
     frame(); // the transforms the snapshot reuses
 
-    eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
-    ASSERT_NE(target, nullptr);
-    eng::Touch touch;
-    touch.setTouchInfo(0, eng::Vec2(350, 350) + ORIGIN);
-    target->beginWithClear(0, 0, 0, 0);
-    board->renderToTexture(&touch);
-    target->end();
-    board->setVisible(false);
-    target->getSprite()->setFlippedY(true);
-    target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
-    scene->addChild(target);
-    frame();
+    ASSERT_NE(showSnapshot({350, 350}), nullptr);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const eng::Color4B want(cases[i].seen.r, cases[i].seen.g, cases[i].seen.b, 255);
         EXPECT_TRUE(near(atBoard(centres[i]), want))

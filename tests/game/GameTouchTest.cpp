@@ -394,9 +394,15 @@ TEST(GameTouch, TouchingACreepShowsItsPanelUntilItIsGone) {
     GameScreen game(app);
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
-    game.play();
     GameLayer* layer = game.layer();
+    // A tower far from the creeps' row, selected: its range ring shows until the creep is touched.
+    ASSERT_TRUE(game.build(0, 20, 20));
+    game.play();
     game.frames(120);
+    game.tap(GameScreen::corner(20, 20));
+    ASSERT_EQ(layer->getTouchState(), 3);
+    ASSERT_TRUE(layer->getRangeNode()->isVisible());
+    game.frames(20); // the tower tap no longer counts as the first of a double tap
     std::vector<Entity*> creeps = game.creeps();
     ASSERT_FALSE(creeps.empty());
     Entity* creep = creeps.front();

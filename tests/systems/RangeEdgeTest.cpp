@@ -100,6 +100,17 @@ TEST_P(KeepWhileReloadingTest, AReloadingTowerKeepsATargetThatStepsToTheRangeAnd
     sprite(creep)->setPosition(towerPos(kAnchor) + eng::Vec2(c.distance, 0));
     step(0.01f);
     EXPECT_EQ(engaged(tower, creep), c.inRange);
+    if (!c.inRange) {
+        // Dropped means no target at all, the id none stands for.
+        if (auto* gun = get<GunComponent>(tower)) {
+            EXPECT_EQ(gun->getEidTarget(), -1);
+        }
+        if (auto* swarm = get<SwarmComponent>(tower)) {
+            for (size_t i = 0; i < swarm->getBulletsSize(); ++i) {
+                EXPECT_EQ(swarm->getEidTarget(i), -1) << "missile " << i;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Towers, KeepWhileReloadingTest,
