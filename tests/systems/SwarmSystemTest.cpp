@@ -161,4 +161,15 @@ TEST_F(SwarmSystemTest, AnUpgradingTowerReloadsButPicksNoNewTarget) {
     EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/sound_1.mp3"})); // loaded: launched at once
 }
 
+TEST_F(SwarmSystemTest, MissilesInFlightFaceTheirTarget) {
+    run(1.1f);
+    flyerNear({-100, 100});
+    swarmSystem->update(1.0f / 60.0f); // chosen and launched
+    swarmSystem->update(1.0f / 60.0f); // the first step of the flight
+    for (size_t i = 0; i < 4; ++i) {
+        // Art pointing up, turned clockwise towards the upper left.
+        EXPECT_NEAR(swarm->getBullets()[i]->getRotation(), -45.0f, 1e-3f) << "missile " << i;
+    }
+}
+
 } // namespace
