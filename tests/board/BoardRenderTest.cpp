@@ -417,9 +417,14 @@ TEST_F(BoardPixels, DrawBoderFrameIsCentredOnItsLineWithTheGivenWidth) {
 
     EXPECT_TRUE(near(at(605, 605), eng::Color4B(255, 0, 0, 255))) << "the existing shape was cleared";
     // Every pixel of a translucent frame is covered once: corners as dark as the edges.
-    const eng::Color4B edge = at(550, 300), corner = at(398, 98), side = at(400, 200);
+    const eng::Color4B edge = at(550, 300), side = at(400, 200);
     EXPECT_GT(edge.b, 100);
-    EXPECT_TRUE(near(corner, edge)) << describe(corner) << " vs " << describe(edge);
+    for (const eng::Vec2 corner :
+         {eng::Vec2(398, 98), eng::Vec2(702, 98), eng::Vec2(398, 302), eng::Vec2(702, 302)}) {
+        EXPECT_TRUE(near(at(corner.x, corner.y), edge))
+            << corner.x << ", " << corner.y << ": " << describe(at(corner.x, corner.y)) << " vs "
+            << describe(edge);
+    }
     EXPECT_TRUE(near(side, edge)) << describe(side) << " vs " << describe(edge);
     const Box blue = find([](const eng::Color4B& c) { return c.b > 100; }, 350, 50, 760, 360);
     EXPECT_EQ(blue.minX, 395);
