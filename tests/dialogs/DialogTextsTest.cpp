@@ -16,6 +16,7 @@
 #include "dialogs/PopupMore.h"
 #include "dialogs/PopupQuit.h"
 #include "dialogs/PopupWinLose.h"
+#include "dialogs/WinLoseInfo.h"
 
 namespace {
 
@@ -137,6 +138,22 @@ TEST_F(DialogTexts, TheGuidePageHasItsCaptionsDescriptionAndNote) {
         {"When upgrade this tower becomes very damaging.", REGULAR, 42, {80, 490}, Ink::Black},
     };
     EXPECT_EQ(textsOn(guide->getBackground()), expected);
+}
+
+TEST_F(DialogTexts, TheResultSummaryInThePanelNamesTheResultAndBothScores) {
+    eng::UserDefault::getInstance().setIntegerForKey("bestscore_2", 9000);
+    WinLoseInfo* info = WinLoseInfo::createWin(1234, 2);
+    ASSERT_NE(info, nullptr);
+    info->retain();
+    const std::vector<Text> expected = {
+        {"You Win!", REGULAR, 40, {284, 526}, Ink::White},
+        {"Total Score:", REGULAR, 44, {50, 410}, Ink::White},
+        {"1,234", BOLD, 44, {300, 410}, Ink::White},
+        {"Best Score:", REGULAR, 44, {50, 330}, Ink::White},
+        {"9,000", BOLD, 44, {300, 330}, Ink::White},
+    };
+    EXPECT_EQ(textsOn(info), expected);
+    info->release();
 }
 
 } // namespace
