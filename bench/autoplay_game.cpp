@@ -4,7 +4,11 @@
 // least 500), and one drawn on the software renderer every frame, which shows the frame time
 // against the 1/30 s budget and the time of a drawn frame of a crowded late level (the goal is
 // under 15 ms). The second game follows the first through the result dialog's Replay, as a person
-// would play again. Each game runs once (a game is minutes of drawing); the numbers are counters.
+// would play again, with the random generator seeded again as the game starts: both are the same
+// game, move for move, which the summary checks. The game without drawing also records how many
+// interior cells hold ground creeps on its late levels (the path upkeep's work if a tower is
+// placed or sold then). Each game runs once (a game is minutes of drawing); the numbers are
+// counters.
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +24,12 @@
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
 
 #include "board/Board.h"
+#include "dialogs/PopupChooseMode.h"
+#include "dialogs/PopupWinLose.h"
 #include "game/GameLayer.h"
 #include "host/AutoPlayer.h"
 #include "host/GameHost.h"
@@ -31,6 +39,9 @@ namespace {
 constexpr double kFrame = 1.0 / 30.0;
 constexpr double kDrawnFrameGoal = 0.015;
 constexpr int kHard = 3;
+constexpr unsigned kSeed = 1;
+// From this level on the creep cells are recorded: the second half of the game.
+constexpr int kLateLevel = 25;
 
 struct Frame {
     double seconds; // wall time of the frame
@@ -44,6 +55,8 @@ struct Game {
     double wallSeconds = 0;
     uint64_t frames = 0;
     std::vector<Frame> frameTimes;
+    std::vector<int>
+        lateCreepCells; // per map and frame of the late levels: interior cells holding ground creeps
 };
 
 struct Session {
@@ -66,7 +79,7 @@ Session& session() {
         options.headless = true;
         options.width = 1920;
         options.height = 1280;
-        options.seed = 1;
+        options.seed = kSeed;
         options.dataDir = fresh->dataDir;
         options.noJvm = true;
         fresh->host = std::make_unique<GameHost>(options);
@@ -93,6 +106,30 @@ Session& session() {
     return *s;
 }
 
+// Whether the next step of the player starts a game: the chooser or the result dialog is on top.
+bool aboutToStart() {
+    const std::vector<eng::Node*> dialogs = AutoPlayer::openDialogs(AutoPlayer::findGameLayer());
+    return !dialogs.empty() && (dynamic_cast<PopupChooseMode*>(dialogs.back()) != nullptr ||
+                                dynamic_cast<PopupWinLose*>(dialogs.back()) != nullptr);
+}
+
+// Interior cells of each map that hold ground creeps.
+void countCreepCells(Board* board, std::vector<int>& out) {
+    for (int line = 0; line < board->getNumLines(); ++line) {
+        MapCell** map = board->getMap(line);
+        if (map == nullptr) {
+            continue;
+        }
+        int cells = 0;
+        for (int row = 2; row <= 23; ++row) {
+            for (int col = 2; col <= 27; ++col) {
+                cells += map[row][col].count > 0 ? 1 : 0;
+            }
+        }
+        out.push_back(cells);
+    }
+}
+
 // Plays one whole game with drawing on or off and keeps its numbers.
 void playGame(Session& s, bool drawing, Game& game) {
     eng::Director::getInstance()->setRenderingEnabled(drawing);
@@ -100,8 +137,13 @@ void playGame(Session& s, bool drawing, Game& game) {
     if (player.isFinished()) {
         player.playAnotherGame(kHard); // Replay on the result dialog
     }
-    const AutoPlayer::Summary before = player.summary();
     const float dt = static_cast<float>(kFrame);
+    // Through the help pages to the chooser (the first game), then the same start for both games.
+    for (int i = 0; i < 1000 && !aboutToStart(); ++i) {
+        player.step(dt);
+    }
+    eng::seedRandom(kSeed);
+    const AutoPlayer::Summary before = player.summary();
     double presenting = 0;
     while (player.step(dt)) {
         if (drawing) {
@@ -118,6 +160,13 @@ void playGame(Session& s, bool drawing, Game& game) {
             game.frameTimes.push_back({player.lastFrameSeconds() + presented,
                                        board != nullptr ? board->getLevel() : 0,
                                        board != nullptr ? board->getNumCreep() : 0});
+        }
+        if (!drawing) {
+            GameLayer* layer = AutoPlayer::findGameLayer();
+            Board* board = layer != nullptr ? layer->getBoard() : nullptr;
+            if (board != nullptr && board->getLevel() >= kLateLevel) {
+                countCreepCells(board, game.lateCreepCells);
+            }
         }
         if (player.summary().frames - before.frames > 2000000) {
             break; // a game that never ends is reported as unfinished
@@ -177,6 +226,13 @@ void BM_HardGameDrawingOff(benchmark::State& state) {
         playGame(s, false, s.drawingOff);
     }
     report(state, s.drawingOff);
+    std::vector<int> cells = s.drawingOff.lateCreepCells;
+    if (!cells.empty()) {
+        std::sort(cells.begin(), cells.end());
+        state.counters["late_creep_cells_median"] = cells[cells.size() / 2];
+        state.counters["late_creep_cells_p99"] = cells[cells.size() * 99 / 100];
+        state.counters["late_creep_cells_max"] = cells.back();
+    }
 }
 BENCHMARK(BM_HardGameDrawingOff)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -215,6 +271,17 @@ void printRatios() {
                     off.summary.result.c_str(), off.summary.level, off.gameSeconds, off.wallSeconds,
                     ratio(off.gameSeconds, off.wallSeconds));
     }
+    if (!off.lateCreepCells.empty()) {
+        std::vector<int> cells = off.lateCreepCells;
+        std::sort(cells.begin(), cells.end());
+        auto at = [&cells](double q) {
+            return cells[static_cast<size_t>(q * static_cast<double>(cells.size() - 1))];
+        };
+        std::printf(
+            "  interior cells holding ground creeps, per map, levels %d on (%zu map-frames): median %d, "
+            "90th %d, 99th %d, worst %d\n",
+            kLateLevel, cells.size(), at(0.5), at(0.9), at(0.99), cells.back());
+    }
     if (on.frames > 0) {
         const double perFrame = on.wallSeconds / static_cast<double>(on.frames);
         std::printf(
@@ -228,6 +295,16 @@ void printRatios() {
             std::printf("  crowded late frames (%zu): median %.2f ms, max %.2f ms = %.2f of the 15 ms goal\n",
                         crowded.size(), median * 1000.0, crowded.back() * 1000.0, median / kDrawnFrameGoal);
         }
+    }
+    if (off.frames > 0 && on.frames > 0) {
+        const bool same = off.summary.result == on.summary.result && off.summary.score == on.summary.score &&
+                          off.summary.level == on.summary.level && off.frames == on.frames;
+        std::printf(
+            "  drawn and undrawn: %s (%s at level %d, score %d, %llu frames; %s at level %d, score %d, "
+            "%llu frames)\n",
+            same ? "the same game" : "DIFFERENT GAMES", off.summary.result.c_str(), off.summary.level,
+            off.summary.score, static_cast<unsigned long long>(off.frames), on.summary.result.c_str(),
+            on.summary.level, on.summary.score, static_cast<unsigned long long>(on.frames));
     }
 }
 

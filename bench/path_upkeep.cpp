@@ -1,9 +1,9 @@
-// The board's path upkeep (Board::updatePath) in the worst case a real game reaches: Hard mode,
-// both maps, a winding maze of towers, and ground creeps counted on 300 distinct interior cells of
-// each map, so every upkeep runs 600 creep-cell searches plus the 14 entry-cell searches. The
-// same upkeep done with the plain search (tests/support/LiteralPathSearch.h) is the reference;
-// both must leave identical maps, which is checked before timing. Prints the time, the share of
-// one 1/30 s frame and the ratio against the reference.
+// The board's path upkeep (Board::updatePath) in Hard mode, both maps, a winding maze of towers,
+// with ground creeps counted on 300 distinct interior cells of each map (every upkeep then runs
+// 600 creep-cell searches plus the 14 entry-cell searches), and at the counts a real Hard game
+// meets. The same upkeep done with the plain search (tests/support/LiteralPathSearch.h) is the
+// reference; both must leave identical maps, which is checked before timing. Prints the time, the
+// share of one 1/30 s frame and the ratio against the reference.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HardMaze.h"
 #include "board/Board.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int ROWS = 26;
 constexpr int COLS = 30;
-constexpr double FRAME_SECONDS = 1.0 / 30.0;
 
 // Walls of towers two rows thick across the building area, each with a two-column gap at
 // alternating ends: line 1 (top to bottom) winds through all of them, line 0 (left to right)
@@ -129,19 +129,7 @@ World& world(int creepCellsPerMap) {
     if (w.board != nullptr) {
         return w;
     }
-    w.board = Board::create(nullptr, nullptr);
-    if (w.board == nullptr) {
-        std::fprintf(stderr, "the board could not be set up\n");
-        std::exit(1);
-    }
-    w.board->retain();
-    (void)w.board->initGame(3);
-    for (const PointInt& a : mazeAnchors()) {
-        if (!w.board->addWeapon(0, a.row, a.col)) {
-            std::fprintf(stderr, "maze tower at %d, %d refused\n", a.row, a.col);
-            std::exit(1);
-        }
-    }
+    w.board = bench::hardMazeBoard(mazeAnchors());
     for (int line = 0; line < 2; ++line) {
         if (placeCreeps(w.board->getMap(line), creepCellsPerMap) != creepCellsPerMap) {
             std::fprintf(stderr, "fewer than %d free cells\n", creepCellsPerMap);
@@ -181,61 +169,42 @@ void BM_UpdatePathLiteral(benchmark::State& state) {
     state.counters["searches"] = 2.0 * w.creepCells + 14;
 }
 
-// 300 creep cells in each map is the worst case; 150 each (300 in all) for comparison. The
-// machines we run on are shared, so each figure is the median of five repetitions.
+// 300 creep cells in each map is the stress case; 150 each (300 in all) for comparison. What a
+// real game meets: in the built-in player's Hard game (bench/autoplay_game, seed 1, levels 25 to
+// 38 where it ends) the interior cells holding ground creeps, per map and frame, had a median of
+// 3, a 90th percentile of 8, a 99th of 10 and a worst of 11. The machines we run on are shared,
+// so each figure is the median of five repetitions.
+constexpr int kCreepCells[] = {300, 150, 11, 3};
+
+void creepCellArgs(benchmark::internal::Benchmark* b) {
+    for (int cells : kCreepCells) {
+        b->Arg(cells);
+    }
+}
 BENCHMARK(BM_UpdatePath)
-    ->Arg(300)
-    ->Arg(150)
+    ->Apply(creepCellArgs)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_UpdatePathLiteral)
-    ->Arg(300)
-    ->Arg(150)
+    ->Apply(creepCellArgs)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median seconds per iteration, by name and argument, for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {} // plain text: the figures go into reports
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
-                seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::LogCapture::setQuiet(true); // two upkeep lines per call would flood the output
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench::MedianReporter reporter;
+    if (!bench::runBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* arg : {"300", "150"}) {
-        const std::string fast = std::string("BM_UpdatePath/") + arg;
-        const std::string plain = std::string("BM_UpdatePathLiteral/") + arg;
-        if (reporter.seconds.count(fast) == 0) {
-            continue;
-        }
-        const double t = reporter.seconds[fast];
-        std::printf("updatePath, %s creep cells per map: %.3f ms, %.1f %% of a 1/30 s frame (goal < 10 %%)",
-                    arg, t * 1e3, 100.0 * t / FRAME_SECONDS);
-        if (reporter.seconds.count(plain) != 0) {
-            std::printf(", %.1fx faster than the literal search (%.3f ms; goal >= 10x)",
-                        reporter.seconds[plain] / t, reporter.seconds[plain] * 1e3);
-        }
-        std::printf("\n");
+    for (int cells : kCreepCells) {
+        const std::string arg = std::to_string(cells);
+        bench::printSummary(reporter, "BM_UpdatePath/" + arg, "BM_UpdatePathLiteral/" + arg,
+                            "updatePath, " + arg + " creep cells per map" +
+                                (cells == 11 ? " (the worst of a real Hard game)" : ""),
+                            "goal < 10 %", "the literal search", "; goal >= 10x");
     }
     benchmark::Shutdown();
     return 0;

@@ -22,6 +22,10 @@ target_include_directories(veltrane_engine SYSTEM PUBLIC ${VELTRANE_JNI_INCLUDE_
 # Compiles the sources into DIR, which is emptied first so a removed class does not linger.
 function(veltrane_java_classes target)
   cmake_parse_arguments(java "ALL" "OUTPUT" "SOURCES;CLASSPATH;DEPENDS" ${ARGN})
+  set(werror "")
+  if(VELTRANE_WERROR)
+    set(werror -Werror)
+  endif()
   set(stamp "${java_OUTPUT}.stamp")
   set(classpath_args "")
   if(java_CLASSPATH)
@@ -31,7 +35,7 @@ function(veltrane_java_classes target)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${java_OUTPUT}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${java_OUTPUT}"
-    COMMAND "${VELTRANE_JAVAC}" -encoding UTF-8 -Xlint:all -Werror ${classpath_args} -d "${java_OUTPUT}" ${java_SOURCES}
+    COMMAND "${VELTRANE_JAVAC}" -encoding UTF-8 -Xlint:all ${werror} ${classpath_args} -d "${java_OUTPUT}" ${java_SOURCES}
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${java_SOURCES} ${java_DEPENDS}
     COMMENT "javac ${target}"

@@ -4,7 +4,7 @@
 namespace eng {
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     // The one application of the process, or none.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace eng {
@@ -66,6 +67,14 @@ bool AtomicFile::write(const std::string& folder, const std::string& fileName, s
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         return fail("open", errno, false);
+    }
+    // The new file keeps the permissions of the one it replaces: a file its owner kept private
+    // stays private.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        int error = errno;
+        ::close(fd);
+        return fail("fchmod", error, true);
     }
     if (!writeAll(fd, bytes)) {
         int error = errno;

@@ -12,7 +12,8 @@ class AtomicFile {
   public:
     // Writes bytes as folder/fileName, creating the folder when missing. False with a one-line
     // reason in failure (the step and the system's error text) when any step fails; the old file
-    // then stays as it was and no temporary file is left behind.
+    // then stays as it was and no temporary file is left behind. A replaced file's permission
+    // bits carry over to the new one.
     [[nodiscard]] static bool write(const std::string& folder, const std::string& fileName,
                                     std::string_view bytes, std::string& failure);
     // The temporary names write uses start with fileName + this; a clean-up may remove leftovers.

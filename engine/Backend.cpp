@@ -9,9 +9,11 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
+#include "engine/Letterbox.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SdlRenderer.h"
+#include "engine/Texture.h"
 #include "engine/Touch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,6 +75,7 @@ class SdlBackend : public Backend {
         director->setScreen(points, static_cast<float>(wide) / points.width);
         director->getRenderer().setBackend(rendererBackend.get());
         rendererBackend->clear(Color4B(0, 0, 0, 255));
+        director->markSceneChanged(); // a new screen holds no picture yet
         return true;
     }
 
@@ -318,6 +321,8 @@ HostKey hostKeyOf(SDL_Keycode key) {
         return HostKey::F11;
     case SDLK_f:
         return HostKey::F;
+    case SDLK_r:
+        return HostKey::R;
     default:
         return HostKey::OTHER;
     }
@@ -329,6 +334,7 @@ HostKey hostKeyOf(SDL_Keycode key) {
 class WindowBackend : public SdlBackend {
   public:
     ~WindowBackend() override {
+        setBackdrop(nullptr, Rect());
         uninstall();
         if (window != nullptr) {
             SDL_DestroyWindow(window);
@@ -373,8 +379,12 @@ class WindowBackend : public SdlBackend {
         if (frame == nullptr) {
             logSdlError("SDL_CreateTexture(frame)");
         }
-        return install(renderer, frame, wide, high,
-                       Size(static_cast<float>(width), static_cast<float>(height)), error);
+        if (!install(renderer, frame, wide, high, Size(static_cast<float>(width), static_cast<float>(height)),
+                     error)) {
+            return false;
+        }
+        measureWindow(wide, high);
+        return true;
     }
 
     bool pollEvents(Application* app) override {
@@ -389,7 +399,10 @@ class WindowBackend : public SdlBackend {
                 windowEvent(event.window, app);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                // A press in a bar touches nothing, and its drag and release do not either.
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+                    !mouseDown &&
+                    letterbox.showsPicture(Vec2(float(event.button.x), float(event.button.y)))) {
                     mouseDown = true;
                     dispatcher().dispatchTouchBegan(0,
                                                     toScreen(float(event.button.x), float(event.button.y)));
@@ -433,9 +446,15 @@ class WindowBackend : public SdlBackend {
         }
         SDL_SetRenderTarget(sdlRenderer, nullptr);
         SDL_RenderSetClipRect(sdlRenderer, nullptr);
-        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer);
-        SDL_Rect dst = letterbox();
+        // With no target bound the output size is the drawable's; the picture and the input
+        // mapping both follow it from here on.
+        int outWide = pixelsWide, outHigh = pixelsHigh;
+        if (SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh) != 0) {
+            logSdlError("SDL_GetRendererOutputSize");
+        }
+        measureWindow(outWide, outHigh);
+        drawBars();
+        const SDL_Rect dst{letterbox.getX(), letterbox.getY(), letterbox.getWidth(), letterbox.getHeight()};
         SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
         if (SDL_RenderCopy(sdlRenderer, frame, nullptr, &dst) != 0) {
             logSdlError("SDL_RenderCopy(frame)");
@@ -450,6 +469,19 @@ class WindowBackend : public SdlBackend {
         if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             logSdlError("SDL_SetWindowFullscreen");
         }
+        Director::getInstance()->markSceneChanged();
+    }
+
+    void setBackdrop(Texture* texture, const Rect& screenRect) override {
+        if (texture != nullptr) {
+            texture->retain();
+        }
+        if (backdrop != nullptr) {
+            backdrop->release();
+        }
+        backdrop = texture;
+        backdropRect = screenRect;
+        Director::getInstance()->markSceneChanged();
     }
 
     void setWindowIcon(const std::string& imageFile) override {
@@ -480,6 +512,28 @@ class WindowBackend : public SdlBackend {
     static EventDispatcher& dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
     void windowEvent(const SDL_WindowEvent& event, Application* app) {
+        switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+            // Clicks that follow in this same batch of events already meet the new shape.
+            int outWide = pixelsWide, outHigh = pixelsHigh;
+            SDL_GetWindowSizeInPixels(window, &outWide, &outHigh);
+            measureWindow(outWide, outHigh);
+            Director::getInstance()->markSceneChanged();
+            break;
+        }
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // What the window shows may have been lost or covered: show the picture again.
+            Director::getInstance()->markSceneChanged();
+            break;
+        default:
+            break;
+        }
         if (event.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
             minimised = true;
             if (app != nullptr) {
@@ -495,10 +549,14 @@ class WindowBackend : public SdlBackend {
     }
 
     void fingerEvent(const SDL_TouchFingerEvent& event) {
+        // Fingers come normalised to the window: in window coordinates they map like the mouse.
+        int windowWide = 1, windowHigh = 1;
+        SDL_GetWindowSize(window, &windowWide, &windowHigh);
+        const Vec2 windowPoint(event.x * windowWide, event.y * windowHigh);
         // Touch ids: 0 is the mouse, fingers take the lowest free id from 1.
         auto slot = std::find(fingers.begin(), fingers.end(), event.fingerId);
         if (event.type == SDL_FINGERDOWN) {
-            if (slot != fingers.end()) {
+            if (slot != fingers.end() || !letterbox.showsPicture(windowPoint)) {
                 return;
             }
             slot = std::find(fingers.begin(), fingers.end(), kFreeFinger);
@@ -510,9 +568,7 @@ class WindowBackend : public SdlBackend {
             return;
         }
         const int id = 1 + static_cast<int>(slot - fingers.begin());
-        int windowWide = 1, windowHigh = 1;
-        SDL_GetWindowSize(window, &windowWide, &windowHigh);
-        const Vec2 point = toScreen(event.x * windowWide, event.y * windowHigh);
+        const Vec2 point = toScreen(windowPoint.x, windowPoint.y);
         if (event.type == SDL_FINGERDOWN) {
             dispatcher().dispatchTouchBegan(id, point);
         } else if (event.type == SDL_FINGERMOTION) {
@@ -523,27 +579,48 @@ class WindowBackend : public SdlBackend {
         }
     }
 
-    SDL_Rect letterbox() const {
-        int outWide = pixelsWide, outHigh = pixelsHigh;
+    // The letterbox for a drawable of that many pixels and the window's current size. Between
+    // frames the frame texture is bound, and SDL then reports its size as the output size: the
+    // drawable's size comes from present (nothing bound) or from the window.
+    void measureWindow(int outWide, int outHigh) {
+        int windowWide = 1, windowHigh = 1;
+        SDL_GetWindowSize(window, &windowWide, &windowHigh);
+        // Without a frame texture the picture is drawn into the drawable directly, unscaled.
+        letterbox = frame != nullptr
+                        ? Letterbox(pixelsWide, pixelsHigh, outWide, outHigh, windowWide, windowHigh)
+                        : Letterbox(outWide, outHigh, outWide, outHigh, windowWide, windowHigh);
+    }
+
+    // The bars around the picture show the backdrop (the game's desk) as it would continue past
+    // the picture's edges, else a dark fill.
+    void drawBars() {
+        SDL_SetRenderDrawColor(sdlRenderer, 24, 20, 16, 255);
+        SDL_RenderClear(sdlRenderer);
+        SDL_Texture* texture = backdrop != nullptr ? rendererBackend->sdlTextureOf(backdrop) : nullptr;
+        if (texture == nullptr) {
+            return;
+        }
+        float x = 0, y = 0, w = 0, h = 0;
+        letterbox.screenRectToOutput(backdropRect, Director::getInstance()->getContentScaleFactor(), x, y, w,
+                                     h);
+        int outWide = 1, outHigh = 1;
         SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh);
-        const float fit = std::min(float(outWide) / pixelsWide, float(outHigh) / pixelsHigh);
-        const int w = std::max(1, static_cast<int>(pixelsWide * fit));
-        const int h = std::max(1, static_cast<int>(pixelsHigh * fit));
-        return SDL_Rect{(outWide - w) / 2, (outHigh - h) / 2, w, h};
+        // Wider bars than the backdrop reaches: grow it about its centre until it covers them.
+        const float grow = std::max({1.0f, outWide / std::max(w, 1.0f), outHigh / std::max(h, 1.0f)});
+        const SDL_FRect dst{x + w / 2 - w * grow / 2, y + h / 2 - h * grow / 2, w * grow, h * grow};
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        if (SDL_RenderCopyF(sdlRenderer, texture, nullptr, &dst) != 0) {
+            logSdlError("SDL_RenderCopyF(backdrop)");
+        }
     }
 
     // Window coordinates (top-left origin) to screen points of the game (bottom-left origin).
     Vec2 toScreen(float x, float y) const {
-        int windowWide = 1, windowHigh = 1, outWide = 1, outHigh = 1;
-        SDL_GetWindowSize(window, &windowWide, &windowHigh);
-        SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh);
-        const float outX = x * outWide / std::max(1, windowWide);
-        const float outY = y * outHigh / std::max(1, windowHigh);
-        SDL_Rect dst = frame != nullptr ? letterbox() : SDL_Rect{0, 0, pixelsWide, pixelsHigh};
-        const float frameX = (outX - dst.x) * pixelsWide / dst.w;
-        const float frameY = (outY - dst.y) * pixelsHigh / dst.h;
+        const Vec2 f = letterbox.windowToFrame(Vec2(x, y));
         const float scale = Director::getInstance()->getContentScaleFactor();
-        return Vec2(frameX / scale, (pixelsHigh - frameY) / scale);
+        return Vec2(f.x / scale, (pixelsHigh - f.y) / scale);
     }
 
     static constexpr SDL_FingerID kFreeFinger = -1;
@@ -553,11 +630,16 @@ class WindowBackend : public SdlBackend {
     bool mouseDown = false;
     bool minimised = false;
     std::vector<SDL_FingerID> fingers;
+    Letterbox letterbox;         // how the last picture (and the next) sits in the window
+    Texture* backdrop = nullptr; // retained
+    Rect backdropRect;           // where the backdrop lies on the game screen, in points
 };
 
 } // namespace
 
 Backend::~Backend() = default;
+
+void Backend::setBackdrop(Texture*, const Rect&) {}
 
 std::unique_ptr<Backend> Backend::createWindow(int width, int height, const std::string& title,
                                                std::string& error) {
@@ -612,23 +694,30 @@ HeadlessRenderer Backend::headlessRendererSetting() {
     return parseHeadlessRenderer(word != nullptr && *word != 0 ? word : VELTRANE_HEADLESS_RENDERER);
 }
 
-bool Backend::saveScreenshot(const std::string& pngPath) {
+bool Backend::saveScreenshot(const std::string& pngPath, std::string* failure) {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
+    std::string why;
     if (!readPixels(rgba, width, height)) {
-        log("screenshot '%s': the frame could not be read", pngPath.c_str());
-        return false;
+        why = "the frame could not be read";
+    } else {
+        // Alpha of the screen is whatever blending left; a screenshot shows what the eye sees.
+        for (size_t i = 3; i < rgba.size(); i += 4) {
+            rgba[i] = 255;
+        }
+        Image image;
+        if (!image.initWithRawRGBA(rgba.data(), width, height)) {
+            why = "the frame is empty";
+        } else if (image.saveToPNG(pngPath, &why)) {
+            return true;
+        }
     }
-    // Alpha of the screen is whatever blending left; a screenshot shows what the eye sees.
-    for (size_t i = 3; i < rgba.size(); i += 4) {
-        rgba[i] = 255;
+    if (failure != nullptr) {
+        *failure = why;
+    } else {
+        log("screenshot '%s' could not be written: %s", pngPath.c_str(), why.c_str());
     }
-    Image image;
-    if (!image.initWithRawRGBA(rgba.data(), width, height) || !image.saveToPNG(pngPath)) {
-        log("screenshot '%s' could not be written", pngPath.c_str());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 } // namespace eng

@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Types.h"
+
 namespace eng {
 
 class Application;
+class Texture;
 
 // Which renderer draws a headless screen. AUTO: OpenGL ES when it starts, else software.
 enum class HeadlessRenderer { AUTO, SOFTWARE, GLES };
 
-enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, ESCAPE, F11, F, OTHER };
+enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, ESCAPE, F11, F, R, OTHER };
 
 class Backend {
   public:
@@ -44,9 +47,15 @@ class Backend {
     virtual void present() = 0;
     // The pixels of the frame last drawn, RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
-    bool saveScreenshot(const std::string& pngPath);
+    // The frame last drawn as a PNG file; false when it cannot be read or written, with the reason
+    // in failure when one is given, else in one log line.
+    bool saveScreenshot(const std::string& pngPath, std::string* failure = nullptr);
     virtual void setFullscreen(bool on) = 0;
     virtual void setWindowIcon(const std::string& imageFile) = 0;
+    // Window only: what the bars around a letterboxed picture show, a texture lying at screenRect
+    // on the game's screen (points, origin bottom-left; it may reach past the screen), grown to
+    // cover the bars when they are wider. Null: a dark fill. The backend keeps a reference.
+    virtual void setBackdrop(Texture* texture, const Rect& screenRect);
     // The SDL renderer drawing this screen: "software", "opengles2", "opengl", ...
     virtual std::string getRendererName() const = 0;
 

@@ -49,6 +49,7 @@ float Director::getContentScaleFactor() const {
 void Director::setScreen(const Size& winSizeInPoints, float contentScaleFactor) {
     winSize = winSizeInPoints;
     contentScale = contentScaleFactor > 0 ? contentScaleFactor : 1.0f;
+    markSceneChanged();
 }
 
 void Director::setAnimationInterval(double seconds) {
@@ -91,6 +92,7 @@ void Director::setNextScene() {
     runningScene = incoming;
     runningScene->onEnter();
     runningScene->onEnterTransitionDidFinish();
+    markSceneChanged();
 }
 
 Scheduler& Director::getScheduler() {
@@ -120,25 +122,31 @@ void Director::setRenderingEnabled(bool enabled) {
     }
 }
 
-void Director::drawFrame(float dt) {
+bool Director::drawFrame(float dt) {
     if (!animating) {
         drainPool();
-        return;
+        return false;
     }
     if (nextScene != nullptr) {
         setNextScene();
     }
     // A scene requested by an update waits for the next frame, as one requested by a touch does.
     scheduler->update(dt);
-    if (renderingEnabled) {
+    // Drawing queued between frames is drawn (and cleared over) by the next frame, as ever.
+    const bool draw = renderingEnabled && (sceneRevision != drawnRevision || renderer->hasQueuedDrawing());
+    if (draw) {
         renderer->clear(Color4B(0, 0, 0, 255));
         if (runningScene != nullptr) {
             runningScene->visit(*renderer, AffineTransform::identity());
         }
         renderer->flush();
+        // What drawing itself settled (a label laying out its new text) is part of this picture.
+        drawnRevision = sceneRevision;
+        ++drawnFrames;
     }
     ++totalFrames;
     drainPool();
+    return draw;
 }
 
 void Director::reset() {
@@ -161,6 +169,8 @@ void Director::reset() {
     ended = false;
     setRenderingEnabled(true);
     totalFrames = 0;
+    drawnFrames = 0;
+    markSceneChanged();
 }
 
 } // namespace eng

@@ -52,9 +52,19 @@ class Director {
     Renderer& getRenderer();
 
     // One frame: switch to a pending scene, run the per-frame updates with dt, visit and draw the
-    // running scene, drain the autorelease pool. Does nothing while the animation is stopped,
-    // except draining the pool.
-    void drawFrame(float dt);
+    // running scene, drain the autorelease pool. The scene is drawn only when it changed since the
+    // last frame drawn (the screen still holds that picture); returns whether it was drawn, which
+    // is when the host presents. Does nothing while the animation is stopped, except draining the
+    // pool.
+    bool drawFrame(float dt);
+    // What a frame shows changed (a node's transform, visibility, tint or z-order, a sprite's
+    // frame, a label's text, a draw node's shapes, a render target's picture, children added or
+    // removed, a new scene or screen): the next frame is drawn. Engine setters call it when a
+    // value really changes; a host calls it to force a frame (window exposed or resized).
+    void markSceneChanged() { ++sceneRevision; }
+    uint64_t getSceneRevision() const { return sceneRevision; }
+    // Frames whose scene was drawn (and presented by the host) so far.
+    uint64_t getDrawnFrames() const { return drawnFrames; }
     // With rendering off a frame runs the updates and drains the pool but neither visits nor draws
     // the scene (fast headless simulation: autoplay, soak, benchmarks), and the renderer has no
     // backend, so render targets the game fills itself stay as they were. Touches and node
@@ -84,6 +94,9 @@ class Director {
     Scene* runningScene = nullptr;              // retained
     Scene* nextScene = nullptr;                 // retained
     uint64_t totalFrames = 0;
+    uint64_t drawnFrames = 0;
+    uint64_t sceneRevision = 1; // starts ahead of drawnRevision: the first frame draws
+    uint64_t drawnRevision = 0; // sceneRevision when the last drawn frame was finished
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<EventDispatcher> dispatcher;
     std::unique_ptr<Renderer> renderer;

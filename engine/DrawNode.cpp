@@ -29,15 +29,30 @@ DrawNode* DrawNode::create() {
 }
 
 void DrawNode::clear() {
-    shapes.clear();
+    if (!shapes.empty()) {
+        shapes.clear();
+        polyPoints.clear();
+        markChanged();
+    }
 }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     shapes.push_back({Shape::RECT, origin, destination, 0, color});
+    markChanged();
 }
 
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     shapes.push_back({Shape::DOT, centre, {}, radius, color});
+    markChanged();
+}
+
+void DrawNode::drawSolidPoly(const Vec2* points, int count, const Color4F& color) {
+    if (points == nullptr || count < 3 || count > MAX_POLY_POINTS) {
+        return;
+    }
+    shapes.push_back({Shape::POLY, points[0], {}, 0, color, static_cast<int>(polyPoints.size()), count});
+    polyPoints.insert(polyPoints.end(), points, points + count);
+    markChanged();
 }
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
@@ -62,6 +77,12 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
             const Vec2 corners[4] = {transform.apply({x0, y0}), transform.apply({x1, y0}),
                                      transform.apply({x0, y1}), transform.apply({x1, y1})};
             renderer.addRect(corners, color);
+        } else if (shape.kind == Shape::POLY) {
+            Vec2 points[MAX_POLY_POINTS];
+            for (int i = 0; i < shape.count; ++i) {
+                points[i] = transform.apply(polyPoints[static_cast<size_t>(shape.first + i)]);
+            }
+            renderer.addPolygon(points, shape.count, color);
         } else {
             if (!(shape.radius > 0)) {
                 continue;

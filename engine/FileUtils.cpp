@@ -1,8 +1,15 @@
 #include "engine/FileUtils.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -22,6 +29,16 @@ std::string joinPath(const std::string& folder, const std::string& name) {
         return folder + name;
     }
     return folder + "/" + name;
+}
+
+// False, with one log line, when the file is larger than its kind's limit.
+bool fitsLimit(const std::string& path, const struct stat& info, size_t maxBytes) {
+    if (static_cast<uintmax_t>(info.st_size) <= maxBytes) {
+        return true;
+    }
+    log("FileUtils: %s is %jd bytes, over the limit of %zu bytes for its kind; not read", path.c_str(),
+        static_cast<intmax_t>(info.st_size), maxBytes);
+    return false;
 }
 
 } // namespace
@@ -63,38 +80,59 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return !fullPathForFilename(name).empty();
 }
 
-std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+bool FileUtils::isWithinLimit(const std::string& path, size_t maxBytes) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) != 0 || fitsLimit(path, info, maxBytes);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, size_t maxBytes) const {
     std::vector<uint8_t> data;
     std::string path = fullPathForFilename(name);
     if (path.empty()) {
         return data;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return data;
     }
-    std::error_code error;
-    auto expected = std::filesystem::file_size(path, error);
-    if (!error) {
-        data.reserve(static_cast<size_t>(expected));
+    // The reported size decides only whether to read and how much to reserve; the reading itself
+    // still stops at the limit, since the file may grow while it is read.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && !fitsLimit(path, info, maxBytes)) {
+        ::close(fd);
+        return data;
     }
-    // Read to the end rather than trusting the size reported up front: the file may change
-    // while it is read, and some files report no size at all.
+    if (info.st_size > 0) {
+        data.reserve(static_cast<size_t>(info.st_size));
+    }
     uint8_t chunk[64 * 1024];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bool failed = false;
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        if (data.size() + static_cast<size_t>(got) > maxBytes) {
+            log("FileUtils: %s grew over the limit of %zu bytes for its kind while it was read; not read",
+                path.c_str(), maxBytes);
+            failed = true;
+            break;
+        }
         data.insert(data.end(), chunk, chunk + got);
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    ::close(fd);
     if (failed) {
-        data.clear();
+        data = {};
     }
     return data;
 }
 
-std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::vector<uint8_t> data = getDataFromFile(name);
+std::string FileUtils::getStringFromFile(const std::string& name, size_t maxBytes) const {
+    std::vector<uint8_t> data = getDataFromFile(name, maxBytes);
     return std::string(data.begin(), data.end());
 }
 

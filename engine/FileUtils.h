@@ -2,6 +2,7 @@
 // Reads files through an ordered list of search paths (the asset root first, then its sound
 // folder), so a name resolves the same way wherever the assets were packed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,9 +22,21 @@ class FileUtils {
     // absolute or relative to the working folder); empty when there is none.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    // The whole file; empty when it is missing or unreadable (a missing file is not an error here).
-    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
-    std::string getStringFromFile(const std::string& name) const;
+    // Reading limits by kind of file: far above anything the game ships, far below what would
+    // exhaust the memory of a phone. A file over its limit is not read at all.
+    static constexpr size_t kMaxImageBytes = 64u << 20;
+    static constexpr size_t kMaxSheetBytes = 16u << 20; // a sprite-sheet plist
+    static constexpr size_t kMaxSoundBytes = 32u << 20;
+    static constexpr size_t kMaxFontBytes = 32u << 20;
+
+    // The whole file; empty when it is missing or unreadable (a missing file is not an error
+    // here), or when it holds more than maxBytes (one log line naming the file, its size and the
+    // limit).
+    std::vector<uint8_t> getDataFromFile(const std::string& name, size_t maxBytes = kMaxImageBytes) const;
+    std::string getStringFromFile(const std::string& name, size_t maxBytes = kMaxImageBytes) const;
+    // False, with one log line, when the file at path holds more than maxBytes; true otherwise
+    // (a file that cannot be looked at is left to its reader to report).
+    static bool isWithinLimit(const std::string& path, size_t maxBytes);
 
   private:
     std::vector<std::string> searchPaths;

@@ -133,7 +133,7 @@ bool Image::decode(const uint8_t* data, size_t length, const std::string& what) 
 }
 
 bool Image::initWithImageFile(const std::string& name) {
-    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(name);
+    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(name, FileUtils::kMaxImageBytes);
     if (data.empty()) {
         width = 0;
         height = 0;
@@ -158,22 +158,29 @@ bool Image::initWithRawRGBA(const uint8_t* pixels, int w, int h) {
     return true;
 }
 
-bool Image::saveToPNG(const std::string& path) const {
+bool Image::saveToPNG(const std::string& path, std::string* failure) const {
+    std::string why;
     if (isEmpty()) {
-        return false;
+        why = "the image is empty";
+    } else {
+        // The surface only borrows the pixels; IMG_SavePNG reads them and never writes.
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width,
+                                                              height, 32, width * 4, SDL_PIXELFORMAT_RGBA32));
+        if (!surface) {
+            why = std::string("SDL_CreateRGBSurfaceWithFormatFrom: ") + SDL_GetError();
+        } else if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+            why = std::string("IMG_SavePNG: ") + IMG_GetError();
+        }
     }
-    // The surface only borrows the pixels; IMG_SavePNG reads them and never writes.
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height,
-                                                          32, width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        log("Image: SDL_CreateRGBSurfaceWithFormatFrom failed: %s", SDL_GetError());
-        return false;
+    if (why.empty()) {
+        return true;
     }
-    if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-        log("Image: IMG_SavePNG to %s failed: %s", path.c_str(), IMG_GetError());
-        return false;
+    if (failure != nullptr) {
+        *failure = why;
+    } else {
+        log("Image: cannot write %s: %s", path.c_str(), why.c_str());
     }
-    return true;
+    return false;
 }
 
 } // namespace eng

@@ -57,6 +57,8 @@ class FontCache {
         TTF_Font* font = nullptr;
         if (path.empty()) {
             log("font '%s' not found", file.c_str());
+        } else if (!FileUtils::isWithinLimit(path, FileUtils::kMaxFontBytes)) {
+            // logged by the check
         } else if ((font = TTF_OpenFont(path.c_str(), pixelSize)) == nullptr) {
             log("TTF_OpenFont('%s'): %s", path.c_str(), SDL_GetError());
         } else if (outline > 0) {
@@ -235,6 +237,7 @@ void Label::updateContent() {
         return;
     }
     dirty = false;
+    markChanged(); // a new text picture
     if (texture != nullptr) {
         texture->release();
         texture = nullptr;

@@ -13,7 +13,7 @@ class Texture;
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 
 class Label : public Node {
-public:
+  public:
     // none when the font cannot be opened
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize);
     ~Label() override;
@@ -33,7 +33,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     void updateContent();
 
-private:
+  private:
     Label() = default;
     std::string text;
     std::string fontFile;

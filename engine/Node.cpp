@@ -121,6 +121,7 @@ void Node::addChild(Node* child, int z, const std::string& childName) {
     }
     children.push_back(child);
     childrenDirty = true;
+    markChanged();
     if (running) {
         child->onEnter();
         // A child added while this node is still entering receives the event with its siblings.
@@ -153,6 +154,7 @@ void Node::detachChild(Node* child, bool exitChild) {
         children.erase(it);
         child->parent = nullptr;
         child->release(); // the parent's reference
+        markChanged();
     }
     child->release();
 }
@@ -181,6 +183,7 @@ void Node::setLocalZOrder(int z) {
     if (parent != nullptr) {
         parent->childrenDirty = true;
     }
+    markChanged();
 }
 
 void Node::sortChildrenIfNeeded() {
@@ -196,26 +199,54 @@ void Node::sortChildrenIfNeeded() {
     childrenDirty = false;
 }
 
+void Node::markChanged() {
+    Director::getInstance()->markSceneChanged();
+}
+
+namespace {
+// Setters run every frame with the value the node already has (a panel refreshing itself); only
+// a real change may cost a drawn frame.
+template <typename T> void assignChanged(T& field, const T& value, void (*changed)()) {
+    if (!(field == value)) {
+        field = value;
+        changed();
+    }
+}
+} // namespace
+
 void Node::setPosition(const Vec2& p) {
-    position = p;
+    assignChanged(position, p, markChanged);
 }
 void Node::setAnchorPoint(const Vec2& a) {
-    anchorPoint = a;
+    assignChanged(anchorPoint, a, markChanged);
 }
 void Node::setContentSize(const Size& s) {
-    contentSize = s;
+    assignChanged(contentSize, s, markChanged);
 }
 void Node::setScale(float s) {
-    scaleX = scaleY = s;
+    assignChanged(scaleX, s, markChanged);
+    assignChanged(scaleY, s, markChanged);
 }
 void Node::setScaleX(float s) {
-    scaleX = s;
+    assignChanged(scaleX, s, markChanged);
 }
 void Node::setScaleY(float s) {
-    scaleY = s;
+    assignChanged(scaleY, s, markChanged);
 }
 void Node::setRotation(float degrees) {
-    rotation = degrees;
+    assignChanged(rotation, degrees, markChanged);
+}
+void Node::setGlobalZOrder(float z) {
+    assignChanged(globalZOrder, z, markChanged);
+}
+void Node::setVisible(bool v) {
+    assignChanged(visible, v, markChanged);
+}
+void Node::setColor(const Color3B& c) {
+    assignChanged(color, c, markChanged);
+}
+void Node::setOpacity(uint8_t o) {
+    assignChanged(opacity, o, markChanged);
 }
 
 AffineTransform Node::getNodeToParentTransform() const {

@@ -46,7 +46,7 @@ class Node : public Ref {
     int getLocalZOrder() const { return localZOrder; }
     // Increases with every addChild and z-order change: the tie-break among equal z-orders.
     uint64_t getOrderOfArrival() const { return orderOfArrival; }
-    void setGlobalZOrder(float z) { globalZOrder = z; }
+    void setGlobalZOrder(float z);
     float getGlobalZOrder() const { return globalZOrder; }
 
     // Transform. Position of the anchor point in the parent's space; anchor in [0,1] of the
@@ -70,13 +70,13 @@ class Node : public Ref {
     float getScaleY() const { return scaleY; }
     void setRotation(float degrees);
     float getRotation() const { return rotation; }
-    virtual void setVisible(bool v) { visible = v; }
+    virtual void setVisible(bool v);
     bool isVisible() const { return visible; }
 
     // Tint and opacity of this node's own drawing (children keep theirs).
-    virtual void setColor(const Color3B& c) { color = c; }
+    virtual void setColor(const Color3B& c);
     const Color3B& getColor() const { return color; }
-    virtual void setOpacity(uint8_t o) { opacity = o; }
+    virtual void setOpacity(uint8_t o);
     uint8_t getOpacity() const { return opacity; }
 
     // Axis-aligned box of the content in the parent's space.
@@ -117,6 +117,8 @@ class Node : public Ref {
   protected:
     Node();
     void sortChildrenIfNeeded();
+    // Tells the director the picture changed (every setter whose value shows on the screen).
+    static void markChanged();
 
   private:
     friend class EventDispatcher;

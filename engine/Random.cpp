@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 namespace eng {
 
@@ -44,6 +45,28 @@ float randomFloat(float min, float max) {
         value = std::nextafter(max, min);
     }
     return value;
+}
+
+std::string randomState() {
+    // The standard text form of the engine: exact, and read back the same by the same library.
+    std::ostringstream out;
+    out << generator();
+    return out.str();
+}
+
+bool setRandomState(std::string_view state) {
+    std::istringstream in{std::string(state)};
+    std::mt19937_64 restored;
+    in >> restored;
+    if (in.fail()) {
+        return false;
+    }
+    in >> std::ws;
+    if (!in.eof()) {
+        return false; // trailing bytes: not a text this generator wrote
+    }
+    generator() = restored;
+    return true;
 }
 
 } // namespace eng

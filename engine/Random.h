@@ -3,6 +3,8 @@
 // seeded run is reproducible frame for frame.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -13,5 +15,10 @@ int randomInt(int min, int max);
 float randomFloat(float min, float max);
 // Uniform float in [0, 1).
 float rand01();
+
+// The generator's whole state as text, for a saved game; setRandomState with it continues the
+// same sequence of draws. False (the generator unchanged) for a text that is not such a state.
+std::string randomState();
+[[nodiscard]] bool setRandomState(std::string_view state);
 
 } // namespace eng

@@ -64,6 +64,7 @@ void RenderTexture::end() {
     }
     drawing = false;
     Director::getInstance()->getRenderer().endTarget();
+    markChanged(); // the target holds a new picture
 }
 
 void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentTransform) {

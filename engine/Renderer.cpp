@@ -404,6 +404,7 @@ void Renderer::clear(const Color4B& color) {
     }
     if (impl->backend) {
         impl->backend->clear(color);
+        Director::getInstance()->markSceneChanged();
     }
 }
 
@@ -418,6 +419,10 @@ void Renderer::flush() {
 
 uint64_t Renderer::getDrawCallCount() const {
     return impl->drawCalls;
+}
+
+bool Renderer::hasQueuedDrawing() const {
+    return !impl->queue().commands.empty();
 }
 
 bool Renderer::beginTarget(Texture* target, const Color4B& clearColor) {

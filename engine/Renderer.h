@@ -62,13 +62,16 @@ class Renderer {
     // Backend plumbing (host and engine only).
     void setBackend(RendererBackend* backend);
     RendererBackend* getBackend() const;
-    // Clears the current target now (what is queued is drawn first).
+    // Clears the current target now (what is queued is drawn first); the screen no longer shows
+    // the last frame, so the director draws the next one.
     void clear(const Color4B& color);
     // Draws and empties the queue and hands the drawing to the driver; custom commands run even
     // without a backend.
     void flush();
     // Triangles and SDL draw calls issued by the flushes so far (the benchmark reports them).
     uint64_t getDrawCallCount() const;
+    // Something was queued since the last flush (drawing queued between frames).
+    bool hasQueuedDrawing() const;
 
   private:
     struct Impl;

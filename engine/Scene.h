@@ -7,19 +7,19 @@
 namespace eng {
 
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
 };
 
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
 };
 
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create(const Color4B& color);
     // Full-screen colour layer (content size = visible size).
     virtual bool initWithColor(const Color4B& color);

@@ -48,6 +48,8 @@ class RendererBackend {
     // The screen's pixels, RGBA rows top to bottom.
     bool readScreen(std::vector<uint8_t>& rgba, int& width, int& height);
 
+    // The SDL texture of a texture (made on first use), or none when it cannot be made.
+    SDL_Texture* sdlTextureOf(Texture* texture) { return texture != nullptr ? textureFor(texture) : nullptr; }
     SDL_Renderer* getSdlRenderer() const { return renderer; }
 
   private:

@@ -58,9 +58,8 @@ Sprite* Sprite::create(const std::string& fileName) {
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    SpriteFrame* frame = SpriteFrameCache::getInstance().findForSprite(frameName);
     if (frame == nullptr) {
-        log("sprite frame '%s' not found", frameName.c_str());
         return nullptr;
     }
     Sprite* sprite = createWithSpriteFrame(frame);
@@ -90,9 +89,8 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    SpriteFrame* frame = SpriteFrameCache::getInstance().findForSprite(frameName);
     if (frame == nullptr) {
-        log("sprite frame '%s' not found", frameName.c_str());
         return;
     }
     setSpriteFrame(frame);
@@ -109,6 +107,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     }
     spriteFrame = frame;
     spriteFrameName.clear();
+    markChanged();
     Texture* frameTexture = frame->getTexture();
     if (frameTexture != nullptr) {
         frameTexture->retain();
@@ -137,6 +136,7 @@ void Sprite::setTexture(Texture* newTexture) {
         texture->release();
     }
     texture = newTexture;
+    markChanged();
     if (spriteFrame != nullptr) {
         spriteFrame->release();
         spriteFrame = nullptr;
@@ -151,6 +151,21 @@ void Sprite::setTextureRect(const Rect& rect) {
     rectRotated = false;
     frameOffset = Vec2();
     setContentSize(rect.size);
+    markChanged();
+}
+
+void Sprite::setFlippedX(bool f) {
+    if (f != flippedX) {
+        flippedX = f;
+        markChanged();
+    }
+}
+
+void Sprite::setFlippedY(bool f) {
+    if (f != flippedY) {
+        flippedY = f;
+        markChanged();
+    }
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {

@@ -40,8 +40,8 @@ class Sprite : public Node {
     // for a render target that row is world y = 0); also sets the content size. Unrotated, no offset.
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return textureRect; }
-    void setFlippedX(bool f) { flippedX = f; }
-    void setFlippedY(bool f) { flippedY = f; }
+    void setFlippedX(bool f);
+    void setFlippedY(bool f);
     bool isFlippedX() const { return flippedX; }
     bool isFlippedY() const { return flippedY; }
 

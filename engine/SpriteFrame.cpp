@@ -402,7 +402,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         log("SpriteFrameCache: %s: no texture; no frames registered", plist.c_str());
         return false;
     }
-    std::string text = FileUtils::getInstance().getStringFromFile(plist);
+    std::string text = FileUtils::getInstance().getStringFromFile(plist, FileUtils::kMaxSheetBytes);
     if (text.empty()) {
         log("SpriteFrameCache: %s is missing or empty; no frames registered", plist.c_str());
         return false;
@@ -451,6 +451,14 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto found = frames.find(name);
     return found != frames.end() ? found->second : nullptr;
+}
+
+SpriteFrame* SpriteFrameCache::findForSprite(const std::string& name) {
+    SpriteFrame* frame = getSpriteFrameByName(name);
+    if (frame == nullptr && reportedMissing.insert(name).second) {
+        log("sprite frame '%s' not found", name.c_str());
+    }
+    return frame;
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {

@@ -3,6 +3,7 @@
 // XML sprite-sheet plist fills.
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/Ref.h"
@@ -49,6 +50,9 @@ class SpriteFrameCache {
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // The frame of that name, or none.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // The frame of that name for a sprite that needs it; none, with one log line per missing
+    // name (a missing sheet would otherwise repeat the same line for every sprite made).
+    SpriteFrame* findForSprite(const std::string& name);
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFrames();
     size_t size() const { return frames.size(); }
@@ -56,6 +60,7 @@ class SpriteFrameCache {
   private:
     bool addFrames(const std::string& text, Texture* texture, const std::string& source);
     std::map<std::string, SpriteFrame*> frames; // retained
+    std::set<std::string> reportedMissing;      // names already logged as not found
 };
 
 } // namespace eng

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr const char* kFileName = "UserDefault.kv";
 constexpr std::string_view kHeader = "veltrane-store 1";
+constexpr const char* kLockName = "UserDefault.kv.lock";
 // The store holds a handful of settings; anything this large is not ours.
 constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
@@ -102,7 +105,121 @@ std::string joinPath(const std::string& folder, const char* name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// Every store write happens under the lock, so while it is held any temporary store file is the
+// leftover of a writer that died before its rename.
+void removeLeftoverTemps(const std::string& folder) {
+    const std::string prefix = std::string(kFileName) + AtomicFile::kTempMarker;
+    std::error_code error;
+    // Stepped by hand: the range-for increment throws on a folder read error.
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(prefix)) {
+            std::error_code ignored;
+            std::filesystem::remove(entry->path(), ignored);
+        }
+    }
+}
+
+// An exclusive flock on the lock file beside the store, held while this object lives. The store
+// file itself is replaced by every write, so it cannot carry the lock.
+class StoreLock {
+  public:
+    explicit StoreLock(const std::string& path) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            failure = "open " + path + ": " + std::strerror(errno);
+            return;
+        }
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                failure = std::string("flock: ") + std::strerror(errno);
+                ::close(fd);
+                fd = -1;
+                return;
+            }
+        }
+    }
+    ~StoreLock() {
+        if (fd >= 0) {
+            ::close(fd); // releases the lock
+        }
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    bool held() const { return fd >= 0; }
+    const std::string& why() const { return failure; }
+
+  private:
+    int fd = -1;
+    std::string failure;
+};
+
 } // namespace
+
+// One look at the store file.
+struct UserDefault::FileRead {
+    enum Status { MISSING, WHOLE, UNREADABLE, TOO_LARGE };
+    Status status = MISSING;
+    std::string text;    // WHOLE: the bytes; TOO_LARGE: the complete lines within the limit
+    std::string problem; // UNREADABLE, TOO_LARGE, or a read-only file: why it must be left alone
+    bool readOnly = false;
+
+    // Whether the file may be replaced: replacing one that was not read whole would drop values no
+    // one has seen, and a file its owner made read-only is meant to stay as it is.
+    bool mayReplace() const { return status == MISSING || (status == WHOLE && !readOnly); }
+
+    static FileRead of(const std::string& path) {
+        FileRead read;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT) {
+                read.status = UNREADABLE;
+                read.problem = std::strerror(errno);
+            }
+            return read;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            read.status = UNREADABLE;
+            read.problem = "not a regular file";
+            ::close(fd);
+            return read;
+        }
+        read.readOnly = (info.st_mode & S_IWUSR) == 0;
+        if (read.readOnly) {
+            read.problem = "read-only";
+        }
+        char chunk[4096];
+        read.status = WHOLE;
+        for (;;) {
+            ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                read.status = UNREADABLE;
+                read.problem = std::strerror(errno);
+                read.text.clear();
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            read.text.append(chunk, static_cast<size_t>(got));
+            if (read.text.size() > kMaxFileBytes) {
+                // What lies within the limit is still the player's: keep its complete lines.
+                read.status = TOO_LARGE;
+                read.problem = format("larger than %zu bytes", kMaxFileBytes);
+                read.text.resize(kMaxFileBytes);
+                size_t lastNewline = read.text.rfind('\n');
+                read.text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+                break;
+            }
+        }
+        ::close(fd);
+        return read;
+    }
+};
 
 UserDefault& UserDefault::getInstance() {
     static UserDefault instance;
@@ -150,52 +267,90 @@ void UserDefault::ensureLoaded() const {
 }
 
 const std::map<std::string, UserDefault::Value>& UserDefault::getAll() const {
-    ensureLoaded();
+    refresh();
     return values;
 }
 
 void UserDefault::load() const {
     loaded = true;
     values.clear();
-    dirty = false;
-    std::string path = joinPath(dataDirectory, kFileName);
+    changes.clear();
+    lastText.clear();
+    lastStatus = -1;
+    notSavedSaid = false;
+    refresh();
+}
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (errno == ENOENT) {
-            log("UserDefault: no store at %s yet, using defaults", path.c_str());
-        } else {
-            log("UserDefault: cannot read %s (%s), using defaults", path.c_str(), std::strerror(errno));
-        }
+void UserDefault::refresh() const {
+    ensureLoaded();
+    take(FileRead::of(joinPath(dataDirectory, kFileName)));
+}
+
+void UserDefault::take(const FileRead& read) const {
+    if (read.status == lastStatus && read.text == lastText) {
         return;
     }
-    std::string text;
-    char chunk[4096];
-    size_t got;
-    bool tooLarge = false;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-        if (text.size() > kMaxFileBytes) {
-            tooLarge = true;
-            break;
-        }
-    }
-    bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError || tooLarge) {
-        log("UserDefault: %s is %s, using defaults", path.c_str(), readError ? "unreadable" : "too large");
-        return;
-    }
+    lastStatus = read.status;
+    lastText = read.text;
+    adopt(read);
+}
 
+void UserDefault::adopt(const FileRead& read) const {
+    const std::string path = joinPath(dataDirectory, kFileName);
+    switch (read.status) {
+    case FileRead::MISSING:
+        log("UserDefault: no store at %s yet, using defaults", path.c_str());
+        values = withChanges({});
+        return;
+    case FileRead::UNREADABLE:
+        // What was read before stays: a file that turned unreadable has not lost its values.
+        sayNotSaved(format("cannot read %s (%s), using %s", path.c_str(), read.problem.c_str(),
+                           values.empty() ? "defaults" : "the values read before"));
+        values = withChanges(values);
+        return;
+    case FileRead::TOO_LARGE:
+    case FileRead::WHOLE:
+        break;
+    }
+    std::map<std::string, Value> fromFile;
     std::string damage;
-    if (!parse(text, values, damage)) {
+    bool isStore = parse(read.text, fromFile, damage);
+    if (read.status == FileRead::TOO_LARGE) {
+        sayNotSaved(format("%s is %s; kept the %zu good value(s) of its first part", path.c_str(),
+                           read.problem.c_str(), fromFile.size()));
+    } else if (!isStore) {
         log("UserDefault: %s is not a store file (first line damaged or cut short), using defaults",
             path.c_str());
+    } else if (!damage.empty()) {
+        log("UserDefault: %s: %s; kept %zu good value(s)", path.c_str(), damage.c_str(), fromFile.size());
+    }
+    if (read.readOnly) {
+        sayNotSaved(path + " is read-only");
+    }
+    values = withChanges(fromFile);
+}
+
+void UserDefault::sayNotSaved(const std::string& why) const {
+    if (notSavedSaid) {
         return;
     }
-    if (!damage.empty()) {
-        log("UserDefault: %s: %s; kept %zu good value(s)", path.c_str(), damage.c_str(), values.size());
+    notSavedSaid = true;
+    log("UserDefault: %s; the file is left as it is, and settings changed in this run will not be saved",
+        why.c_str());
+}
+
+std::map<std::string, UserDefault::Value>
+UserDefault::withChanges(const std::map<std::string, Value>& fromFile) const {
+    std::map<std::string, Value> merged = fromFile;
+    for (const auto& [key, next] : changes) {
+        auto held = merged.find(key);
+        if (next.raise && held != merged.end() && std::holds_alternative<int>(held->second) &&
+            std::get<int>(held->second) >= std::get<int>(next.value)) {
+            continue;
+        }
+        merged[key] = next.value;
     }
+    return merged;
 }
 
 bool UserDefault::parse(std::string_view text, std::map<std::string, Value>& out, std::string& damage) {
@@ -245,48 +400,7 @@ bool UserDefault::parse(std::string_view text, std::map<std::string, Value>& out
     return true;
 }
 
-void UserDefault::set(const std::string& key, Value value) {
-    if (!isValidKey(key)) {
-        log("UserDefault: refused key \"%s\" (empty, or holds a tab, CR, LF or NUL)", printable(key).c_str());
-        return;
-    }
-    ensureLoaded();
-    auto found = values.find(key);
-    if (found != values.end() && found->second == value && !dirty) {
-        return;
-    }
-    values[key] = value;
-    flush();
-}
-
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    set(key, value);
-}
-
-void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    set(key, value);
-}
-
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
-    ensureLoaded();
-    auto found = values.find(key);
-    if (found == values.end() || !std::holds_alternative<bool>(found->second)) {
-        return defaultValue;
-    }
-    return std::get<bool>(found->second);
-}
-
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
-    ensureLoaded();
-    auto found = values.find(key);
-    if (found == values.end() || !std::holds_alternative<int>(found->second)) {
-        return defaultValue;
-    }
-    return std::get<int>(found->second);
-}
-
-bool UserDefault::flush() {
-    ensureLoaded();
+std::string UserDefault::serialize(const std::map<std::string, Value>& values) {
     std::string text(kHeader);
     text += '\n';
     for (const auto& [key, value] : values) {
@@ -296,15 +410,115 @@ bool UserDefault::flush() {
             text += "int\t" + key + "\t" + std::to_string(std::get<int>(value)) + "\n";
         }
     }
+    return text;
+}
 
+void UserDefault::change(const std::string& key, Change next) {
+    if (!isValidKey(key)) {
+        log("UserDefault: refused key \"%s\" (empty, or holds a tab, CR, LF or NUL)", printable(key).c_str());
+        return;
+    }
+    refresh();
+    auto found = values.find(key);
+    bool holds = found != values.end() && found->second == next.value;
+    bool higher = next.raise && found != values.end() && std::holds_alternative<int>(found->second) &&
+                  std::get<int>(found->second) >= std::get<int>(next.value);
+    if ((holds || higher) && changes.empty()) {
+        return;
+    }
+    auto pending = changes.find(key);
+    if (next.raise && pending != changes.end() && std::get_if<int>(&pending->second.value) != nullptr &&
+        std::get<int>(pending->second.value) > std::get<int>(next.value)) {
+        next.value = pending->second.value; // a lower score never replaces a higher unwritten one
+    }
+    changes[key] = next;
+    values = withChanges(values);
+    flush();
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    change(key, {value, false});
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    change(key, {value, false});
+}
+
+int UserDefault::raiseIntegerForKey(const std::string& key, int value) {
+    change(key, {value, true});
+    int stored = getIntegerForKey(key, value);
+    return stored > value ? stored : value;
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    refresh();
+    auto found = values.find(key);
+    if (found == values.end() || !std::holds_alternative<bool>(found->second)) {
+        return defaultValue;
+    }
+    return std::get<bool>(found->second);
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    refresh();
+    auto found = values.find(key);
+    if (found == values.end() || !std::holds_alternative<int>(found->second)) {
+        return defaultValue;
+    }
+    return std::get<int>(found->second);
+}
+
+bool UserDefault::flush() {
+    ensureLoaded();
+    if (changes.empty()) {
+        return true;
+    }
     std::string failure;
-    if (!AtomicFile::write(dataDirectory, kFileName, text, failure)) {
+    if (writeLocked(failure)) {
+        return true;
+    }
+    if (!failure.empty()) {
         log("UserDefault: cannot write %s (%s), the old file is kept",
             joinPath(dataDirectory, kFileName).c_str(), failure.c_str());
-        dirty = true;
+    }
+    return false;
+}
+
+// Under the lock: the file as other copies left it, with this process's changes over it.
+bool UserDefault::writeLocked(std::string& failure) {
+    std::error_code folderError;
+    std::filesystem::create_directories(dataDirectory, folderError);
+    if (folderError) {
+        failure = "cannot create the folder " + dataDirectory + ": " + folderError.message();
         return false;
     }
-    dirty = false;
+    StoreLock lock(joinPath(dataDirectory, kLockName));
+    if (!lock.held()) {
+        failure = lock.why();
+        return false;
+    }
+    removeLeftoverTemps(dataDirectory);
+    FileRead now = FileRead::of(joinPath(dataDirectory, kFileName));
+    if (!now.mayReplace()) {
+        take(now);
+        // Said here too when the file changed only in its mode since it was read.
+        sayNotSaved(joinPath(dataDirectory, kFileName) + ": " + now.problem);
+        return false;
+    }
+    std::map<std::string, Value> fromFile;
+    std::string damage;
+    parse(now.text, fromFile, damage);
+    std::map<std::string, Value> merged = withChanges(fromFile);
+    std::string text = serialize(merged);
+    if (now.status == FileRead::MISSING || text != now.text) {
+        if (!AtomicFile::write(dataDirectory, kFileName, text, failure)) {
+            return false;
+        }
+    }
+    changes.clear();
+    values = std::move(merged);
+    lastStatus = FileRead::WHOLE;
+    lastText = std::move(text);
     return true;
 }
 

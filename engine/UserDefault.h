@@ -1,7 +1,10 @@
 #pragma once
-// Persistent key-value store of booleans and integers. Every write replaces the file atomically
-// (through AtomicFile), so a crash leaves the old or the new values, never a mix.
-// A missing or corrupt file reads as defaults (one log line), never a crash.
+// Persistent key-value store of booleans and integers, shared by every copy of the game that runs
+// on one data folder. A write takes an exclusive lock on a file beside the store, reads the file
+// again, applies only the keys this process changed and replaces the file atomically (through
+// AtomicFile), so two copies never lose each other's values and a crash leaves old or new values.
+// Reads read the file again, so they see what other copies wrote. A missing or damaged file reads
+// as defaults (one log line), never a crash; a file that cannot be read whole is never replaced.
 
 #include <map>
 #include <string>
@@ -26,7 +29,8 @@ class UserDefault {
     const std::string& getDataDirectory() const;
     // SDL's per-user preference folder for the game, or the working folder when there is none.
     static std::string defaultDataDirectory();
-    // Forgets the values in memory and reads the file again (a restart, for tests).
+    // Forgets the values in memory, this process's unwritten changes included, and reads the file
+    // again (a restart, for tests).
     void reload();
 
     // The stored value, or defaultValue when the key is absent or holds the other type.
@@ -37,8 +41,15 @@ class UserDefault {
     // writes nothing.
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
-    // Writes the file (the setters already do; kept for callers that batch). False, with one log
-    // line, when it cannot be written; the old file then stays as it was.
+    // A best score: stores value unless the key already holds an integer at least as large, the
+    // comparison made under the lock against the file as it is then, so the stored number never
+    // goes down whatever other copies write. Returns the larger of the two.
+    int raiseIntegerForKey(const std::string& key, int value);
+    // Writes this process's unwritten changes (the setters already do; kept for callers that
+    // batch). True when there is nothing left to write. False, with one log line, when the file
+    // cannot be written (the old file then stays as it was) or must be left as it is because it
+    // could not be read whole or is read-only (said once per folder); the changes stay in memory
+    // and are written by the next successful write.
     bool flush();
 
     const std::map<std::string, Value>& getAll() const;
@@ -49,16 +60,36 @@ class UserDefault {
     // good line in out; damaged lines, repeated keys (the first stays) and a last line without its
     // newline are dropped and described in damage, which stays empty for a clean file.
     static bool parse(std::string_view text, std::map<std::string, Value>& out, std::string& damage);
+    // The file text holding exactly these values, in key order.
+    static std::string serialize(const std::map<std::string, Value>& values);
 
   private:
+    struct Change {
+        Value value;
+        bool raise = false; // a best score: never lowers what the file holds
+    };
+    struct FileRead;
+
     void ensureLoaded() const;
     void load() const;
-    void set(const std::string& key, Value value);
+    // Reads the file again; parses it and logs its damage only when its bytes changed.
+    void refresh() const;
+    // Takes a read of the file as the values in memory, unless its bytes are the ones last taken.
+    void take(const FileRead& read) const;
+    void adopt(const FileRead& read) const;
+    std::map<std::string, Value> withChanges(const std::map<std::string, Value>& fromFile) const;
+    void change(const std::string& key, Change next);
+    bool writeLocked(std::string& failure);
+    void sayNotSaved(const std::string& why) const;
+
     // Loading is deferred to first use so that setting a folder first never touches the default one.
     mutable bool loaded = false;
     mutable std::string dataDirectory;
-    mutable std::map<std::string, Value> values;
-    mutable bool dirty = false; // the file lags behind the values in memory (a write failed)
+    mutable std::map<std::string, Value> values;   // the file as last read, this process's changes over it
+    mutable std::map<std::string, Change> changes; // this process's changes the file does not hold yet
+    mutable std::string lastText;                  // the bytes values were parsed from
+    mutable int lastStatus = -1;                   // how the last read went (FileRead::Status)
+    mutable bool notSavedSaid = false;             // "will not be saved" was logged for this folder
 };
 
 } // namespace eng

@@ -1,21 +1,26 @@
 #include "app/GameScene.h"
 
+#include <memory>
+
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
 
+#include "game/SavedGame.h"
 #include "model/GameConfig.h"
 
-eng::Scene* GameScene::createScene() {
+eng::Scene* GameScene::createScene(bool savedGame) {
     eng::Scene* scene = eng::Scene::create();
-    if (GameScene* layer = GameScene::create()) {
+    if (GameScene* layer = GameScene::create(savedGame)) {
         layer->setName("gamelayer");
         scene->addChild(layer);
     }
     return scene;
 }
 
-GameScene* GameScene::create() {
+GameScene* GameScene::create(bool savedGame) {
     auto* layer = new GameScene();
+    layer->savedGame = savedGame;
     if (layer->init()) {
         layer->autorelease();
         return layer;
@@ -39,7 +44,11 @@ bool GameScene::init() {
     addChild(deskSprite);
     desk = deskSprite;
 
-    if (GameLayer* layer = GameLayer::create()) {
+    std::unique_ptr<SavedGame> saved;
+    if (savedGame) {
+        saved = std::make_unique<SavedGame>(eng::UserDefault::getInstance().getDataDirectory());
+    }
+    if (GameLayer* layer = GameLayer::create(std::move(saved))) {
         addChild(layer);
         // The layer's anchor is its bottom-left corner: this centres the scaled design area.
         layer->setScale(factor);

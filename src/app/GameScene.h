@@ -8,9 +8,10 @@
 
 class GameScene : public eng::Layer {
   public:
-    // A scene holding one GameScene named "gamelayer".
-    static eng::Scene* createScene();
-    static GameScene* create();
+    // A scene holding one GameScene named "gamelayer". savedGame: its game layer keeps the
+    // saved game of the data folder (brings it back at start, saves while playing).
+    static eng::Scene* createScene(bool savedGame = false);
+    static GameScene* create(bool savedGame = false);
 
     bool init() override;
     // Hands the return from the background to the hosted game layer.
@@ -23,6 +24,7 @@ class GameScene : public eng::Layer {
 
   private:
     GameScene() = default;
+    bool savedGame = false;
     GameLayer* gameLayer = nullptr; // owned by the scene graph
     eng::Node* desk = nullptr;      // owned by the scene graph
     int resumeCount = 0;

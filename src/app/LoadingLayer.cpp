@@ -14,16 +14,17 @@ int loadingFrameCounter = 0;
 bool configBuilt = false;
 } // namespace
 
-eng::Scene* LoadingLayer::createScene() {
+eng::Scene* LoadingLayer::createScene(bool savedGame) {
     eng::Scene* scene = eng::Scene::create();
-    if (LoadingLayer* layer = LoadingLayer::create()) {
+    if (LoadingLayer* layer = LoadingLayer::create(savedGame)) {
         scene->addChild(layer);
     }
     return scene;
 }
 
-LoadingLayer* LoadingLayer::create() {
+LoadingLayer* LoadingLayer::create(bool savedGame) {
     auto* layer = new LoadingLayer();
+    layer->savedGame = savedGame;
     if (layer->init()) {
         layer->autorelease();
         return layer;
@@ -73,7 +74,7 @@ void LoadingLayer::onEnterTransitionDidFinish() {
 void LoadingLayer::update(float /*dt*/) {
     int frame = loadingFrameCounter++;
     if (frame == 45) {
-        eng::Director::getInstance()->replaceScene(GameScene::createScene());
+        eng::Director::getInstance()->replaceScene(GameScene::createScene(savedGame));
     }
 }
 

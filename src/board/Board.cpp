@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/ByteStream.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Log.h"
@@ -12,16 +13,19 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
+#include "board/GateMarkers.h"
 #include "ecs/BashComponent.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/GunComponent.h"
+#include "ecs/MoveComponent.h"
 #include "ecs/RenderComponent.h"
 #include "ecs/SwarmComponent.h"
 #include "ecs/SystemManager.h"
 #include "ecs/TowerComponent.h"
 #include "ecs/WaveComponent.h"
 #include "model/GameConfig.h"
+#include "model/GridMap.h"
 
 const eng::Size Board::cellSize{45, 45};
 const eng::Color4F Board::wallColor{1, 1, 0.8f, 0.5f};
@@ -392,6 +396,7 @@ void Board::drawWall(int wallMode) {
     } else {
         draw(CLOSED_WALLS);
     }
+    GateMarkers::draw(wallNode, wallMode);
 }
 
 void Board::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
@@ -518,4 +523,189 @@ std::string Board::dumpWaveQueueJson() const {
     }
     out += ']';
     return out;
+}
+
+// ---- saved games ----
+
+void Board::saveGame(eng::ByteWriter& out) const {
+    out.i32(mode);
+    out.i32(level);
+    out.u32(static_cast<uint32_t>(waveQueue.size()));
+    for (const WaveQueue& entry : waveQueue) {
+        out.i32(entry.remaining);
+        out.i32(entry.wave);
+        out.f32(entry.timer);
+        out.f32(entry.interval);
+    }
+    for (int line = 0; line < numLines; ++line) {
+        MapCell** map = maps[line];
+        for (int row = 0; row < GRID_ROWS; ++row) {
+            for (int col = 0; col < GRID_COLS; ++col) {
+                const MapCell& cell = map[row][col];
+                out.i32(cell.value);
+                out.i32(cell.dir.row);
+                out.i32(cell.dir.col);
+                out.i32(cell.count);
+            }
+        }
+    }
+    entityManager->save(out);
+}
+
+void Board::restoreGame(eng::ByteReader& in) {
+    clearGame();
+    const int savedMode = in.intIn(1, 3, "mode");
+    if (!in.ok()) {
+        return;
+    }
+    GameConfig* config = GameConfig::getInstance();
+    mode = savedMode;
+    config->initWaves(mode);
+    numLines = mode < 2 ? 1 : 2;
+    // A game has queued at least its first level.
+    level = in.intIn(1, config->getWaveSize(), "level");
+    const uint32_t queued = in.u32();
+    in.expect(queued <= static_cast<uint32_t>(level), "more queued waves than levels");
+    for (uint32_t i = 0; i < queued && in.ok(); ++i) {
+        WaveQueue entry;
+        entry.remaining = in.intIn(0, INT32_MAX, "creeps left to release");
+        entry.wave = in.intIn(0, level - 1, "queued wave");
+        entry.timer = in.f32();
+        entry.interval = in.f32();
+        in.expect(entry.interval > 0, "release interval out of range");
+        waveQueue.push_back(entry);
+    }
+    // The cells are read before the entities and put in place after them: rebuilding a walking
+    // creep counts it into its cell.
+    std::vector<MapCell> cells(static_cast<size_t>(numLines * GRID_ROWS * GRID_COLS));
+    for (MapCell& cell : cells) {
+        if (!in.ok()) {
+            break;
+        }
+        cell.value = in.intIn(-2, 1, "cell value");
+        cell.dir.row = in.intIn(-1, 1, "cell direction");
+        cell.dir.col = in.intIn(-1, 1, "cell direction");
+        cell.count = in.intIn(0, static_cast<int32_t>(1u << 16), "creeps in a cell");
+    }
+    if (!in.ok()) {
+        clearGame();
+        return;
+    }
+    for (int line = 0; line < numLines; ++line) {
+        maps[line] = GameConfig::createMap(line);
+    }
+    entityManager->restore(in, maps, rewardCallback, escapeCallback);
+    if (in.ok()) {
+        size_t next = 0;
+        for (int line = 0; line < numLines; ++line) {
+            for (int row = 0; row < GRID_ROWS; ++row) {
+                for (int col = 0; col < GRID_COLS; ++col) {
+                    maps[line][row][col] = cells[next++];
+                }
+            }
+        }
+        checkRestoredMaps(in);
+    }
+    if (!in.ok()) {
+        clearGame();
+        return;
+    }
+    drawWall(mode);
+}
+
+void Board::clearGame() {
+    entityManager->removeAllEntity();
+    waveQueue.clear();
+    level = 0;
+    mode = 0;
+    numLines = 1;
+    GameConfig::freeMap(maps[0]);
+    GameConfig::freeMap(maps[1]);
+    maps[0] = nullptr;
+    maps[1] = nullptr;
+    GameConfig::getInstance()->initWaves(0);
+    drawWall(0);
+}
+
+bool Board::checkRestoredMaps(eng::ByteReader& in) const {
+    // What the entities say the maps must hold: tower footprints closed, creeps counted.
+    std::vector<int> towerCells(GRID_ROWS * GRID_COLS, 0);
+    std::vector<int> creepCounts(static_cast<size_t>(numLines * GRID_ROWS * GRID_COLS), 0);
+    std::vector<PointInt> creepCells[2];
+    const int slots = static_cast<int>(entityManager->getSlotCount());
+    for (int id = 0; id < slots; ++id) {
+        const Entity* entity = entityManager->getEntity(id);
+        if (entity == nullptr) {
+            continue;
+        }
+        if (auto* tower = entity->getComponent<TowerComponent>()) {
+            for (int r = tower->getRow(); r <= tower->getRow() + 1; ++r) {
+                for (int c = tower->getCol(); c <= tower->getCol() + 1; ++c) {
+                    towerCells[static_cast<size_t>(r * GRID_COLS + c)] += 1;
+                }
+            }
+        }
+        if (auto* move = entity->getComponent<MoveComponent>()) {
+            const int line = move->getType();
+            if (!in.expect(line >= 0 && line < numLines && move->getMap() == maps[line],
+                           "walking creep on a line not in play")) {
+                return false;
+            }
+            PointInt p = move->getPos();
+            creepCounts[static_cast<size_t>((line * GRID_ROWS + p.row) * GRID_COLS + p.col)] += 1;
+            creepCells[line].push_back(p);
+        }
+    }
+    for (int line = 0; line < numLines; ++line) {
+        MapCell** fresh = GameConfig::createMap(line);
+        for (int row = 0; row < GRID_ROWS && in.ok(); ++row) {
+            for (int col = 0; col < GRID_COLS && in.ok(); ++col) {
+                const MapCell& cell = maps[line][row][col];
+                const bool wall = fresh[row][col].value == -2;
+                const int towers = towerCells[static_cast<size_t>(row * GRID_COLS + col)];
+                in.expect((cell.value == -2) == wall, "walls differ from the mode's");
+                in.expect(towers <= 1, "two towers on one cell");
+                in.expect((cell.value == -1) == (towers == 1), "tower cells differ from the towers");
+                in.expect(cell.count ==
+                              creepCounts[static_cast<size_t>((line * GRID_ROWS + row) * GRID_COLS + col)],
+                          "creep counts differ from the creeps");
+            }
+        }
+        GameConfig::freeMap(fresh);
+        for (const PointInt& cell : creepCells[line]) {
+            checkRoute(in, line, cell);
+        }
+        for (const PointInt& cell : GridMap::entryCells(line)) {
+            checkRoute(in, line, cell);
+        }
+    }
+    return in.ok();
+}
+
+bool Board::checkRoute(eng::ByteReader& in, int line, PointInt start) const {
+    // A creep walks dir from cell to cell until a cell without one; that cell must be an exit and
+    // every cell on the way open, or the creep would walk through a wall or stop in the maze.
+    MapCell** map = maps[line];
+    const std::vector<PointInt> exits = GridMap::exitCells(line);
+    PointInt p = start;
+    for (int steps = 0; steps <= GRID_ROWS * GRID_COLS; ++steps) {
+        if (!in.expect(p.row >= 0 && p.row < GRID_ROWS && p.col >= 0 && p.col < GRID_COLS,
+                       "a route leaves the grid")) {
+            return false;
+        }
+        const MapCell& cell = map[p.row][p.col];
+        if (!in.expect(cell.value >= 0, "a route through a wall or a tower")) {
+            return false;
+        }
+        if (cell.dir == PointInt(0, 0)) {
+            bool isExit = false;
+            for (const PointInt& e : exits) {
+                isExit = isExit || e == p;
+            }
+            return in.expect(isExit, "a route ends inside the maze");
+        }
+        p = p + cell.dir;
+    }
+    in.fail("a route that never reaches an exit");
+    return false;
 }

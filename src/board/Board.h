@@ -20,6 +20,8 @@
 #include "model/WaveQueue.h"
 
 namespace eng {
+class ByteReader;
+class ByteWriter;
 class DrawNode;
 class Sprite;
 class Touch;
@@ -75,7 +77,7 @@ class Board : public eng::Layer {
     void removeWeapon(Entity* tower);
 
     // Redraws the walls: the closed ring for mode 0 (or any unknown mode), the openings of line 0
-    // for Easy, and of both lines for Medium and Hard.
+    // for Easy, and of both lines for Medium and Hard, with the in and out markers of each opening.
     void drawWall(int mode);
     // Everything the board's subtree draws is clipped to the walled area widened by one cell to
     // the left and at the top.
@@ -99,12 +101,27 @@ class Board : public eng::Layer {
     std::string dumpMapsJson() const;
     std::string dumpWaveQueueJson() const;
 
+    // The game in progress for a saved game: mode, level, the wave queue with its timers, the
+    // maps and every entity. Only for a board with a game (mode 1 to 3).
+    void saveGame(eng::ByteWriter& out) const;
+    // Puts back a game saveGame wrote, in place of whatever the board holds, without routing
+    // anything again (the saved routes are the ones creeps follow). A record that is not a game
+    // this board could have reached (a tower off the grid or on open cells, a count that is not
+    // the creeps', a route through a wall or into nowhere, ...) fails the reader with the reason
+    // and leaves the board as before its first game.
+    void restoreGame(eng::ByteReader& in);
+    // Back to the state before the first game: no entities, no maps, the closed wall ring.
+    void clearGame();
+
   private:
     Board() = default;
     void releaseWaves(float dt);
     void releaseCreep(const WaveQueue& entry, int line);
     // Sets the four footprint cells to value in every map.
     void markFootprint(int row, int col, int value);
+    // The checks of restoreGame once everything is read back; false with the reason in the reader.
+    bool checkRestoredMaps(eng::ByteReader& in) const;
+    bool checkRoute(eng::ByteReader& in, int line, PointInt start) const;
 
     MapCell** maps[2] = {nullptr, nullptr}; // owned; maps[1] is none with one line
     std::vector<WaveQueue> waveQueue;       // oldest first

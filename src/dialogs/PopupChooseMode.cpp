@@ -47,7 +47,7 @@ bool PopupChooseMode::init() {
     dialogs::addLabel(background, "Normal Mode.", kBoldFont, 34, {678, 564}, black);
     dialogs::addLabel(background, "Two lines of creeps.", kBoldFont, 34, {723.5f, 514.5f}, black);
     dialogs::addLabel(background, "Hard Mode.", kBoldFont, 34, {662.5f, 350.5f}, black);
-    dialogs::addLabel(background, "Two lines creeps with +50% health.", kBoldFont, 34, {839, 301}, black);
+    dialogs::addLabel(background, "Two lines of creeps with +50% health.", kBoldFont, 34, {839, 301}, black);
     return true;
 }
 

@@ -10,25 +10,26 @@
 
 namespace {
 
-// The texts stand as the game has always shown them, odd spaces and spellings included.
+// The texts as the game has always shown them, odd spaces included; only misspellings were put right.
 const std::array<std::string, PopupMore::kPages> kNames = {
     "Pellet Tower", "Squirt Tower", " Dart Tower", " Swarm Tower", " Frost Tower", "Bash Tower",
 };
 const std::array<std::string, PopupMore::kPages> kDescriptions = {
     "Cheap tower that fires pellets.",
     "Quick firing tower that upgrades well.",
-    "Slow firing tower that damages and area on the ground.",
-    "Anti-air tower that fires 4 missles at a time.",
+    "Slow firing tower that damages an area on the ground.",
+    "Anti-air tower that fires 4 missiles at a time.",
     "This tower freezes creeps to slow them down.",
     "Damages the ground around it, plus a chance to stun.",
 };
 const std::array<std::string, PopupMore::kPages> kUpgradeNotes = {
     "Can upgrade into a long range Sniper Tower.",
-    "When upgrade this tower becomes very damaging.",
-    "Can hit mutiple creeps if they are close together.",
-    "Only hit flying creeps, but is very good at damaging them.",
-    "Creeps hit by this tower get their movement speed\n\nreduced for a short period. Can hit multiple "
-    "creeps at\n\none.",
+    "When upgraded this tower becomes very damaging.",
+    "Can hit multiple creeps if they are close together.",
+    "Only hits flying creeps, but is very good at damaging them.",
+    // Broken by hand so that no line is left with a single word.
+    "Creeps hit by this tower get their movement speed\n\nreduced for a short period. Can hit multiple\n\n"
+    "creeps at once.",
     "Any creep this tower hits has a chance to become\n\nstunned and not move for a short period.",
 };
 

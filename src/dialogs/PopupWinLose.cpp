@@ -77,7 +77,7 @@ bool PopupWinLose::init() {
     dialogs::addLabel(background, "New Game", kBoldFont, 42, dialogs::kRightButtonPosition);
     const bool win = isWin();
     dialogs::addLabel(background, win ? "You Win!" : "Level Failed!", kBoldFont, 60, dialogs::kTitlePosition);
-    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give-up. Try again!", kBoldFont, 60,
+    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give up. Try again!", kBoldFont, 60,
                       {587, 714}, dialogs::kBlackText);
     dialogs::playEffect(win ? "sound/sound_21.mp3" : "sound/sound_18.mp3");
 
@@ -104,11 +104,11 @@ int PopupWinLose::bookBestScore() const {
     const std::string key = eng::format("bestscore_%d", mode);
     eng::UserDefault& store = eng::UserDefault::getInstance();
     const int stored = store.getIntegerForKey(key, 0);
-    if (score > stored) {
-        store.setIntegerForKey(key, score);
-        return score;
+    if (score <= stored) {
+        return stored;
     }
-    return stored;
+    // Booked under the store's lock: another copy of the game may have stored a higher score since.
+    return store.raiseIntegerForKey(key, score);
 }
 
 void PopupWinLose::menuReplayCallback(eng::Ref* /*sender*/) {

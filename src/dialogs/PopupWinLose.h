@@ -43,7 +43,8 @@ class PopupWinLose : public eng::Layer {
     static PopupWinLose* create(int resultKind, int score, int mode, const Callback& replay,
                                 const Callback& newGame, const Callback& close);
     bool init() override;
-    // Reads the mode's best and stores the score when it beats it; returns the best to show.
+    // Reads the mode's best and books the score when it beats it (never lowering a best another
+    // copy of the game stored meanwhile); returns the best to show.
     int bookBestScore() const;
     void leave(const Callback& callback);
 

@@ -26,6 +26,8 @@ class BashComponent : public Component {
     void setTimeWait(float t) { timeWait = t; }
     float getTimeShot() const { return timeShot; }
     float getDelay() const { return delay; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     eng::Sprite* sprite; // the top sprite; not owned

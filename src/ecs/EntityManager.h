@@ -15,8 +15,10 @@
 #include "model/Wave.h"
 
 namespace eng {
+class ByteReader;
+class ByteWriter;
 class Sprite;
-}
+} // namespace eng
 
 class EntityManager {
   public:
@@ -76,6 +78,17 @@ class EntityManager {
     void createCreepMiniSpawn(Wave wave, MapCell** map, int kind, eng::Vec2 pos, PointInt start,
                               std::function<void(int)> killCallback, std::function<void()> escapeCallback);
 
+    // The registry for a saved game: the slot count, the free ids in stack order, then every live
+    // entity in id order with the factory that rebuilds it, its arguments and its components.
+    void save(eng::ByteWriter& out) const;
+    // Replaces every entity with those save wrote: each is rebuilt by its factory under its own
+    // id (a walking creep on maps[line], every creep reporting through the two callbacks) and its
+    // components read back; then the free ids are set and every target is checked to be a creep.
+    // Walking creeps count themselves into their cells, so the caller puts its saved maps back
+    // afterwards. On failure the reader holds the reason and the registry is left empty.
+    void restore(eng::ByteReader& in, MapCell** const maps[2], const std::function<void(int)>& killCallback,
+                 const std::function<void()>& escapeCallback);
+
   private:
     // How a creep kind differs from the Normal creep.
     struct CreepLook {
@@ -83,6 +96,7 @@ class EntityManager {
         bool raised; // drawn above the other creeps
         bool flying; // FlyComponent instead of MoveComponent
         bool immune; // no SlowComponent and no StunComponent
+        bool piece;  // a piece of a split creep
     };
     // The turret frame and fixed firing parameters of a projectile tower.
     struct GunLook {
@@ -100,6 +114,12 @@ class EntityManager {
     // A sprite of the sheet frame on the board; an unknown frame gives an empty sprite that draws
     // nothing (the engine logs it), so a damaged sheet never brings the game down.
     eng::Sprite* addSprite(const char* frame, eng::Vec2 pos, int zOrder);
+    // One entity of a saved registry, rebuilt under id; false (reason in the reader) otherwise.
+    bool restoreEntity(eng::ByteReader& in, int id, MapCell** const maps[2],
+                       const std::function<void(int)>& killCallback,
+                       const std::function<void()>& escapeCallback);
+    // After the free ids are back: every gun and missile aims at nothing or at a live creep.
+    bool checkTargets(eng::ByteReader& in) const;
 
     eng::Node* parent;                             // the board; not owned
     std::vector<std::unique_ptr<Entity>> entities; // slot i holds id i, or is empty

@@ -30,6 +30,8 @@ class EventComponent : public Component {
             escapeCallback();
         }
     }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     bool isCall = false; // the escape has been reported

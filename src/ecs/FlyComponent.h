@@ -28,6 +28,8 @@ class FlyComponent : public Component {
     void setState(FlyState s) { state = s; }
     eng::Vec2 getPosTarget() const { return posTarget; }
     void setPosTarget(eng::Vec2 p) { posTarget = p; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     PointInt pos; // the cell being flown to

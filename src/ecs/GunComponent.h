@@ -35,6 +35,8 @@ class GunComponent : public Component {
     GunState getState() const { return state; }
     void setState(GunState s) { state = s; }
     BulletRotateState getRotateState() const { return rotateState; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     eng::Sprite* sprite; // the turret; not owned

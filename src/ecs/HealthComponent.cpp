@@ -1,5 +1,9 @@
 #include "ecs/HealthComponent.h"
 
+#include "ecs/NodeState.h"
+#include "engine/ByteStream.h"
+#include "engine/Types.h"
+
 HealthComponent::HealthComponent(eng::DrawNode* draw, int health)
     : Component(TYPE), draw(draw), current(health), max(health) {
     if (draw) {
@@ -12,4 +16,40 @@ void HealthComponent::setCurrent(int v) {
         isChange = true;
     }
     current = v;
+}
+
+void HealthComponent::drawBar() {
+    if (!draw) {
+        return;
+    }
+    constexpr float kLeft = -20.0f, kWidth = 40.0f, kBottom = 20.0f, kTop = 26.0f;
+    float filled = static_cast<float>(current) * kWidth / static_cast<float>(max);
+    draw->clear();
+    draw->drawSolidRect(eng::Vec2(kLeft, kBottom), eng::Vec2(kLeft + kWidth, kTop), eng::Color4F(1, 0, 0, 1));
+    draw->drawSolidRect(eng::Vec2(kLeft, kBottom), eng::Vec2(kLeft + filled, kTop), eng::Color4F(0, 1, 0, 1));
+}
+
+void HealthComponent::save(eng::ByteWriter& out) const {
+    out.i32(current);
+    out.i32(max);
+    out.boolean(isChange);
+    ecs::saveNode(out, draw);
+}
+
+void HealthComponent::restore(eng::ByteReader& in) {
+    int now = in.i32();
+    int full = in.intIn(1, INT32_MAX, "creep health");
+    bool changed = in.boolean();
+    ecs::restoreNode(in, draw);
+    if (!in.ok()) {
+        return;
+    }
+    current = now;
+    max = full;
+    isChange = changed;
+    // The bar's drawing is not saved: it is drawn again from the health (a dead creep's bar goes
+    // with it in the next health step).
+    if (current > 0) {
+        drawBar();
+    }
 }

@@ -19,6 +19,10 @@ class HealthComponent : public Component {
     int getMax() const { return max; }
     bool getIsChange() const { return isChange; }
     void setIsChange(bool b) { isChange = b; }
+    // Redraws the bar for the current health (red, green for the part left); keeps its place.
+    void drawBar();
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     eng::DrawNode* draw; // the life bar; not owned

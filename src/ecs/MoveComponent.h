@@ -31,6 +31,8 @@ class MoveComponent : public Component {
     void setState(MoveState s) { state = s; }
     eng::Vec2 getPosTarget() const { return posTarget; }
     void setPosTarget(eng::Vec2 p) { posTarget = p; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     MapCell** map; // not owned

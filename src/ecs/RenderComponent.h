@@ -12,6 +12,8 @@ class RenderComponent : public Component {
     explicit RenderComponent(eng::Sprite* sprite) : Component(TYPE), sprite(sprite) {}
 
     eng::Sprite* getSprite() const { return sprite; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     eng::Sprite* sprite; // not owned

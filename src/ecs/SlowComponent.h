@@ -15,6 +15,8 @@ class SlowComponent : public Component {
     void setSlow(int v);
     float getTime() const { return time; }
     void setTime(float t) { time = t; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     int slow = 0;   // percent of speed removed

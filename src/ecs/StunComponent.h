@@ -19,6 +19,8 @@ class StunComponent : public Component {
     }
     float getTime() const { return time; }
     void setTime(float t) { time = t; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     bool isStun = false;

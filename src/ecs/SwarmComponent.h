@@ -34,6 +34,8 @@ class SwarmComponent : public Component {
     size_t getBulletsSize() const { return bullets.size(); }
     int getEidTarget(size_t i) const;
     void setEidTarget(size_t i, int id);
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     std::vector<SwarmState> states;

@@ -17,6 +17,8 @@ class TowerComponent : public Component {
     bool isMaxLevel() const;
     int getRow() const { return row; }
     int getCol() const { return col; }
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     int weapon;

@@ -23,6 +23,10 @@ class UpgradeComponent : public Component {
     float calculateDelay(int level);
     // Takes the delay of level n, then redraws the node as n black dots (the progress bar goes).
     void drawLevel(int n);
+    // Redraws the node as the progress bar of the running upgrade (time against delay).
+    void drawProgress();
+    void save(eng::ByteWriter& out) const override;
+    void restore(eng::ByteReader& in) override;
 
   private:
     eng::DrawNode* draw; // not owned

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/Audio.h"
+#include "engine/ByteStream.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -18,6 +20,7 @@
 
 #include "board/Board.h"
 #include "board/DrawBoder.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/PopupChooseMode.h"
 #include "dialogs/PopupHelp.h"
 #include "dialogs/PopupMenu.h"
@@ -27,6 +30,8 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
+#include "game/RoutePreview.h"
+#include "game/SavedGame.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
 #include "panels/EnemyInfo.h"
@@ -49,6 +54,7 @@ const eng::Color4F kOrange{1, 0.6f, 0.2f, 1};
 constexpr float kDoubleTapTime = 0.5f;
 constexpr float kDoubleTapDistance = 45;
 constexpr float kSoldTime = 3.0f;
+constexpr float kNextLevelRoom = 0.8f; // of the Next Level button's width, for its caption
 
 // Where the elements that depend on the screen type go.
 struct ScreenLayout {
@@ -143,8 +149,9 @@ int costOf(int type, int level) {
 
 } // namespace
 
-GameLayer* GameLayer::create() {
+GameLayer* GameLayer::create(std::unique_ptr<SavedGame> savedGame) {
     auto* layer = new GameLayer();
+    layer->savedGame = std::move(savedGame);
     if (layer->init()) {
         layer->autorelease();
         return layer;
@@ -152,6 +159,8 @@ GameLayer* GameLayer::create() {
     delete layer;
     return nullptr;
 }
+
+GameLayer::~GameLayer() = default;
 
 bool GameLayer::init() {
     if (!eng::Layer::init()) {
@@ -198,15 +207,22 @@ bool GameLayer::init() {
     showPalettePanel();
     buildMarkers();
 
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
-        addChild(chooser);
-        chooser->setPosition(90, 90);
-    }
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     renderTexture =
         eng::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
     if (snapshot != nullptr) {
         snapshot->setRenderTexture(renderTexture);
+    }
+    if (!restoreSavedGame()) {
+        openFirstRunDialogs();
+    }
+    return true;
+}
+
+void GameLayer::openFirstRunDialogs() {
+    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
+        addChild(chooser);
+        chooser->setPosition(90, 90);
     }
     if (!eng::UserDefault::getInstance().getBoolForKey("readhelp", false)) {
         if (auto* help = PopupHelp::create()) {
@@ -214,7 +230,6 @@ bool GameLayer::init() {
             help->setPosition(90, 90);
         }
     }
-    return true;
 }
 
 void GameLayer::buildTopBar() {
@@ -236,6 +251,10 @@ void GameLayer::buildBoardAndViewer() {
     }
     board->setPosition(padding);
     addChild(board);
+    routePreview = RoutePreview::create(board);
+    if (routePreview != nullptr) {
+        board->addChild(routePreview, -1);
+    }
     waveViewer = WaveViewer::create();
     if (waveViewer != nullptr) {
         addChild(waveViewer);
@@ -290,6 +309,7 @@ void GameLayer::layoutForScreenType() {
     if (lblNextLevel != nullptr) {
         lblNextLevel->setPosition(layout.nextLevel);
     }
+    setNextLevelText(getNextLevelText());
     btnPlay->setPosition(layout.play);
     btnPause->setPosition(layout.play);
     if (waveViewer != nullptr) {
@@ -372,11 +392,13 @@ void GameLayer::onChooseMode(int m) {
     forgetDrag();
     touchState = 0;
 
-    setText(lblNextLevel, "Next Level");
+    setNextLevelText("Next Level");
     btnNextLevel->setEnabled(true);
     isClosed = false;
     cellFrame->setVisible(true);
     resultShown = false;
+    // The new game replaces the saved one at once (a New Game or a Replay).
+    writeGame(false);
 }
 
 void GameLayer::updateGold() {
@@ -446,6 +468,11 @@ void GameLayer::showResult(bool win) {
     }
     resultShown = true;
     pauseGame();
+    // A finished game is not brought back.
+    saveWanted = false;
+    if (savedGame) {
+        savedGame->remove();
+    }
     auto replay = [this]() { onReplay(); };
     auto newGame = [this]() { onNewGame(); };
     auto close = [this]() { onClose(); };
@@ -461,6 +488,7 @@ void GameLayer::showResult(bool win) {
 // ---- per frame ----
 
 void GameLayer::update(float dt) {
+    saveStep(dt);
     if (!GameConfig::getInstance()->isPause()) {
         countdownStep(dt);
     }
@@ -468,6 +496,22 @@ void GameLayer::update(float dt) {
     doubleTapStep(dt);
     snapshotStep();
     lastCreepsGoneStep();
+    routeStep();
+}
+
+void GameLayer::saveStep(float dt) {
+    // This layer's step is the first of a frame: a save here holds the state between two frames,
+    // which is where a restored game starts again.
+    if (!GameConfig::getInstance()->isPause() && mode != 0 && !resultShown) {
+        playSinceSave += dt;
+        if (playSinceSave >= kSaveInterval) {
+            saveWanted = true;
+        }
+    }
+    if (saveWanted) {
+        // The disk's part goes to the saved game's own thread: the frame pays for the record.
+        writeGame(false);
+    }
 }
 
 void GameLayer::countdownStep(float dt) {
@@ -486,15 +530,16 @@ void GameLayer::countdownStep(float dt) {
                 }
                 setText(lblLevel, eng::format("%d", board->getLevel()));
                 countdown = mode == 1 ? 36 : 31;
+                saveWanted = true; // at the next frame's start, once this frame is whole
             }
         } else {
             setText(lblCountdown, eng::format("%d", after));
-            setText(lblNextLevel, eng::format("Next Lv +%d", static_cast<int>(countdown + countdown)));
+            setNextLevelText(eng::format("Next Lv +%d", static_cast<int>(countdown + countdown)));
         }
     } else if (countdown != 0) {
         countdown = 0;
         setText(lblCountdown, "0");
-        setText(lblNextLevel, eng::format("Level %d", waveSize));
+        setNextLevelText(eng::format("Level %d", waveSize));
         btnNextLevel->setEnabled(false);
     }
 }
@@ -540,6 +585,26 @@ void GameLayer::lastCreepsGoneStep() {
     if (board->getLevel() >= GameConfig::getInstance()->getWaveSize() && board->hasNothingToRelease() &&
         board->getNumCreep() == 0) {
         actionWin();
+    }
+}
+
+void GameLayer::routeStep() {
+    if (routePreview == nullptr || placementPreview) {
+        return; // a placement's routes stand until its spot changes
+    }
+    Entity* entity = board->getEntityManager()->getEntity(entitySelected);
+    const bool towerSelected = entity != nullptr && entity->getComponent<TowerComponent>() != nullptr;
+    if (routesKept || towerSelected) {
+        routePreview->showCurrent();
+    } else {
+        routePreview->hideRoutes();
+    }
+}
+
+void GameLayer::previewPlacement() {
+    placementPreview = true;
+    if (routePreview != nullptr) {
+        routePreview->showPlacement(selectRow, selectCol);
     }
 }
 
@@ -603,6 +668,7 @@ void GameLayer::touchBoard(eng::Touch* touch, const eng::Vec2& p) {
         entitySelected = -1;
         eng::log("Select row, col : %d - %d", selectRow, selectCol);
         updateCross();
+        previewPlacement();
         updateSnapshot(touch);
         infoLayer->setVisible(false);
         return;
@@ -667,6 +733,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
             pendingTouch = nullptr;
             show(snapshot, false);
             infoLayer->setVisible(true);
+            placementPreview = false;
             return;
         }
         int row = 0;
@@ -683,6 +750,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
             rangeNode->setPosition(footprintCentre());
             eng::log("Select row, col : %d - %d", row, col);
             updateCross();
+            previewPlacement();
         }
         pendingTouch = touch;
         // The buttons under a tower dragged over the board must not react.
@@ -742,6 +810,7 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
         show(snapshot, false);
         infoLayer->setVisible(true);
         menu->setEnabled(true);
+        placementPreview = false;
         break;
     case 3:
         if (rcSellArea.containsPoint(p)) {
@@ -809,6 +878,10 @@ void GameLayer::updateSnapshot(eng::Touch* touch) {
     }
     eng::Renderer& renderer = eng::Director::getInstance()->getRenderer();
     renderTexture->beginWithClear(0, 0, 0, 0);
+    // The placement's routes first, under the walls and towers as on the board.
+    if (routePreview != nullptr) {
+        routePreview->draw(renderer, routePreview->getNodeToWorldTransform());
+    }
     board->renderToTexture(touch);
     // The marker and the ghost may have moved since the last frame was drawn: draw them where
     // they stand now, each without its children.
@@ -862,6 +935,7 @@ void GameLayer::menuNextLvCallback(eng::Ref*) {
         score += static_cast<int>(countdown + countdown);
         setText(lblScore, eng::format("%d", score));
         countdown = mode == 1 ? 36 : 31;
+        saveWanted = true;
     }
     sendTap("Next Lv");
 }
@@ -986,6 +1060,7 @@ void GameLayer::forgetDrag() {
     if (touchState == 1 || touchState == 2) {
         rangeNode->setVisible(false);
     }
+    placementPreview = false;
     pendingTouch = nullptr;
     show(snapshot, false);
     infoLayer->setVisible(true);
@@ -993,6 +1068,18 @@ void GameLayer::forgetDrag() {
 }
 
 // ---- helpers ----
+
+void GameLayer::setNextLevelText(const std::string& text) {
+    if (lblNextLevel == nullptr) {
+        return;
+    }
+    lblNextLevel->setString(text);
+    // The button is narrowed on the narrow screen; the caption shrinks, evenly, to stay inside
+    // its straight part rather than spill over the rounded ends.
+    const float room = btnNextLevel->getContentSize().width * btnNextLevel->getScaleX() * kNextLevelRoom;
+    const float width = lblNextLevel->getContentSize().width;
+    lblNextLevel->setScale(width > room && room > 0 ? room / width : 1.0f);
+}
 
 void GameLayer::showSellHint() {
     setText(lblSellHint, kSellHint);
@@ -1043,4 +1130,160 @@ std::string GameLayer::getSellHintText() const {
 }
 std::string GameLayer::getSoldText() const {
     return textOf(lblSold);
+}
+
+// ---- saved game ----
+
+namespace {
+// Label texts kept in a saved game are short numbers and words; anything longer is damage.
+constexpr size_t kMaxLabelText = 64;
+} // namespace
+
+bool GameLayer::saveGame() {
+    return writeGame(true);
+}
+
+bool GameLayer::writeGame(bool waitForDisk) {
+    saveWanted = false;
+    if (!savedGame || mode == 0 || resultShown || isClosed) {
+        return false;
+    }
+    playSinceSave = 0;
+    eng::ByteWriter out;
+    encodeGame(out);
+    if (waitForDisk) {
+        return savedGame->write(out.bytes());
+    }
+    savedGame->writeSoon(out.bytes());
+    return true;
+}
+
+void GameLayer::encodeGame(eng::ByteWriter& out) const {
+    out.i32(mode);
+    out.f32(countdown);
+    out.i32(lives);
+    out.i32(gold);
+    out.i32(score);
+    out.i32(weaponSelected);
+    // The countdown and next-level labels change only when the whole seconds do, so they are
+    // not a function of the countdown: keep what they show.
+    out.text(textOf(lblCountdown));
+    out.text(textOf(lblNextLevel));
+    out.boolean(btnNextLevel->isEnabled());
+    out.boolean(waveViewer != nullptr);
+    // The board first: it sets the mode's waves, which the strip's record is checked against.
+    board->saveGame(out);
+    if (waveViewer != nullptr) {
+        waveViewer->save(out);
+    }
+    out.text(eng::randomState());
+}
+
+bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
+    eng::ByteReader in(payload);
+    const int savedMode = in.intIn(1, 3, "mode");
+    const float savedCountdown = in.f32();
+    in.expect(savedCountdown >= 0 && savedCountdown < 37, "countdown out of range");
+    // A game with no life left has ended and is never saved.
+    const int savedLives = in.intIn(1, 20, "lives");
+    const int savedGold = in.i32();
+    const int savedScore = in.i32();
+    const int savedWeapon = in.intIn(0, 5, "selected tower");
+    const std::string countdownText(in.text(kMaxLabelText));
+    const std::string nextLevelText(in.text(kMaxLabelText));
+    const bool nextLevelEnabled = in.boolean();
+    const bool hasViewer = in.boolean();
+    in.expect(hasViewer == (waveViewer != nullptr), "wave strip differs from the screen's");
+    if (!in.ok()) {
+        why = in.error();
+        return false;
+    }
+    // Rebuilding the entities draws from the generator (turret angles): put it back on failure.
+    const std::string randomBefore = eng::randomState();
+    board->restoreGame(in);
+    in.expect(board->getMode() == savedMode, "board mode differs from the game's");
+    if (waveViewer != nullptr && in.ok()) {
+        waveViewer->restore(in);
+    }
+    const std::string_view randomText = in.text(1u << 16);
+    in.expect(eng::setRandomState(randomText), "random generator state unreadable");
+    in.expect(in.remaining() == 0, "bytes after the end of the game");
+    if (!in.ok()) {
+        why = in.error();
+        board->clearGame();
+        if (waveViewer != nullptr) {
+            waveViewer->initWaves(0);
+        }
+        (void)eng::setRandomState(randomBefore);
+        return false;
+    }
+
+    // The dialogs of the game taken back's place (a result, a menu) go with it.
+    std::vector<eng::Node*> open;
+    for (eng::Node* child : getChildren()) {
+        const std::vector<std::string>& names = dialogs::dialogNames();
+        if (std::find(names.begin(), names.end(), child->getName()) != names.end()) {
+            open.push_back(child);
+        }
+    }
+    for (eng::Node* dialog : open) {
+        dialog->retain();
+        dialog->autorelease();
+        dialog->removeFromParent();
+    }
+    mode = savedMode;
+    countdown = savedCountdown;
+    lives = savedLives;
+    gold = savedGold;
+    score = savedScore;
+    weaponSelected = savedWeapon;
+    setText(lblCountdown, countdownText);
+    setText(lblLives, eng::format("%d", lives));
+    updateGold();
+    setText(lblLevel, eng::format("%d", board->getLevel()));
+    setText(lblScore, eng::format("%d", score));
+    setText(lblNextLevel, nextLevelText);
+    btnNextLevel->setEnabled(nextLevelEnabled);
+    pauseGame();
+    rangeNode->clear();
+    rangeNode->setVisible(false);
+    showPalettePanel();
+    setWeaponFrameAt(weaponSelected);
+    btnSell->setVisible(false);
+    showSellHint();
+    entitySelected = -1;
+    forgetDrag();
+    touchState = 0;
+    isClosed = false;
+    cellFrame->setVisible(true);
+    resultShown = false;
+    playSinceSave = 0;
+    saveWanted = false;
+    return true;
+}
+
+bool GameLayer::restoreSavedGame() {
+    if (!savedGame) {
+        return false;
+    }
+    std::string bytes;
+    std::string why;
+    switch (savedGame->read(bytes, why)) {
+    case SavedGame::Read::MISSING:
+        return false;
+    case SavedGame::Read::UNREADABLE:
+        savedGame->moveAside(why);
+        return false;
+    case SavedGame::Read::FOUND:
+        break;
+    }
+    std::string_view payload;
+    if (!SavedGame::unwrap(bytes, payload, why) || !decodeGame(payload, why)) {
+        savedGame->moveAside(why);
+        return false;
+    }
+    restored = true;
+    // As after a return from the background: paused behind the pause menu.
+    openPauseMenu();
+    return true;
 }

@@ -7,12 +7,16 @@
 // owns every node, the fields are non-owning pointers.
 
 #include <array>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
 namespace eng {
+class ByteReader;
+class ByteWriter;
 class DrawNode;
 class Label;
 class Menu;
@@ -23,6 +27,8 @@ class Touch;
 } // namespace eng
 
 class Board;
+class RoutePreview;
+class SavedGame;
 class Snapshot;
 class TowerComponent;
 class WaveViewer;
@@ -33,9 +39,29 @@ class GameLayer : public eng::Layer {
     static const eng::Rect rcBoard;    // the buildable interior of the grid, layer coordinates
     static const eng::Rect rcSellArea; // drop zone for selling, around the sell hint and button
 
-    // None when set-up fails.
-    static GameLayer* create();
+    // None when set-up fails. Without a saved game the layer neither saves nor restores; with
+    // one it brings back the game found there (paused behind the pause menu, no help, no
+    // chooser) and keeps it saved while it runs.
+    static GameLayer* create(std::unique_ptr<SavedGame> savedGame = nullptr);
+    ~GameLayer() override;
     bool init() override;
+
+    // Writes the game in progress to the saved game and returns once it is on disk (nothing before
+    // the first game, after its result or without a saved game); false when nothing was written.
+    // For the ways out of a game: the background, a quit.
+    bool saveGame();
+    // The game in progress as a saved game's payload: these counters, the board, the random
+    // generator's state. Only while a game is in progress.
+    void encodeGame(eng::ByteWriter& out) const;
+    // Takes back a game encodeGame wrote, in place of the current one (whose dialogs close), and
+    // pauses it; false with
+    // the reason when payload is not such a game: the board is then empty as before the first
+    // game, the counters and the random generator are as before the call.
+    [[nodiscard]] bool decodeGame(std::string_view payload, std::string& why);
+    // True once this layer brought back a saved game.
+    bool getIsRestored() const { return restored; }
+    // Seconds of play between two saves of a running game.
+    static constexpr float kSaveInterval = 10.0f;
 
     // Starts a new game, paused, in mode 1 Easy, 2 Medium or 3 Hard.
     void onChooseMode(int mode);
@@ -87,6 +113,10 @@ class GameLayer : public eng::Layer {
     void onClose();
     // Back from the background: rebuild the render target and pause a running game behind the menu.
     void onResume();
+    // Whether the current routes stay drawn during play (a desktop key turns it on and off); off
+    // at start. A placement being dragged shows its own routes either way.
+    void setRoutesKept(bool kept) { routesKept = kept; }
+    bool isRoutesKept() const { return routesKept; }
 
     // Read access for the driver's dump and the tests.
     int getMode() const { return mode; }
@@ -106,6 +136,7 @@ class GameLayer : public eng::Layer {
     float getSoldTime() const { return soldTime; }
     Board* getBoard() const { return board; }
     WaveViewer* getWaveViewer() const { return waveViewer; }
+    RoutePreview* getRoutePreview() const { return routePreview; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
     Snapshot* getSnapshot() const { return snapshot; }
     eng::RenderTexture* getRenderTexture() const { return renderTexture; }
@@ -156,12 +187,26 @@ class GameLayer : public eng::Layer {
     void layoutForScreenType();
     void buildMarkers();
 
+    // The chooser, and the help pages until they are read: a first start.
+    void openFirstRunDialogs();
+    // The saved game at start: true when it was brought back; a file that cannot be is set aside.
+    bool restoreSavedGame();
+
+    // The game in progress to the saved game, now or by its writer thread; false when nothing
+    // is to be written (or, waiting, when the write failed).
+    bool writeGame(bool waitForDisk);
+
     // Per-frame steps.
+    void saveStep(float dt);
     void countdownStep(float dt);
     void soldStep(float dt);
     void doubleTapStep(float dt);
     void snapshotStep();
     void lastCreepsGoneStep();
+    // The routes on the board: the dragged placement's, else the current ones when kept or when a
+    // placed tower is selected, else none.
+    void routeStep();
+    void previewPlacement();
 
     // Touch-down cases.
     void touchBoard(eng::Touch* touch, const eng::Vec2& p);
@@ -176,6 +221,8 @@ class GameLayer : public eng::Layer {
     // The sale price of a placed tower at the given level in the hint; hides "Sold!".
     void showSaleOf(const TowerComponent& tower, int level);
     void showSellHint();
+    // The Next Level caption, made to fit the button as the layout scales it.
+    void setNextLevelText(const std::string& text);
     void replacePanel(eng::Node* panel);
     void showPalettePanel();
     // Whether a kill or escape just now ends the game: every wave queued and released, and the
@@ -218,6 +265,9 @@ class GameLayer : public eng::Layer {
     eng::MenuItemSprite* btnPause = nullptr;
     eng::RenderTexture* renderTexture = nullptr; // held in the snapshot's subtree
     Snapshot* snapshot = nullptr;
+    RoutePreview* routePreview = nullptr; // child of the board, under its walls and sprites
+    bool placementPreview = false;        // the routes drawn are those of the spot being dragged over
+    bool routesKept = false;
 
     int mode = 0; // 0 before the first choice, 1 Easy, 2 Medium, 3 Hard
     float countdown = 0;
@@ -238,4 +288,9 @@ class GameLayer : public eng::Layer {
     bool isResumed = false;
     float soldTime = 0;
     bool resultShown = false; // the win or lose dialog of this game has been opened
+
+    std::unique_ptr<SavedGame> savedGame; // none: this layer neither saves nor restores
+    bool restored = false;
+    bool saveWanted = false; // a save at the start of the next frame, between two steps
+    float playSinceSave = 0; // seconds of play since the last save
 };

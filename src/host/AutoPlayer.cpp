@@ -30,10 +30,21 @@
 namespace {
 
 constexpr int PELLET = 0;
+constexpr int SQUIRT = 1;
+constexpr int DART = 2;
+constexpr int SWARM = 3;
+constexpr int FROST = 4;
+constexpr int BASH = 5;
+constexpr int ROWS = 26;
+constexpr int COLS = 30;
 constexpr float CELL = 45;
 // A touch-down within this time and distance of the previous one is a double tap.
 constexpr double DOUBLE_TAP_TIME = 0.5;
 constexpr float DOUBLE_TAP_DISTANCE = 45;
+// With flyers on the board or due within this many levels, the damage their lanes still lack
+// counts this many times over.
+constexpr int FLYERS_AHEAD = 2;
+constexpr double FLYERS_URGENCY = 10;
 // A refused spot (a creep walled in for the moment) is tried again after this long.
 constexpr double RETRY_AFTER = 3.0;
 
@@ -68,37 +79,127 @@ Entity* entityOf(GameLayer* layer, int id) {
     return layer->getBoard()->getEntityManager()->getEntity(id);
 }
 
+struct Specialist {
+    PointInt anchor;
+    int type;
+};
+
+// Wall spots worth more as another tower once the maze stands: missile towers where the two
+// flight lanes cross in the middle of the board, bash towers at the ends of walls, where the
+// corridor turns round them and the creeps pass on three sides, dart and squirt towers in the
+// middle of walls, whose range covers three corridors, frost towers near the bash towers.
+const std::vector<Specialist>& specialistSpots() {
+    static const std::vector<Specialist> spots = {
+        {PointInt(12, 13), SWARM},
+        {PointInt(15, 13), SWARM},
+        {PointInt(12, 15), SWARM},
+        {PointInt(15, 15), SWARM},
+        {PointInt(18, 17), BASH},
+        {PointInt(12, 17), BASH},
+        {PointInt(6, 17), BASH},
+        {PointInt(9, 11), BASH},
+        {PointInt(10, 9), DART},
+        {PointInt(12, 19), DART},
+        {PointInt(6, 13), DART},
+        {PointInt(16, 9), SQUIRT},
+        {PointInt(8, 19), SQUIRT},
+        {PointInt(21, 13), SQUIRT},
+        {PointInt(3, 13), SQUIRT},
+        {PointInt(18, 13), FROST},
+        {PointInt(9, 15), FROST},
+        // The one-line maze.
+        {PointInt(12, 12), SWARM},
+        {PointInt(12, 15), SWARM},
+        {PointInt(4, 6), BASH},
+        {PointInt(20, 9), BASH},
+        {PointInt(12, 18), DART},
+        {PointInt(16, 18), SQUIRT},
+        {PointInt(6, 9), FROST},
+    };
+    return spots;
+}
+
+// Damage a tower deals per second to the creeps it reaches, as far as its kind of shot allows:
+// a reload and a flight per shot, splash that catches the neighbours in a crowded corridor, a bash
+// that strikes every creep around it, four missiles, and the slow, which makes every other
+// tower's shots count for longer (worth nothing against immune creeps). Damage beyond a creep's
+// health is lost.
+double damageRate(int type, Tower t, double slowable, double groundCells, double creepHealth) {
+    t.damage = static_cast<int>(std::min<double>(t.damage, creepHealth));
+    switch (type) {
+    case PELLET:
+        return t.damage / 1.6;
+    case SQUIRT:
+        return t.damage / 0.6;
+    case DART:
+        return t.damage / 2.1 * (1.0 + t.splash / 45.0);
+    case SWARM:
+        return 4.0 * t.damage / 1.35 * (1.0 + t.splash / 45.0);
+    case FROST:
+        return t.damage / 1.6 * (1.0 + t.splash / 45.0) + 4.0 * t.slow * slowable;
+    case BASH:
+        return t.damage / 2.07 * std::max(1.0, 0.3 * groundCells);
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 AutoPlayer::AutoPlayer(GameHost& host, int mode) : host(host), mode(mode) {
     buildPlan();
 }
 
+void AutoPlayer::addWall(int col, bool gapAtTop) {
+    // A wall two columns thick from row 2 to row 23 but for a two-row gap at the top or the
+    // bottom, built from its closed end towards its gap, so every tower lengthens the route at once.
+    if (gapAtTop) {
+        for (int row = 2; row <= 20; row += 2) {
+            plan.push_back({PointInt(row, col), PELLET});
+        }
+    } else {
+        for (int row = 22; row >= 4; row -= 2) {
+            plan.push_back({PointInt(row, col), PELLET});
+        }
+    }
+}
+
 void AutoPlayer::buildPlan() {
-    // Eight walls two columns thick with one-column corridors between them (columns 2, 5, ... 23,
-    // and 26-27 before the exit). Each wall leaves a two-row gap at the top or the bottom,
-    // alternately, so the route from the left entry winds up and down through every corridor to
-    // the right exit, and every tower stands beside two stretches of it. The top-to-bottom line of
-    // the two-line modes runs straight down the corridors of columns 11, 14 or 17 and is never
-    // closed; there the walls beside those corridors come first. Each wall is built from its closed
-    // end towards its gap, so every tower lengthens the route at once.
-    static constexpr int WALLS = 8;
-    static constexpr int ONE_LINE_ORDER[WALLS] = {0, 1, 2, 3, 4, 5, 6, 7};
-    static constexpr int TWO_LINE_ORDER[WALLS] = {3, 4, 2, 5, 1, 6, 0, 7};
-    const int* order = mode >= 2 ? TWO_LINE_ORDER : ONE_LINE_ORDER;
     plan.clear();
-    for (int i = 0; i < WALLS; ++i) {
-        const int wall = order[i];
-        const int col = 3 + 3 * wall;
-        const bool gapAtTop = wall % 2 == 0;
-        if (gapAtTop) {
-            for (int row = 2; row <= 20; row += 2) {
-                plan.push_back({PointInt(row, col), PELLET});
+    if (mode < 2) {
+        // Eight walls with one-column corridors between them (columns 2, 5, ... 23, and 26-27
+        // before the exit), their gaps alternately at the top and the bottom: the route from the
+        // left entry winds up and down through every corridor to the right exit, and every tower
+        // stands beside two stretches of it.
+        for (int wall = 0; wall < 8; ++wall) {
+            addWall(3 + 3 * wall, wall % 2 == 0);
+        }
+    } else {
+        // The top-to-bottom line enters and leaves in columns 11 to 18. Those columns are walled
+        // off on both sides (columns 9-10 open at the top, 19-20 at the bottom) and hold seven
+        // cross walls, two-row thick and six columns long, with their gaps alternately on the
+        // right and the left: both lines wind down that middle serpentine, the left-to-right line
+        // after climbing through the corridors of columns 2, 5 and 8 and before winding through
+        // those of 21, 24 and 27 to its exit. The two side walls come first (both lines then walk
+        // down the middle between them), then the cross walls from the top down, then the rest.
+        addWall(9, true);
+        addWall(19, false);
+        static constexpr int CROSS_ROWS[] = {21, 18, 15, 12, 9, 6, 3};
+        for (int i = 0; i < 7; ++i) {
+            const bool gapRight = i % 2 == 0;
+            // From the closed end: the gap is at columns 17-18 or 11-12.
+            for (int k = 0; k < 3; ++k) {
+                plan.push_back({PointInt(CROSS_ROWS[i], gapRight ? 11 + 2 * k : 17 - 2 * k), PELLET});
             }
-        } else {
-            for (int row = 22; row >= 4; row -= 2) {
-                plan.push_back({PointInt(row, col), PELLET});
-            }
+        }
+        addWall(6, false);
+        addWall(22, true);
+        addWall(3, true);
+        addWall(25, false);
+    }
+    for (const Specialist& specialist : specialistSpots()) {
+        for (Spot& spot : plan) {
+            spot.type = spot.anchor == specialist.anchor ? specialist.type : spot.type;
         }
     }
     retryAt.assign(plan.size(), 0.0);
@@ -181,7 +282,7 @@ bool AutoPlayer::step(float dt, bool decide) {
 
 AutoPlayer::Summary AutoPlayer::play(uint64_t maxFrames) {
     const float dt = host.frameTime();
-    while (frames < maxFrames && step(dt)) {
+    while (frames < maxFrames && !host.stopRequested() && step(dt)) {
     }
     return summary();
 }
@@ -361,7 +462,7 @@ bool AutoPlayer::playField(GameLayer* layer) {
         }
         return false;
     }
-    return upgradeNext(layer) || callNextWave(layer);
+    return investNext(layer) || callNextWave(layer);
 }
 
 void AutoPlayer::findTowers(GameLayer* layer) {
@@ -400,12 +501,11 @@ bool AutoPlayer::placeNext(GameLayer* layer) {
         if (creepNear(layer, point) || wouldDoubleTap(point)) {
             continue;
         }
-        if (layer->getGold() < config->getTower(spot.type, 0).cost) {
+        if (layer->getGold() < config->getTower(PELLET, 0).cost) {
             return false; // save up for the spots in plan order
         }
-        if (layer->getWeaponSelected() != spot.type) {
-            const eng::Rect& rect = layer->getWeaponRect(spot.type);
-            tapDesign(eng::Vec2(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2));
+        if (layer->getWeaponSelected() != PELLET) {
+            tapPalette(layer, PELLET);
             return true;
         }
         tapDesign(point);
@@ -420,30 +520,64 @@ bool AutoPlayer::placeNext(GameLayer* layer) {
     return false;
 }
 
-std::vector<AutoPlayer::RoutePoint> AutoPlayer::routePoints(GameLayer* layer) const {
-    // The cells the ground creeps walk (following the directions from every entry cell), and the
-    // straight flight lines of the flyers, in board coordinates. Every creep needs the same damage
-    // whatever its line, and a short route exposes it to fewer towers, so each line's points
-    // together weigh the same: a point of a short route is worth more.
-    std::vector<RoutePoint> points;
+void AutoPlayer::tapPalette(GameLayer* layer, int type) {
+    const eng::Rect& rect = layer->getWeaponRect(type);
+    tapDesign(eng::Vec2(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2));
+}
+
+AutoPlayer::Outlook AutoPlayer::outlook(GameLayer* layer) const {
+    // The health still to come in the wave on the board and the next five, by what can hurt it.
+    GameConfig* config = GameConfig::getInstance();
+    const int level = layer->getBoard()->getLevel();
+    double ground = 0, flying = 0, slowable = 0;
+    Outlook o;
+    o.health = 0;
+    for (int i = std::max(0, level - 1); i < std::min(config->getWaveSize(), level + 5); ++i) {
+        const Wave w = config->getWave(i);
+        if (i <= level) {
+            o.health = std::max<double>(o.health, w.health / std::max(1, w.spawn));
+        }
+        o.flyersSoon = o.flyersSoon || (w.flying && i <= level + FLYERS_AHEAD);
+        const double health = static_cast<double>(w.count) * w.health * (w.spawn > 1 ? 2 : 1);
+        if (w.flying) {
+            flying += health;
+        } else {
+            ground += health;
+            slowable += w.immune ? 0 : health;
+        }
+    }
+    if (ground + flying > 0) {
+        o.ground = ground / (ground + flying);
+        o.flying = flying / (ground + flying);
+    }
+    o.slowable = ground > 0 ? slowable / ground : 0;
+    return o;
+}
+
+std::vector<AutoPlayer::Way> AutoPlayer::creepWays(GameLayer* layer) const {
+    // Each line's walk: the cells the ground creeps walk, following the directions from every
+    // entry cell, in board coordinates. Each line's flight lane: a flyer crosses in a straight line
+    // from the entry cell it was given, one of six rows on the left-to-right line and one of eight
+    // columns on the top-to-bottom line, so each cell of a lane counts by the chance a flyer takes it.
+    std::vector<Way> ways;
     Board* board = layer->getBoard();
     GameConfig* config = GameConfig::getInstance();
-    std::vector<char> seen(26 * 30, 0);
+    std::vector<char> seen(ROWS * COLS, 0);
     for (int line = 0; line < board->getNumLines(); ++line) {
         MapCell** map = board->getMap(line);
         if (map == nullptr) {
             continue;
         }
-        const size_t first = points.size();
+        Way walk;
         std::fill(seen.begin(), seen.end(), 0);
         for (PointInt cell : config->getStartPath(line)) {
-            for (int steps = 0; steps < 26 * 30; ++steps) {
-                if (cell.row < 0 || cell.row >= 26 || cell.col < 0 || cell.col >= 30 ||
-                    seen[cell.row * 30 + cell.col]) {
+            for (int steps = 0; steps < ROWS * COLS; ++steps) {
+                if (cell.row < 0 || cell.row >= ROWS || cell.col < 0 || cell.col >= COLS ||
+                    seen[cell.row * COLS + cell.col]) {
                     break;
                 }
-                seen[cell.row * 30 + cell.col] = 1;
-                points.push_back({GameConfig::pointToPos(cell), 1});
+                seen[cell.row * COLS + cell.col] = 1;
+                walk.points.push_back({GameConfig::pointToPos(cell), 1});
                 const PointInt dir = map[cell.row][cell.col].dir;
                 if (dir == PointInt(0, 0)) {
                     break;
@@ -451,68 +585,139 @@ std::vector<AutoPlayer::RoutePoint> AutoPlayer::routePoints(GameLayer* layer) co
                 cell = cell + dir;
             }
         }
-        const size_t walked = points.size() - first;
-        for (int i = 1; i <= 28; ++i) {
-            points.push_back({line == 0 ? GameConfig::pointToPos(PointInt(13, i))
-                                        : GameConfig::pointToPos(PointInt(i - 3 < 1 ? 1 : i - 3, 15)),
-                              1});
+        ways.push_back(std::move(walk));
+        Way lane;
+        lane.flying = true;
+        if (line == 0) {
+            for (int row = 10; row <= 15; ++row) {
+                for (int col = 1; col <= 28; ++col) {
+                    lane.points.push_back({GameConfig::pointToPos(PointInt(row, col)), 1.0f / 6});
+                }
+            }
+        } else {
+            for (int col = 11; col <= 18; ++col) {
+                for (int row = 1; row <= 24; ++row) {
+                    lane.points.push_back({GameConfig::pointToPos(PointInt(row, col)), 1.0f / 8});
+                }
+            }
         }
-        const float weight = walked > 0 ? 100.0f / static_cast<float>(walked) : 1.0f;
-        for (size_t i = first; i < points.size(); ++i) {
-            points[i].weight = weight;
-        }
+        ways.push_back(std::move(lane));
     }
-    return points;
+    return ways;
 }
 
-bool AutoPlayer::upgradeNext(GameLayer* layer) {
-    // Each level of a Pellet tower doubles its damage for the same gold per point of damage, and
-    // the last level reaches farther: the best buy is the upgrade that adds the most damage on the
-    // creeps' way per gold, counting the route cells within the tower's range.
-    // Nothing changes the choice until gold comes in or the maze changes; the search is not cheap.
+std::vector<double> AutoPlayer::damageOnWays(int type, int level, const eng::Vec2& at, const Outlook& o,
+                                             const std::vector<Way>& ways) const {
+    // Damage per second times the cells of each way within range: the damage one creep of that
+    // way takes passing this tower.
+    const Tower t = GameConfig::getInstance()->getTower(type, level);
+    const float range = static_cast<float>(t.range);
+    std::vector<double> cells(ways.size(), 0.0);
+    double groundCells = 0;
+    for (size_t w = 0; w < ways.size(); ++w) {
+        if (ways[w].flying ? t.target == 0 : t.target == 1) {
+            continue;
+        }
+        for (const RoutePoint& p : ways[w].points) {
+            cells[w] += p.at.distance(at) <= range ? p.weight : 0;
+        }
+        groundCells += ways[w].flying ? 0 : cells[w];
+    }
+    const double rate = damageRate(type, t, o.slowable, groundCells, o.health);
+    for (double& c : cells) {
+        c *= rate;
+    }
+    return cells;
+}
+
+bool AutoPlayer::investNext(GameLayer* layer) {
+    // The best buy is the one that adds the most damage per gold where it is needed most: each way
+    // (a line's walk, a line's flight lane) counts by the share of the coming health that takes it,
+    // over the damage its creeps take already, so the weakest way is mended first. A buy is the
+    // next level of a tower, or selling a wall Pellet and building in its place the tower that
+    // spot was planned for (a missile tower when flyers come). Nothing changes the choice until
+    // gold comes in, the maze changes or a wave is called; the search is not cheap.
     const int towers =
         static_cast<int>(std::count_if(plan.begin(), plan.end(), [](const Spot& s) { return s.built; }));
-    if (layer->getGold() == idleGold && towers == idleTowers && seconds < idleUntil) {
+    const int level = layer->getBoard()->getLevel();
+    if (layer->getGold() == idleGold && towers == idleTowers && level == idleLevel && seconds < idleUntil) {
         return false;
     }
     idleGold = layer->getGold();
     idleTowers = towers;
+    idleLevel = level;
     idleUntil = seconds + 1.0;
     GameConfig* config = GameConfig::getInstance();
-    const std::vector<RoutePoint> route = routePoints(layer);
-    auto coverage = [&route](const eng::Vec2& at, float range) {
-        double n = 0;
-        for (const RoutePoint& p : route) {
-            n += p.at.distance(at) <= range ? p.weight : 0;
-        }
-        return n;
+    const Outlook o = outlook(layer);
+    const std::vector<Way> ways = creepWays(layer);
+
+    struct Standing {
+        const Spot* spot;
+        TowerComponent* tower;
+        eng::Vec2 at;
+        std::vector<double> damage;
     };
+    std::vector<Standing> standing;
+    std::vector<double> taken(ways.size(), 0.0);
+    for (const Spot& spot : plan) {
+        Entity* entity = spot.built ? entityOf(layer, towerAt(spot.anchor)) : nullptr;
+        auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
+        if (tower == nullptr) {
+            continue;
+        }
+        auto* timer = entity->getComponent<UpgradeComponent>();
+        const eng::Vec2 at(CELL * tower->getCol(), CELL * tower->getRow());
+        std::vector<double> damage = damageOnWays(tower->getWeapon(), tower->getLevel(), at, o, ways);
+        for (size_t w = 0; w < ways.size(); ++w) {
+            taken[w] += damage[w];
+        }
+        if (timer == nullptr || !timer->getIsUpgrade()) {
+            standing.push_back({&spot, tower, at, std::move(damage)});
+        }
+    }
+    std::vector<double> need(ways.size());
+    for (size_t w = 0; w < ways.size(); ++w) {
+        need[w] = (ways[w].flying ? o.flying * (o.flyersSoon ? FLYERS_URGENCY : 1.0) : o.ground) /
+                  std::max(1.0, taken[w]);
+    }
+    auto worth = [&](const std::vector<double>& damage) {
+        double sum = 0;
+        for (size_t w = 0; w < ways.size(); ++w) {
+            sum += need[w] * damage[w];
+        }
+        return sum;
+    };
+
     struct Choice {
         double value = -1;
-        int price = 0;
+        int price = 0;              // of the next step
+        const Spot* swap = nullptr; // the spot to rebuild, or none for an upgrade
         eng::Vec2 point;
     };
+    // Saving up is worth it only for what the kills of about one wave will pay for.
+    const Wave current = config->getWave(std::max(0, level - 1));
+    const int reachable = layer->getGold() + current.count * current.gold * layer->getBoard()->getNumLines();
     Choice best, bestAffordable;
-    for (const Spot& spot : plan) {
-        if (!spot.built) {
-            continue;
+    for (const Standing& s : standing) {
+        const int type = s.tower->getWeapon();
+        const int lvl = s.tower->getLevel();
+        const double now = worth(s.damage);
+        const int paid = config->getTower(type, lvl).cost;
+        // Rebuilding is only ever from the Pellet a spot was first built with.
+        // A creep within a cell of the spot would take the building touch for itself.
+        const bool rebuild = s.spot->type != type && type == PELLET && !creepBeside(layer, s.at);
+        const int target = rebuild ? s.spot->type : type;
+        const int from = rebuild ? -1 : lvl;
+        const int outlay = rebuild ? -paid * 3 / 4 : -paid;
+        Choice choice;
+        if (from + 1 > GameConfig::getLevelMax()) {
+            continue; // nothing above
         }
-        Entity* entity = entityOf(layer, towerAt(spot.anchor));
-        if (entity == nullptr) {
-            continue;
-        }
-        auto* tower = entity->getComponent<TowerComponent>();
-        auto* timer = entity->getComponent<UpgradeComponent>();
-        if ((timer != nullptr && timer->getIsUpgrade()) || tower->isMaxLevel()) {
-            continue;
-        }
-        const Tower now = config->getTower(tower->getWeapon(), tower->getLevel());
-        const Tower next = config->getTower(tower->getWeapon(), tower->getLevel() + 1);
-        const eng::Vec2 at(CELL * tower->getCol(), CELL * tower->getRow());
-        const double gain = static_cast<double>(next.damage) * coverage(at, static_cast<float>(next.range)) -
-                            static_cast<double>(now.damage) * coverage(at, static_cast<float>(now.range));
-        Choice choice{gain / (next.cost - now.cost), next.cost - now.cost, GameLayer::padding + at};
-        if (choice.value > best.value) {
+        choice.price = std::max(1, config->getTower(target, from + 1).cost + outlay);
+        choice.value = (worth(damageOnWays(target, from + 1, s.at, o, ways)) - now) / choice.price;
+        choice.swap = rebuild ? s.spot : nullptr;
+        choice.point = GameLayer::padding + s.at;
+        if (choice.price <= reachable && choice.value > best.value) {
             best = choice;
         }
         if (choice.price <= layer->getGold() && choice.value > bestAffordable.value) {
@@ -525,10 +730,48 @@ bool AutoPlayer::upgradeNext(GameLayer* layer) {
         return false;
     }
     idleGold = -1;
+    if (bestAffordable.swap != nullptr) {
+        return rebuild(layer, *bestAffordable.swap);
+    }
     // The first tap selects the tower, the second within half a second buys its next level.
     tapDesign(bestAffordable.point);
     tapDesign(bestAffordable.point);
     // A third tap right away would count as a new first tap: leave the field a moment.
+    nextActionTime = seconds + DOUBLE_TAP_TIME + 0.05;
+    return true;
+}
+
+bool AutoPlayer::creepBeside(GameLayer* layer, const eng::Vec2& at) const {
+    for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
+        if (entity == nullptr || entity->getComponent<TowerComponent>() != nullptr) {
+            continue;
+        }
+        auto* render = entity->getComponent<RenderComponent>();
+        if (render != nullptr && render->getSprite() != nullptr &&
+            render->getSprite()->getPosition().distance(at) < CELL + 5) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutoPlayer::rebuild(GameLayer* layer, const Spot& spot) {
+    // Sold and built again between two frames, so no creep can walk through the gap.
+    const eng::Vec2 at(CELL * spot.anchor.col, CELL * spot.anchor.row);
+    const eng::Vec2 point = GameLayer::padding + at;
+    tapDesign(point); // selects the tower
+    const eng::Rect& sell = GameLayer::rcSellArea;
+    tapDesign(eng::Vec2(sell.origin.x + sell.size.width / 2, sell.origin.y + sell.size.height / 2));
+    tapPalette(layer, spot.type);
+    tapDesign(point);
+    findTowers(layer);
+    if (towerAt(spot.anchor) == -1) {
+        // Not built after all: close the wall again with the cheapest tower.
+        tapPalette(layer, PELLET);
+        tapDesign(point);
+        findTowers(layer);
+    }
+    eng::log("autoplay: rebuilt (%d, %d) as type %d", spot.anchor.row, spot.anchor.col, spot.type);
     nextActionTime = seconds + DOUBLE_TAP_TIME + 0.05;
     return true;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The built-in player behind `veltrane --headless --autoplay MODE`: it answers the dialogs (help
 // pages, difficulty chooser, pause menu, tower guide, quit), builds a serpentine maze of Pellet
-// towers, upgrades them by double tap, calls waves early when the board is quiet, and plays a
-// whole game to its result. It reads the game's state to decide but acts only through the host's
-// touches, at screen points converted from design units, as a person would.
+// towers (with two lines, one that both lines wind through), spends its gold where the creeps'
+// ways lack damage most: upgrades by double tap, and wall Pellets sold and rebuilt as the tower
+// their spot suits once the coming waves call for it (missile towers before flyers, slow where
+// the creeps can be slowed); it calls waves early when the board is quiet and plays a whole game
+// to its result. It reads the game's state to decide but acts only through the host's touches,
+// at screen points converted from design units, as a person would.
 // The soak test drives it frame by frame and checks the game after every frame.
 
 #include <chrono>
@@ -39,7 +42,8 @@ class AutoPlayer {
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
     AutoPlayer(GameHost& host, int mode);
 
-    // Looks at the screen, touches at most once (a tap or a double tap), then runs one frame of dt.
+    // Looks at the screen, acts at most once (a tap, a double tap, or the four taps that sell a
+    // tower and build another in its place), then runs one frame of dt.
     // Returns false once the game has a result (the result dialog is open). With decide false it
     // only runs the frame (someone else has the finger).
     bool step(float dt, bool decide = true);
@@ -68,10 +72,31 @@ class AutoPlayer {
   private:
     struct Spot {
         PointInt anchor; // lower-left cell of the footprint
-        int type;
+        int type;        // the tower this spot is planned for; built first as a Pellet
         bool built = false;
     };
+    // Shares of the health still to come (this wave and the next five) by what can hurt it:
+    // ground and flying add up to 1; slowable is the share of the ground health that slowing
+    // works on.
+    struct Outlook {
+        double ground = 1;
+        double flying = 0;
+        double slowable = 1;
+        double health = 1e9;     // of the toughest creep of this wave and the next (of a split creep's part)
+        bool flyersSoon = false; // a flying wave is on the board or due within two levels
+    };
+    struct RoutePoint {
+        eng::Vec2 at;
+        float weight;
+    };
+    // The cells one line's creeps pass: its ground walk, or its flight lane.
+    struct Way {
+        std::vector<RoutePoint> points;
+        bool flying = false;
+    };
     void buildPlan();
+    // Appends the spots of a wall at columns col and col + 1.
+    void addWall(int col, bool gapAtTop);
     // One debug log line whenever the level changes: lives, gold, score and the maze's size.
     void traceLevel();
     // One decision; true when it touched.
@@ -79,19 +104,25 @@ class AutoPlayer {
     bool answerDialog(eng::Node* dialog);
     bool playField(GameLayer* layer);
     bool placeNext(GameLayer* layer);
-    bool upgradeNext(GameLayer* layer);
+    // Buys the best upgrade or rebuild for its price; true when it touched.
+    bool investNext(GameLayer* layer);
+    // Sells the Pellet on a spot and builds the spot's planned tower there, within one step.
+    bool rebuild(GameLayer* layer, const Spot& spot);
+    // Whether a creep's sprite is within a cell of a board point.
+    bool creepBeside(GameLayer* layer, const eng::Vec2& at) const;
     bool callNextWave(GameLayer* layer);
-    // Board points the creeps pass: the walked route of every line and the flyers' lines.
-    struct RoutePoint {
-        eng::Vec2 at;
-        float weight;
-    };
-    std::vector<RoutePoint> routePoints(GameLayer* layer) const;
+    Outlook outlook(GameLayer* layer) const;
+    // Every line's walk and flight lane, in board coordinates.
+    std::vector<Way> creepWays(GameLayer* layer) const;
+    // Per way, the damage one of its creeps takes from a tower of type and level at a board point.
+    std::vector<double> damageOnWays(int type, int level, const eng::Vec2& at, const Outlook& o,
+                                     const std::vector<Way>& ways) const;
     // Whether a touch at design point p would select a creep instead of starting a placement.
     bool creepNear(GameLayer* layer, const eng::Vec2& p) const;
     // Reads where the towers stand; towerAt then gives the id of the tower anchored at a cell, or -1.
     void findTowers(GameLayer* layer);
     int towerAt(PointInt anchor) const;
+    void tapPalette(GameLayer* layer, int type);
     void tapDesign(const eng::Vec2& designPoint);
     void tapScreen(const eng::Vec2& screenPoint);
     // A touch down and up at one screen point, timed as the game's work.
@@ -120,6 +151,7 @@ class AutoPlayer {
     // The state in which the last upgrade search found nothing worth buying, and until when that holds.
     int idleGold = -1;
     int idleTowers = -1;
+    int idleLevel = -1;
     double idleUntil = 0;
     double lastFrame = 0;
 };

@@ -11,12 +11,14 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/UserDefault.h"
 
 #include "app/GameScene.h"
 #include "host/EmbeddedJvm.h"
 #include "host/InstallPaths.h"
+#include "host/StopSignal.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ GameScene* runningGameScene() {
 GameHost::GameHost(HostOptions opts) : options(std::move(opts)) {}
 
 GameHost::~GameHost() {
+    shutdown();
     if (started) {
         // Scenes go before the renderer that owns their textures.
         eng::Director::getInstance()->reset();
@@ -75,6 +78,12 @@ bool GameHost::start(std::string& error) {
     if (!options.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.dataDir, ec);
+        if (ec || !std::filesystem::is_directory(options.dataDir)) {
+            // Nothing could be saved there: say why now rather than at the first setting change.
+            error = "cannot create the data folder '" + options.dataDir +
+                    "': " + (ec ? ec.message() : std::string("a file of that name is in the way"));
+            return false;
+        }
         eng::UserDefault::getInstance().setDataDirectory(options.dataDir);
     }
     if (options.seed) {
@@ -92,6 +101,7 @@ bool GameHost::start(std::string& error) {
         platformLog = std::make_unique<PlatformLog>(dataDir);
     }
     started = true;
+    application.setSavedGameEnabled(options.savedGame);
     if (!application.applicationDidFinishLaunching()) {
         error = "the application did not launch";
         return false;
@@ -99,9 +109,45 @@ bool GameHost::start(std::string& error) {
     return true;
 }
 
-void GameHost::frame(float dt) {
-    eng::Director::getInstance()->drawFrame(dt);
+void GameHost::setWindowBackdrop() {
+    GameScene* scene = runningGameScene();
+    auto* desk = scene != nullptr ? dynamic_cast<eng::Sprite*>(scene->getDesk()) : nullptr;
+    if (desk == nullptr) {
+        return;
+    }
+    // The desk reaches past the screen's edges; the bars show it continuing beyond the picture.
+    const eng::Rect box = desk->getBoundingBox();
+    const eng::Vec2 low = scene->convertToWorldSpace(box.origin);
+    const eng::Vec2 high = scene->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMaxY()));
+    backend->setBackdrop(desk->getTexture(), eng::Rect(low, eng::Size(high.x - low.x, high.y - low.y)));
+    backdropSet = true;
+}
+
+void GameHost::shutdown() {
+    if (!started || shutDown) {
+        return;
+    }
+    shutDown = true;
+    // Every setting is written when it is set; this writes what a failed write left behind.
+    eng::UserDefault::getInstance().flush();
+}
+
+bool GameHost::stopRequested() const {
+    return StopSignal::received() != 0;
+}
+
+bool GameHost::frame(float dt) {
+    if (!backdropSet && backend) {
+        setWindowBackdrop();
+    }
+    // Every drawn frame is finished the same way in every host: a window shows it, a headless
+    // screen waits until it is completely drawn (queued GPU work would otherwise pile up).
+    const bool drawn = eng::Director::getInstance()->drawFrame(dt);
+    if (drawn && backend) {
+        backend->present();
+    }
     ++frames;
+    return drawn;
 }
 
 float GameHost::frameTime() const {
@@ -135,6 +181,9 @@ void GameHost::enterBackground() {
 void GameHost::enterForeground() {
     application.applicationWillEnterForeground();
 }
+void GameHost::saveGameInProgress() {
+    application.saveGameInProgress();
+}
 
 GameLayer* GameHost::getGameLayer() const {
     GameScene* scene = runningGameScene();
@@ -145,8 +194,12 @@ std::string GameHost::sceneName() const {
     return runningGameScene() != nullptr ? "game" : "loading";
 }
 
-bool GameHost::saveScreenshot(const std::string& path) {
-    return backend && backend->saveScreenshot(path);
+bool GameHost::saveScreenshot(const std::string& path, std::string& failure) {
+    if (!backend) {
+        failure = "no screen";
+        return false;
+    }
+    return backend->saveScreenshot(path, &failure);
 }
 
 std::vector<std::string> GameHost::takePlatformLines() {

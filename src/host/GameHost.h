@@ -28,9 +28,15 @@ class GameHost {
 
     // Creates the backend and the services and launches the application; false with a message.
     bool start(std::string& error);
+    // The one way out of a run, whatever ended it (window closed, script done, autoplay result,
+    // SIGINT or SIGTERM): the store is flushed. Runs once; the destructor calls it when no one did.
+    void shutdown();
+    // A stop signal arrived: loops end at the next frame boundary.
+    bool stopRequested() const;
 
-    // One frame of dt seconds (the director does nothing but drain while in the background).
-    void frame(float dt);
+    // One frame of dt seconds (the director does nothing but drain while in the background). A
+    // frame whose picture changed is drawn and presented; returns whether it was.
+    bool frame(float dt);
     // The fixed frame time of the options, else the animation interval.
     float frameTime() const;
     uint64_t getFrameCount() const { return frames; }
@@ -45,11 +51,14 @@ class GameHost {
 
     void enterBackground();
     void enterForeground();
+    // Saves the game in progress (the host is about to end: quit, window closed, signal).
+    void saveGameInProgress();
     // The game screen, or none while loading.
     GameLayer* getGameLayer() const;
     // "loading" or "game".
     std::string sceneName() const;
-    bool saveScreenshot(const std::string& path);
+    // False with the reason in failure when the screenshot cannot be written.
+    bool saveScreenshot(const std::string& path, std::string& failure);
 
     eng::Backend& getBackend() { return *backend; }
     GameApplication& getApplication() { return application; }
@@ -59,6 +68,7 @@ class GameHost {
     std::vector<std::string> takePlatformLines();
 
   private:
+    void setWindowBackdrop();
     HostOptions options;
     std::string assetDir;
     std::unique_ptr<eng::Backend> backend;
@@ -66,4 +76,6 @@ class GameHost {
     std::unique_ptr<PlatformLog> platformLog;
     uint64_t frames = 0;
     bool started = false;
+    bool shutDown = false;
+    bool backdropSet = false; // the window's bars show the game scene's desk
 };

@@ -1,29 +1,56 @@
 #include "host/HeadlessDriver.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/GameHost.h"
 #include "host/StateDump.h"
+
+namespace {
+
+// Writes text as the whole file at path; false with the step and the system's reason.
+bool writeTextFile(const std::string& path, std::string_view text, std::string& failure) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    while (!text.empty()) {
+        ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            failure = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    if (::close(fd) != 0) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int HeadlessDriver::run() {
     dt = host.frameTime();
     const HostOptions& options = host.getOptions();
     if (!options.scriptFile.empty()) {
         std::string error;
-        bool ok = true;
-        if (options.scriptFile == "-") {
-            ok = runScript(std::cin, error);
-        } else {
-            std::ifstream file(options.scriptFile);
-            if (!file) {
-                std::fprintf(stderr, "cannot read script '%s'\n", options.scriptFile.c_str());
-                return 2;
-            }
-            ok = runScript(file, error);
-        }
-        if (!ok) {
+        // A read cut short by a stop signal is no fault of the script: the run ends as usual.
+        if (!runScriptFile(options.scriptFile, error) && !host.stopRequested()) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -34,30 +61,92 @@ int HeadlessDriver::run() {
         frames = options.scriptFile.empty() ? 60 : 0;
     }
     runFrames(frames);
-    if (!options.screenshot.empty() && !host.saveScreenshot(options.screenshot)) {
-        std::fprintf(stderr, "could not write screenshot '%s'\n", options.screenshot.c_str());
+    if (!options.screenshot.empty()) {
+        saveScreenshot(options.screenshot, "");
     }
-    return 0;
+    return outputFailures > 0 ? 1 : 0;
+}
+
+bool HeadlessDriver::runScriptFile(const std::string& path, std::string& error) {
+    if (path == "-") {
+        if (!runScript(std::cin, error)) {
+            return false;
+        }
+        if (std::ferror(stdin)) {
+            error = std::string("cannot read the script from standard input: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    // Opening a folder succeeds and only its reading fails: say what it is.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = "cannot read script '" + path + "': it is a folder";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read script '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!runScript(file, error)) {
+        if (file.bad()) {
+            error += " ('" + path + "')";
+        }
+        return false;
+    }
+    return true;
 }
 
 bool HeadlessDriver::runScript(std::istream& in, std::string& error) {
     ScriptReader reader(in);
     ScriptCommand command;
     error.clear();
-    while (reader.next(command, error)) {
+    while (!host.stopRequested() && reader.next(command, error)) {
         execute(command);
     }
     return error.empty();
 }
 
 void HeadlessDriver::runFrames(long long count) {
-    for (long long i = 0; i < count; ++i) {
+    for (long long i = 0; i < count && !host.stopRequested(); ++i) {
         host.frame(dt);
+    }
+}
+
+void HeadlessDriver::reportOutputFailure(const std::string& message) {
+    ++outputFailures;
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+void HeadlessDriver::saveScreenshot(const std::string& path, const std::string& where) {
+    std::string failure;
+    if (!host.saveScreenshot(path, failure)) {
+        reportOutputFailure(where + "could not write screenshot '" + path + "': " + failure);
+    }
+}
+
+void HeadlessDriver::dump(const std::string& path, const std::string& where) {
+    std::string json = buildStateDump(host) + "\n";
+    if (path.empty()) {
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            const int error = errno;
+            std::clearerr(stdout); // the next dump is told on its own
+            reportOutputFailure(where +
+                                "could not write the dump to standard output: " + std::strerror(error));
+        }
+        return;
+    }
+    std::string failure;
+    if (!writeTextFile(path, json, failure)) {
+        reportOutputFailure(where + "could not write dump '" + path + "': " + failure);
     }
 }
 
 void HeadlessDriver::execute(const ScriptCommand& command) {
     eng::Vec2 point(command.x, command.y);
+    const std::string where = "line " + std::to_string(command.line) + ": ";
     switch (command.kind) {
     case ScriptCommand::NONE:
         break;
@@ -68,7 +157,7 @@ void HeadlessDriver::execute(const ScriptCommand& command) {
         dt = command.x;
         break;
     case ScriptCommand::UNTIL_GAME:
-        for (long long i = 0; i < command.count && host.sceneName() != "game"; ++i) {
+        for (long long i = 0; i < command.count && host.sceneName() != "game" && !host.stopRequested(); ++i) {
             host.frame(dt);
         }
         break;
@@ -101,25 +190,10 @@ void HeadlessDriver::execute(const ScriptCommand& command) {
         host.enterForeground();
         break;
     case ScriptCommand::SCREENSHOT:
-        if (!host.saveScreenshot(command.path)) {
-            std::fprintf(stderr, "line %d: could not write screenshot '%s'\n", command.line,
-                         command.path.c_str());
-        }
+        saveScreenshot(command.path, where);
         break;
-    case ScriptCommand::DUMP: {
-        std::string json = buildStateDump(host);
-        if (command.path.empty()) {
-            std::printf("%s\n", json.c_str());
-            std::fflush(stdout);
-        } else {
-            std::ofstream out(command.path);
-            out << json << '\n';
-            if (!out) {
-                std::fprintf(stderr, "line %d: could not write dump '%s'\n", command.line,
-                             command.path.c_str());
-            }
-        }
+    case ScriptCommand::DUMP:
+        dump(command.path, where);
         break;
-    }
     }
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/StringUtils.h"
+
 namespace {
 
 bool parseInt(const std::string& text, long long min, long long max, long long& out) {
@@ -14,12 +16,7 @@ bool parseInt(const std::string& text, long long min, long long max, long long& 
 }
 
 bool parseFloat(const std::string& text, float min, float max, float& out) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return end == text.c_str() + text.size() && out >= min && out <= max;
+    return eng::parseDecimal(text, out) && out >= min && out <= max;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -52,7 +49,7 @@ int parseMode(const std::string& text) {
 const char* hostUsage() {
     return "usage: veltrane [--headless] [--size WxH] [--seed N] [--data-dir DIR] [--assets DIR]\n"
            "                [--script FILE|-] [--frames N] [--dt SECONDS] [--screenshot FILE.png]\n"
-           "                [--autoplay easy|medium|hard] [--no-render] [--no-jvm]\n";
+           "                [--autoplay easy|medium|hard] [--no-render] [--no-jvm] [--no-saved-game]\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
@@ -73,6 +70,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.noJvm = true;
         } else if (flag == "--no-render") {
             options.render = false;
+        } else if (flag == "--no-saved-game") {
+            options.savedGame = false;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--size") {
@@ -95,6 +94,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.seed = static_cast<uint64_t>(seed);
         } else if (flag == "--data-dir") {
             if (!value(options.dataDir)) {
+                return false;
+            }
+            if (options.dataDir.empty()) {
+                // Empty would mean the real preference folder: a script that meant a test folder
+                // must not change the player's settings.
+                error = "--data-dir wants a folder, not an empty string";
                 return false;
             }
         } else if (flag == "--assets") {
@@ -140,6 +145,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             error = "unknown option '" + flag + "'";
             return false;
         }
+    }
+    if (options.autoplay != 0) {
+        // The built-in player plays a game of its own: a player's saved game is neither taken up
+        // nor replaced, and copies playing at once on one folder do not take each other's games.
+        options.savedGame = false;
     }
     return true;
 }

@@ -19,6 +19,7 @@ struct HostOptions {
     int autoplay = 0;       // difficulty mode for the built-in player; 0: off
     bool render = true;     // false: frames run the game without drawing it (--no-render)
     bool noJvm = false;
+    bool savedGame = true; // false (--no-saved-game): start without the saved game and leave it as it is
     bool help = false;
 };
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/StringUtils.h"
+
 void JsonWriter::separate() {
     if (afterKey) {
         afterKey = false;
@@ -49,9 +51,11 @@ JsonWriter& JsonWriter::key(const std::string& name) {
     return *this;
 }
 
-JsonWriter& JsonWriter::value(const std::string& text) {
+JsonWriter& JsonWriter::value(const std::string& rawText) {
     separate();
     out += '"';
+    // Keys and log lines may hold any bytes; what is printed must stay valid UTF-8 JSON.
+    const std::string text = eng::toValidUtf8(rawText);
     for (unsigned char c : text) {
         switch (c) {
         case '"':

@@ -13,6 +13,7 @@ class JsonWriter {
     JsonWriter& endArray();
     // Inside an object: the next value's key.
     JsonWriter& key(const std::string& name);
+    // A string; bytes that are not well-formed UTF-8 become U+FFFD.
     JsonWriter& value(const std::string& text);
     JsonWriter& value(const char* text) { return value(std::string(text)); }
     JsonWriter& value(bool b);

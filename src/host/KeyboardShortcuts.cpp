@@ -105,6 +105,9 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
     case eng::HostKey::ESCAPE:
         escape();
         break;
+    case eng::HostKey::R:
+        host.getGameLayer()->setRoutesKept(!host.getGameLayer()->isRoutesKept());
+        break;
     default:
         break;
     }

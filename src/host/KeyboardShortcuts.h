@@ -5,6 +5,8 @@
 //   Space  Play / Pause          N    Next Level         1-6  palette tower
 //   Esc    close button of the topmost dialog, or Pause while the game runs
 //   F11    fullscreen on and off F    fast forward 1x, 2x, 4x
+//   R      keep the creeps' current routes drawn on the board, or stop (no button: a view of
+//          the board, so an open dialog does not block it)
 
 #include "engine/Backend.h"
 #include "engine/Types.h"

@@ -1,7 +1,9 @@
 #include "PlatformLog.h"
 
 #include "engine/Log.h"
+#include "engine/StringUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -205,7 +207,10 @@ std::vector<std::string> PlatformLog::takeNewLines() {
         return lines;
     }
     file.seekg(static_cast<std::streamoff>(offset));
-    std::string chunk(static_cast<std::size_t>(size - offset), '\0');
+    // The platform side writes lines of a few hundred bytes; a file that grew by more than this
+    // at once is read a part at a time.
+    constexpr std::uintmax_t kMaxChunk = 4u << 20;
+    std::string chunk(static_cast<std::size_t>(std::min(size - offset, kMaxChunk)), '\0');
     file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     chunk.resize(static_cast<std::size_t>(file.gcount()));
 
@@ -219,13 +224,20 @@ std::vector<std::string> PlatformLog::takeNewLines() {
         if (line.empty()) {
             continue;
         }
+        // The lines go into the dump as they are: whatever wrote them, the dump stays valid UTF-8.
+        line = eng::toValidUtf8(line);
         if (isJsonObject(line)) {
             lines.push_back(std::move(line));
         } else {
             eng::log("platform.log: skipped a line that is not a JSON object: %.80s", line.c_str());
         }
     }
-    // Whatever follows the last newline is a line still being written.
+    // Whatever follows the last newline is a line still being written, unless it fills a whole
+    // part: a line that long is not one of the platform side's.
+    if (start == 0 && chunk.size() == kMaxChunk) {
+        eng::log("platform.log: skipped %zu bytes without a line end", chunk.size());
+        start = chunk.size();
+    }
     offset += start;
     return lines;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/StringUtils.h"
+
 namespace {
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -23,12 +25,20 @@ bool toCount(const std::string& text, long long& out) {
 }
 
 bool toNumber(const std::string& text, float& out) {
-    if (text.empty()) {
-        return false;
+    return eng::parseDecimal(text, out) && std::isfinite(out) && std::fabs(out) < 1e6f;
+}
+
+// A word of a refused line as the message quotes it: a script line may be long, the message stays short.
+std::string quoted(const std::string& word) {
+    constexpr size_t kShown = 40;
+    if (word.size() <= kShown) {
+        return "'" + word + "'";
     }
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out) && std::fabs(out) < 1e6f;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    return "'" + word.substr(0, cut) + "...' (" + std::to_string(word.size()) + " bytes)";
 }
 
 struct Verb {
@@ -46,9 +56,38 @@ constexpr Verb pointVerbs[] = {
     {"screen-up", ScriptCommand::SCREEN_UP},
 };
 
+// One line without its newline, at most limit + 1 bytes of it (the rest stays unread: a line
+// over the limit stops the run anyway). False at the end of the stream.
+bool readLine(std::istream& in, std::string& line, size_t limit) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!in.good() || buffer == nullptr) {
+        return false;
+    }
+    for (;;) {
+        int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') {
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+        if (line.size() > limit) {
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::string& error) {
+    command = ScriptCommand{};
+    if (rawText.size() > kMaxScriptLineBytes) {
+        error = "longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+        return false;
+    }
     std::string text = rawText.substr(0, rawText.find('#'));
     std::vector<std::string> words = splitWords(text);
     command = ScriptCommand{};
@@ -59,7 +98,7 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
     size_t args = words.size() - 1;
     auto wantArgs = [&](size_t min, size_t max) {
         if (args < min || args > max) {
-            error = "'" + verb + "' takes " +
+            error = quoted(verb) + " takes " +
                     (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
                     " argument" + (max == 1 ? "" : "s");
             return false;
@@ -72,7 +111,7 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
                 return false;
             }
             if (!toNumber(words[1], command.x) || !toNumber(words[2], command.y)) {
-                error = "'" + verb + "' wants two numbers, not '" + words[1] + " " + words[2] + "'";
+                error = quoted(verb) + " wants two numbers, not " + quoted(words[1] + " " + words[2]);
                 return false;
             }
             command.kind = v.kind;
@@ -84,7 +123,7 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
             return false;
         }
         if (!toCount(words[1], command.count)) {
-            error = "'frames' wants a whole number from 0, not '" + words[1] + "'";
+            error = "'frames' wants a whole number from 0, not " + quoted(words[1]);
             return false;
         }
         command.kind = ScriptCommand::FRAMES;
@@ -93,7 +132,7 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
             return false;
         }
         if (!toNumber(words[1], command.x) || command.x <= 0 || command.x > 10) {
-            error = "'dt' wants seconds above 0 and at most 10, not '" + words[1] + "'";
+            error = "'dt' wants seconds above 0 and at most 10, not " + quoted(words[1]);
             return false;
         }
         command.kind = ScriptCommand::DT;
@@ -103,7 +142,7 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
         }
         command.count = 1000;
         if (args == 1 && !toCount(words[1], command.count)) {
-            error = "'until-game' wants a whole number of frames, not '" + words[1] + "'";
+            error = "'until-game' wants a whole number of frames, not " + quoted(words[1]);
             return false;
         }
         command.kind = ScriptCommand::UNTIL_GAME;
@@ -127,7 +166,7 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
             command.path = words[1];
         }
     } else {
-        error = "unknown command '" + verb + "'";
+        error = "unknown command " + quoted(verb);
         return false;
     }
     return true;
@@ -135,7 +174,18 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
 
 bool ScriptReader::next(ScriptCommand& command, std::string& error) {
     std::string line;
-    while (std::getline(in, line)) {
+    for (;;) {
+        try {
+            if (!readLine(in, line, kMaxScriptLineBytes)) {
+                return false;
+            }
+        } catch (const std::ios_base::failure& failure) {
+            // The stream's buffer throws on a read error (a folder, a failing disk).
+            error = "line " + std::to_string(lineNumber + 1) + ": the script could not be read: " +
+                    (failure.code() ? failure.code().message() : std::string(failure.what()));
+            in.setstate(std::ios::badbit);
+            return false;
+        }
         ++lineNumber;
         std::string message;
         if (!parseScriptLine(line, command, message)) {
@@ -147,7 +197,6 @@ bool ScriptReader::next(ScriptCommand& command, std::string& error) {
             return true;
         }
     }
-    return false;
 }
 
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error) {

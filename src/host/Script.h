@@ -5,6 +5,7 @@
 //   screenshot FILE | dump [FILE]
 // Touch coordinates of down/move/up/tap are game-layer design units; screen-* are screen points.
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct ScriptCommand {
     int line = 0;
 };
 
+// A longer line is refused before it is read to its end, so a script cannot exhaust memory.
+constexpr size_t kMaxScriptLineBytes = 4096;
+
 // Parses one line. Returns false with a message (without the "line N: " prefix) for a bad line.
 bool parseScriptLine(const std::string& text, ScriptCommand& command, std::string& error);
 
@@ -43,7 +47,7 @@ class ScriptReader {
   public:
     explicit ScriptReader(std::istream& in) : in(in) {}
     // The next command: true with it filled; false at the end of the stream, or after a bad line
-    // (error then says "line N: message").
+    // or a read error (error then says "line N: message").
     bool next(ScriptCommand& command, std::string& error);
 
   private:

@@ -93,6 +93,7 @@ void writePanel(JsonWriter& json, const GameLayer& layer) {
 
 void writeGame(JsonWriter& json, const GameLayer& layer) {
     Board* board = layer.getBoard();
+    json.key("restored").value(layer.getIsRestored());
     json.key("mode").value(layer.getMode());
     json.key("lives").value(layer.getLives());
     json.key("gold").value(layer.getGold());

@@ -9,15 +9,24 @@
 
 #include "host/GameHost.h"
 #include "host/KeyboardShortcuts.h"
+#include "host/SpeedBadge.h"
+#include "host/StopSignal.h"
+
+namespace {
+// An unchanged picture is not drawn again; this slow redraw covers a change nobody marked.
+constexpr std::chrono::seconds kSafetyRedraw(1);
+} // namespace
 
 int runWindowLoop(GameHost& host) {
     using Clock = std::chrono::steady_clock;
     eng::Director* director = eng::Director::getInstance();
     eng::Backend& backend = host.getBackend();
     KeyboardShortcuts keys(host);
+    SpeedBadge badge(host);
     backend.onKey = [&keys](eng::HostKey key) { keys.onKey(key); };
     auto last = Clock::now();
-    while (!director->isEnded()) {
+    auto lastShown = last;
+    while (!director->isEnded() && !host.stopRequested()) {
         if (!backend.pollEvents(&host.getApplication())) {
             break;
         }
@@ -32,19 +41,27 @@ int runWindowLoop(GameHost& host) {
         if (elapsed >= interval) {
             // A stall (window dragged, debugger) must not become one giant step.
             float dt = static_cast<float>(std::min(elapsed, 0.5));
+            badge.show(keys.getSpeed());
+            if (now - lastShown >= kSafetyRedraw) {
+                director->markSceneChanged();
+            }
             // Fast forward runs the simulation several times per frame with the same dt (longer
             // steps would change how the game plays) and draws only the last one.
-            director->setRenderingEnabled(false);
-            for (int step = 1; step < keys.getSpeed(); ++step) {
-                host.frame(dt);
+            if (keys.getSpeed() > 1) {
+                director->setRenderingEnabled(false);
+                for (int step = 1; step < keys.getSpeed(); ++step) {
+                    host.frame(dt);
+                }
+                director->setRenderingEnabled(true);
             }
-            director->setRenderingEnabled(true);
-            host.frame(dt);
-            backend.present();
+            // Drawn and presented only when the picture changed; the updates run either way.
+            if (host.frame(dt)) {
+                lastShown = now;
+            }
             last = now;
         } else {
             std::this_thread::sleep_for(std::chrono::duration<double>(interval - elapsed));
         }
     }
-    return 0;
+    return StopSignal::exitStatus();
 }

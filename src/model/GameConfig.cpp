@@ -54,7 +54,7 @@ GameConfig::GameConfig() {
 GameConfig::~GameConfig() = default;
 
 void GameConfig::loadResource(const std::string& fileName) {
-    std::vector<uint8_t> file = eng::FileUtils::getInstance().getDataFromFile(fileName);
+    std::vector<uint8_t> file = eng::FileUtils::getInstance().getDataFromFile(fileName, eng::FileUtils::kMaxImageBytes);
     if (file.empty()) {
         eng::log("Asset %s is missing or empty: skipped", fileName.c_str());
         return;

@@ -1,5 +1,6 @@
 #include "panels/TowerInfo.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ecs/Entity.h"
@@ -20,6 +21,11 @@ namespace {
 
 constexpr float FOOTER_HEIGHT = 90;
 constexpr float FOOTER_Y = 45;
+// Least space between the footer's caption and its icon, and between a value and its gain (in
+// parts of the gain's font size): the narrow layout's fixed places let them touch.
+constexpr float FOOTER_ICON_GAP = 8;
+constexpr float GAIN_GAP = 0.25f;
+constexpr float MIN_GAIN_SCALE = 0.5f;
 
 // Where everything goes on one screen type, in panel coordinates.
 struct TowerInfoLayout {
@@ -296,6 +302,7 @@ void TowerInfo::updateInfo() {
 
     lblDamageGain->setVisible(showGains && hasLayout);
     lblRangeGain->setVisible(showGains && hasLayout);
+
     lblCost->setTextColor(valueColour);
     lblBuildTime->setTextColor(valueColour);
     lblTitle->setString(title);
@@ -304,6 +311,12 @@ void TowerInfo::updateInfo() {
     lblCost->setString(costText);
     lblTarget->setString(targetName(stats.target));
     lblBuildTime->setString(buildTimeText);
+    if (const TowerInfoLayout* l = layoutForScreen(); l != nullptr && showGains) {
+        // The right-hand column (target, speed) begins at its icons.
+        const float column = l->icons[3].x - targetIcon->getContentSize().width / 2 - FOOTER_ICON_GAP;
+        placeGain(lblDamageGain, *lblDamage, l->damageGain, l->gainSize, column);
+        placeGain(lblRangeGain, *lblRange, l->rangeGain, l->gainSize, column);
+    }
 
     switch (type) {
     case 1:
@@ -373,6 +386,34 @@ void TowerInfo::updateState() {
     // A frame missing from the sheet hides the icon rather than show the previous state's.
     footerIcon->setVisible(iconFrame != nullptr && panels::setIconFrame(footerIcon, iconFrame));
     footerIcon->setPosition(iconX, FOOTER_Y);
+    keepIconClearOfCaption();
+}
+
+void TowerInfo::keepIconClearOfCaption() {
+    if (!footerIcon->isVisible() || lblFooter->getString().empty()) {
+        return;
+    }
+    const float textX = lblFooter->getPositionX();
+    const float textHalf = lblFooter->getContentSize().width * lblFooter->getScaleX() / 2;
+    const float iconHalf = footerIcon->getContentSize().width * footerIcon->getScaleX() / 2;
+    float iconX = footerIcon->getPositionX();
+    if (iconX <= textX) {
+        iconX = std::min(iconX, textX - textHalf - FOOTER_ICON_GAP - iconHalf);
+    } else {
+        iconX = std::max(iconX, textX + textHalf + FOOTER_ICON_GAP + iconHalf);
+    }
+    footerIcon->setPositionX(iconX);
+}
+
+void TowerInfo::placeGain(eng::Label* gain, const eng::Label& value, const eng::Vec2& place, float gainSize,
+                          float column) {
+    // Both are anchored at their left edge; a long value pushes its gain to the right, and a gain
+    // that would then reach the next column is drawn smaller.
+    const float valueRight = value.getPositionX() + value.getContentSize().width * value.getScaleX();
+    const float x = std::max(place.x, valueRight + GAIN_GAP * gainSize);
+    gain->setPosition(x, place.y);
+    const float width = gain->getContentSize().width;
+    gain->setScale(width > 0 && x + width > column ? std::max(MIN_GAIN_SCALE, (column - x) / width) : 1.0f);
 }
 
 void TowerInfo::setGold(int newGold) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/DrawBoder.h"
+#include "engine/ByteStream.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "model/GameConfig.h"
@@ -126,6 +127,33 @@ void WaveViewer::drawCard(int card, const Wave& record) {
     }
     label->setString(text);
     label->setTextColor(panels::TEXT_WHITE);
+}
+
+void WaveViewer::save(eng::ByteWriter& out) const {
+    out.i32(index);
+    out.f32(duration);
+    for (const eng::DrawNode* card : cards) {
+        out.f32(card->getPositionX());
+    }
+}
+
+void WaveViewer::restore(eng::ByteReader& in) {
+    int savedIndex = in.intIn(1, GameConfig::getInstance()->getWaveSize(), "wave strip position");
+    float savedDuration = in.f32();
+    in.expect(savedDuration > 0, "level duration out of range");
+    float x[CARDS];
+    for (float& v : x) {
+        v = in.f32();
+    }
+    if (!in.ok()) {
+        return;
+    }
+    index = savedIndex - 1;
+    duration = savedDuration;
+    nextWaves();
+    for (int i = 0; i < CARDS; ++i) {
+        cards[i]->setPositionX(x[i]);
+    }
 }
 
 void WaveViewer::update(float dt) {

@@ -9,6 +9,8 @@
 #include "model/Wave.h"
 
 namespace eng {
+class ByteReader;
+class ByteWriter;
 class DrawNode;
 class Label;
 } // namespace eng
@@ -35,6 +37,12 @@ class WaveViewer : public eng::Node {
     void update(float dt) override;
     // Clips the cards to the strip's rectangle.
     void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) override;
+
+    // The strip for a saved game: the advance count, the level duration and where the cards
+    // have slid to. restore redraws the cards for that advance count; a count outside 1 to the
+    // number of waves or a duration that is not positive fails the reader.
+    void save(eng::ByteWriter& out) const;
+    void restore(eng::ByteReader& in);
 
     int getIndex() const { return index; }
     float getDuration() const { return duration; }

@@ -27,11 +27,6 @@ const std::string kKillSound = "sound/sound_11.mp3";
 constexpr int kGridRows = 26;
 constexpr int kGridCols = 30;
 
-// Bar geometry in the bar node's own coordinates (the node sits on the creep's centre).
-constexpr float kBarLeft = -20.0f;
-constexpr float kBarWidth = 40.0f;
-constexpr float kBarBottom = 20.0f;
-constexpr float kBarTop = 26.0f;
 // Off-screen until the next frame's tracking puts the bar on its creep.
 const eng::Vec2 kBarParking(-2000.0f, -2000.0f);
 } // namespace
@@ -77,13 +72,7 @@ void HealthSystem::drawBar(Entity* creep) {
     if (!bar) {
         return;
     }
-    float filled =
-        static_cast<float>(health->getCurrent()) * kBarWidth / static_cast<float>(health->getMax());
-    bar->clear();
-    bar->drawSolidRect(eng::Vec2(kBarLeft, kBarBottom), eng::Vec2(kBarLeft + kBarWidth, kBarTop),
-                       eng::Color4F(1, 0, 0, 1));
-    bar->drawSolidRect(eng::Vec2(kBarLeft, kBarBottom), eng::Vec2(kBarLeft + filled, kBarTop),
-                       eng::Color4F(0, 1, 0, 1));
+    health->drawBar();
     bar->setPosition(kBarParking);
     if (GameConfig::getInstance()->isHealth()) {
         bar->setVisible(true);

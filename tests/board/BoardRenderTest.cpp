@@ -21,6 +21,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
+#include "support/ColourText.h"
 
 using namespace boardtest;
 
@@ -45,9 +46,7 @@ bool white(const eng::Color4B& c) {
     return c.r > 240 && c.g > 240 && c.b > 240;
 }
 
-std::string describe(const eng::Color4B& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
+using testsupport::describe;
 
 } // namespace
 
@@ -94,6 +93,43 @@ class BoardPixels : public BoardTest {
     }
     eng::Color4B atBoard(eng::Vec2 p) const { return at(p.x + ORIGIN.x, p.y + ORIGIN.y); }
 
+    // The board in a new game of mode, paused, read back; mode 0 keeps the board of before any game.
+    void showMode(int mode) {
+        if (mode > 0) {
+            ASSERT_TRUE(board->initGame(mode));
+            config->setPause(true);
+        }
+        frame();
+    }
+
+    // Draws the board's snapshot part for a touch at the board point p, then shows that picture
+    // instead of the board, the right way up, where the screen had it, and reads the frame back.
+    // The caller puts the board back with hideSnapshot.
+    eng::RenderTexture* showSnapshot(eng::Vec2 p) {
+        eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
+        if (target == nullptr) {
+            ADD_FAILURE() << "no render target";
+            return nullptr;
+        }
+        eng::Touch touch;
+        touch.setTouchInfo(0, p + ORIGIN);
+        target->beginWithClear(0, 0, 0, 0);
+        board->renderToTexture(&touch);
+        target->end();
+        board->setVisible(false);
+        target->getSprite()->setFlippedY(true);
+        target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
+        scene->addChild(target);
+        frame();
+        return target;
+    }
+    void hideSnapshot(eng::RenderTexture* target) {
+        if (target != nullptr) {
+            target->removeFromParent();
+        }
+        board->setVisible(true);
+    }
+
     struct Box {
         int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
     };
@@ -113,27 +149,6 @@ class BoardPixels : public BoardTest {
             }
         }
         return box;
-    }
-
-    // Draws the snapshot part for a touch at a board point into a target, then shows the picture
-    // instead of the board, the right way up, where the screen had it, and draws a frame. The
-    // target is on the scene (none when it could not be made).
-    eng::RenderTexture* showSnapshot(eng::Vec2 touchAt) {
-        eng::RenderTexture* target = eng::RenderTexture::create(WIDTH, HEIGHT);
-        if (target == nullptr) {
-            return nullptr;
-        }
-        eng::Touch touch;
-        touch.setTouchInfo(0, touchAt + ORIGIN);
-        target->beginWithClear(0, 0, 0, 0);
-        board->renderToTexture(&touch);
-        target->end();
-        board->setVisible(false);
-        target->getSprite()->setFlippedY(true);
-        target->setPosition(WIDTH / 2.0f, HEIGHT / 2.0f);
-        scene->addChild(target);
-        frame();
-        return target;
     }
 
     std::unique_ptr<eng::Backend> backend;
@@ -169,11 +184,7 @@ TEST_F(BoardPixels, WallRingOfEachModeWithItsOpenings) {
     };
     for (int mode = 0; mode <= 3; ++mode) {
         SCOPED_TRACE(mode);
-        if (mode > 0) {
-            ASSERT_TRUE(board->initGame(mode));
-            config->setPause(true);
-        }
-        frame();
+        showMode(mode);
         for (const Probe& probe : probes) {
             const eng::Color4B pixel = atBoard(probe.point);
             const eng::Color4B expected = probe.wall[mode] ? WALL_ON_BLACK : BLACK;
@@ -306,8 +317,7 @@ TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
         const eng::Color4B wall = atBoard({22, 200});
         EXPECT_GT(wall.r, 100) << describe(wall);
         EXPECT_TRUE(near(atBoard({300, 300}), BLACK));
-        target->removeFromParent();
-        board->setVisible(true);
+        hideSnapshot(target);
         frame();
     }
 }
@@ -432,4 +442,62 @@ TEST_F(BoardPixels, DrawBoderFrameIsCentredOnItsLineWithTheGivenWidth) {
     EXPECT_EQ(blue.minY, 95);
     EXPECT_EQ(blue.maxY, 304);
     EXPECT_EQ(blue.count, 310 * 210 - 290 * 190);
+}
+
+TEST_F(BoardPixels, EachOpeningCarriesItsLinesInOrOutMarkerOnTheBoardAndInTheSnapshot) {
+    const eng::Color4B line0(64, 217, 255, 255); // the two line colours, opaque
+    const eng::Color4B line1(255, 102, 204, 255);
+    struct Probe {
+        const char* name;
+        eng::Vec2 point; // board coordinates: the marker's middle
+        int line;        // whose marker it is
+        bool entry;
+        eng::Vec2 flow; // the way creeps cross the opening
+    };
+    const Probe probes[] = {
+        {"left opening, lower arrow", {22.5f, 472.5f}, 0, true, {1, 0}},
+        {"left opening, upper arrow", {22.5f, 607.5f}, 0, true, {1, 0}},
+        {"right opening, lower arrow", {1237.5f, 472.5f}, 0, false, {1, 0}},
+        {"right opening, upper arrow", {1237.5f, 607.5f}, 0, false, {1, 0}},
+        {"top opening, left arrow", {540, 1057.5f}, 1, true, {0, -1}},
+        {"top opening, right arrow", {720, 1057.5f}, 1, true, {0, -1}},
+        {"bottom opening, left arrow", {540, 22.5f}, 1, false, {0, -1}},
+        {"bottom opening, right arrow", {720, 22.5f}, 1, false, {0, -1}},
+    };
+    // Points in a marker's own frame (along the flow, across it) that tell the two shapes apart:
+    // an entry's head still covers the first, where an exit's head has ended short of its bar;
+    // only an exit's bar, at the outer edge, reaches the second.
+    auto inFrame = [](const Probe& probe, float along, float across) {
+        return probe.point + probe.flow * along + eng::Vec2(-probe.flow.y, probe.flow.x) * across;
+    };
+    for (int mode = 0; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        showMode(mode);
+        const int lines = mode == 0 ? 0 : mode == 1 ? 1 : 2;
+        for (const Probe& probe : probes) {
+            SCOPED_TRACE(probe.name);
+            const eng::Color4B pixel = atBoard(probe.point);
+            if (probe.line < lines) {
+                EXPECT_TRUE(near(pixel, probe.line == 0 ? line0 : line1)) << describe(pixel);
+                const eng::Color4B& colour = probe.line == 0 ? line0 : line1;
+                const eng::Color4B head = atBoard(inFrame(probe, 8, 0));
+                const eng::Color4B bar = atBoard(inFrame(probe, 14, 10));
+                EXPECT_EQ(near(head, colour), probe.entry) << "head: " << describe(head);
+                EXPECT_EQ(near(bar, colour), !probe.entry) << "bar: " << describe(bar);
+            } else {
+                // A closed wall stands there: no marker over it.
+                EXPECT_TRUE(near(pixel, WALL_ON_BLACK)) << describe(pixel);
+            }
+        }
+    }
+
+    // The snapshot of Hard: the markers near the touch come out in the picture where they stood.
+    eng::RenderTexture* target = showSnapshot({600, 540});
+    ASSERT_NE(target, nullptr);
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.name);
+        const eng::Color4B pixel = atBoard(probe.point);
+        EXPECT_TRUE(near(pixel, probe.line == 0 ? line0 : line1)) << describe(pixel);
+    }
+    hideSnapshot(target);
 }

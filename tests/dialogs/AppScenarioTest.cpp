@@ -4,6 +4,7 @@
 // countdown reach the game.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -139,6 +140,8 @@ TEST_F(AppScenario, TheFirstRunDialogsBlockTheGameAndHelpIsReadOnce) {
     EXPECT_EQ(field(d4, "paused"), "true") << "a new game starts paused";
     EXPECT_EQ(field(d5, "weaponSelected"), "1") << "the same tap reaches the game once nothing covers it";
 
+    // The chosen game is saved and would come back instead of the chooser: start without it.
+    std::filesystem::remove(dir + "/game.sav");
     std::string again;
     ASSERT_EQ(runDriver(dir, "until-game\nframes 2\ndump " + dir + "/d6.json\n", again), 0) << again;
     EXPECT_EQ(field(dump(6), "dialogs"), R"(["PopupChooseMode"])") << "no help on a later run";

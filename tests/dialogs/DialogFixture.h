@@ -6,8 +6,8 @@
 //
 // GameConfig is a process-wide singleton built from the first world, and the screen that owns
 // its textures lives as long as the process. Tests that need a fresh process (a restart, missing
-// assets) fork before anything is built; they skip when this process built a world already
-// (ctest runs every case in its own process, so they run there).
+// assets) fork before anything is built; they fail when this process built a world already
+// (ctest runs every case in its own process, so they run there; support/OwnProcess.h).
 
 #include <functional>
 #include <string>
@@ -20,6 +20,7 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
+#include "support/OwnProcess.h"
 
 namespace eng {
 class Backend;
@@ -82,7 +83,7 @@ class DialogTest : public ::testing::Test {
 };
 
 // Runs body in a forked child, where nothing has been built yet (see above); the body returns what
-// went wrong, or nothing. Skips (returns false) when this process built a world already.
+// went wrong, or nothing. Returns false, running nothing, when this process built a world already.
 bool runInFreshProcess(const std::function<std::string()>& body);
 
 } // namespace dialogtest

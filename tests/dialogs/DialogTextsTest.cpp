@@ -84,7 +84,7 @@ TEST_F(DialogTexts, TheChooserShowsItsTitleCaptionsAndDescriptions) {
         {"Normal Mode.", BOLD, 34, {678, 564}, Ink::Black},
         {"Two lines of creeps.", BOLD, 34, {723.5f, 514.5f}, Ink::Black},
         {"Hard Mode.", BOLD, 34, {662.5f, 350.5f}, Ink::Black},
-        {"Two lines creeps with +50% health.", BOLD, 34, {839, 301}, Ink::Black},
+        {"Two lines of creeps with +50% health.", BOLD, 34, {839, 301}, Ink::Black},
     };
     EXPECT_EQ(textsOn(chooser->getBackground()), expected);
 }
@@ -107,7 +107,7 @@ TEST_F(DialogTexts, TheResultDialogNamesTheResultAndBothScores) {
         std::string title, message;
     };
     for (const Case& c : {Case{true, "You Win!", "Congratulations!"},
-                          Case{false, "Level Failed!", "Don't give-up. Try again!"}}) {
+                          Case{false, "Level Failed!", "Don't give up. Try again!"}}) {
         SCOPED_TRACE(c.title);
         PopupWinLose* dialog = open(c.win ? PopupWinLose::createWin(1234, 2, nullptr, nullptr, nullptr)
                                           : PopupWinLose::createLose(1234, 2, nullptr, nullptr, nullptr));
@@ -135,7 +135,7 @@ TEST_F(DialogTexts, TheGuidePageHasItsCaptionsDescriptionAndNote) {
         {"Pellet Tower", BOLD, 42, {278, 124}, Ink::White},
         {" Dart Tower", BOLD, 42, {880, 124}, Ink::White},
         {"Quick firing tower that upgrades well.", BOLD, 42, {80, 575}, Ink::Black},
-        {"When upgrade this tower becomes very damaging.", REGULAR, 42, {80, 490}, Ink::Black},
+        {"When upgraded this tower becomes very damaging.", REGULAR, 42, {80, 490}, Ink::Black},
     };
     EXPECT_EQ(textsOn(guide->getBackground()), expected);
 }

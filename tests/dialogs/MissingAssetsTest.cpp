@@ -86,7 +86,7 @@ TEST(MissingAssets, EveryDialogBuildsAndRunsWithAnEmptyAssetFolder) {
         return "";
     });
     if (!ran) {
-        GTEST_SKIP() << "needs a process without a built world; run it on its own (ctest does)";
+        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("this process built a world already");
     }
 }
 

@@ -235,7 +235,7 @@ TEST(MenuRestart, TheCheckBoxesComeBackFromTheStoreAfterARestart) {
     };
     if (!dialogtest::runInFreshProcess(run(true))) {
         dialogtest::removeDir(data);
-        GTEST_SKIP() << "needs a process without a built world; run it on its own (ctest does)";
+        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("this process built a world already");
     }
     dialogtest::runInFreshProcess(run(false));
     dialogtest::removeDir(data);

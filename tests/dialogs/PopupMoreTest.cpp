@@ -1,5 +1,6 @@
 // The tower guide: its pages, their edges, and the two ways it closes.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,15 +76,45 @@ TEST_F(Guide, EveryPageShowsItsTowerAndItsNeighboursNames) {
     }
 }
 
-TEST_F(Guide, TheTextsStandAsTheGameHasAlwaysShownThem) {
-    EXPECT_EQ(PopupMore::getDescription(2), "Slow firing tower that damages and area on the ground.");
-    EXPECT_EQ(PopupMore::getDescription(3), "Anti-air tower that fires 4 missles at a time.");
-    EXPECT_EQ(PopupMore::getUpgradeNote(2), "Can hit mutiple creeps if they are close together.");
-    EXPECT_EQ(PopupMore::getUpgradeNote(4),
-              "Creeps hit by this tower get their movement speed\n\nreduced for a "
-              "short period. Can hit multiple creeps at\n\none.");
-    EXPECT_EQ(PopupMore::getUpgradeNote(5),
-              "Any creep this tower hits has a chance to become\n\nstunned and not move for a short period.");
+TEST_F(Guide, TheTextsStandAsTheGameHasAlwaysShownThemSpeltRight) {
+    const char* const descriptions[] = {
+        "Cheap tower that fires pellets.",
+        "Quick firing tower that upgrades well.",
+        "Slow firing tower that damages an area on the ground.",
+        "Anti-air tower that fires 4 missiles at a time.",
+        "This tower freezes creeps to slow them down.",
+        "Damages the ground around it, plus a chance to stun.",
+    };
+    const char* const notes[] = {
+        "Can upgrade into a long range Sniper Tower.",
+        "When upgraded this tower becomes very damaging.",
+        "Can hit multiple creeps if they are close together.",
+        "Only hits flying creeps, but is very good at damaging them.",
+        "Creeps hit by this tower get their movement speed\n\nreduced for a short period. Can hit "
+        "multiple\n\n"
+        "creeps at once.",
+        "Any creep this tower hits has a chance to become\n\nstunned and not move for a short period.",
+    };
+    for (int i = 0; i < PopupMore::kPages; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PopupMore::getDescription(i), descriptions[i]);
+        EXPECT_EQ(PopupMore::getUpgradeNote(i), notes[i]);
+    }
+}
+
+TEST_F(Guide, NoLineOfANoteIsLeftWithASingleWord) {
+    for (int i = 0; i < PopupMore::kPages; ++i) {
+        const std::string& note = PopupMore::getUpgradeNote(i);
+        size_t start = 0;
+        while (start <= note.size()) {
+            const size_t end = std::min(note.find('\n', start), note.size());
+            const std::string line = note.substr(start, end - start);
+            if (!line.empty()) {
+                EXPECT_NE(line.find(' '), std::string::npos) << "page " << i << ": \"" << line << "\"";
+            }
+            start = end + 1;
+        }
+    }
 }
 
 TEST_F(Guide, PagingBackToPelletHidesTheBackGroupAndForwardShowsItAgain) {

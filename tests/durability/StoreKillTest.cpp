@@ -1,7 +1,7 @@
-// The key-value store survives a process killed while it writes: a child process flips settings
-// and best scores between two complete value sets, one setter call at a time, and is SIGKILLed
-// at a random moment. Afterwards every key holds its value of one set or the other, the file
-// reads without damage, and the real game starts on that data folder and reads those values.
+// The key-value store survives processes killed while they write: two child processes on one
+// folder flip settings and best scores between two complete value sets, one setter call at a
+// time, and are SIGKILLed at random moments. Afterwards every key holds its value of one set or the other,
+// the file reads without damage, and the real game starts on that data folder and reads those values.
 
 #include <cerrno>
 #include <cstring>
@@ -89,9 +89,10 @@ const UserDefault::Value& otherValue(const std::string& key, const UserDefault::
     }
     for (size_t i = 0; i < 1000000 && getppid() == parent; ++i) {
         const std::string& key = keys[(firstKey + i) % keys.size()];
-        auto held = store.getAll().find(key);
-        const UserDefault::Value& next =
-            held == store.getAll().end() ? kSetB.at(key) : otherValue(key, held->second);
+        // A copy: the other writer changes the file, and each read may refresh the values.
+        const Values now = store.getAll();
+        auto held = now.find(key);
+        const UserDefault::Value& next = held == now.end() ? kSetB.at(key) : otherValue(key, held->second);
         if (const bool* flag = std::get_if<bool>(&next)) {
             store.setBoolForKey(key, *flag);
         } else {
@@ -159,31 +160,43 @@ TEST(StoreDurability, AKilledWriterLeavesEveryKeyOldOrNewAndTheGameStartsOnTheSt
     Values values;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        // Kill moments from right after the first write to a few writes later.
-        const unsigned delayMicros = std::uniform_int_distribution<unsigned>(0, 4000)(rng);
-        const size_t firstKey = std::uniform_int_distribution<size_t>(0, kSetA.size() - 1)(rng);
-        std::fflush(nullptr);
-        pid_t child = fork();
-        ASSERT_GE(child, 0) << std::strerror(errno);
-        if (child == 0) {
-            close(ready[0]);
-            writeUntilKilled(dir.path(), ready[1], firstKey);
+        // Two writers, each told apart by the key it starts with; each says when it wrote once.
+        constexpr int kWriters = 2;
+        pid_t children[kWriters];
+        int readyFds[kWriters];
+        for (int w = 0; w < kWriters; ++w) {
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            const size_t firstKey =
+                (std::uniform_int_distribution<size_t>(0, kSetA.size() - 1)(rng) + w) % kSetA.size();
+            std::fflush(nullptr);
+            children[w] = fork();
+            ASSERT_GE(children[w], 0) << std::strerror(errno);
+            if (children[w] == 0) {
+                close(ready[0]);
+                writeUntilKilled(dir.path(), ready[1], firstKey);
+            }
+            close(ready[1]);
+            readyFds[w] = ready[0];
         }
-        close(ready[1]);
-        char byte = 0;
-        ssize_t got = read(ready[0], &byte, 1);
-        close(ready[0]);
-        if (got == 1) {
-            usleep(delayMicros);
+        // Kill moments from right after the first writes to a few writes later, one per writer.
+        ssize_t got[kWriters];
+        for (int w = 0; w < kWriters; ++w) {
+            char byte = 0;
+            got[w] = read(readyFds[w], &byte, 1);
+            close(readyFds[w]);
         }
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_EQ(got, 1) << "the writer died before its first write";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer ended on its own: " << status;
+        for (int w = 0; w < kWriters; ++w) {
+            usleep(std::uniform_int_distribution<unsigned>(0, 2000)(rng));
+            kill(children[w], SIGKILL);
+        }
+        for (int w = 0; w < kWriters; ++w) {
+            int status = 0;
+            ASSERT_EQ(waitpid(children[w], &status, 0), children[w]);
+            ASSERT_EQ(got[w], 1) << "writer " << w << " died before its first write";
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "writer " << w << " ended on its own: " << status;
+        }
 
         ASSERT_NO_FATAL_FAILURE(expectOldOrNewValues(dir.path(), values));
         int fromA = 0;
@@ -191,9 +204,13 @@ TEST(StoreDurability, AKilledWriterLeavesEveryKeyOldOrNewAndTheGameStartsOnTheSt
             fromA += value == kSetA.at(key) ? 1 : 0;
         }
         mixedRounds += fromA != 0 && fromA != static_cast<int>(values.size()) ? 1 : 0;
+        int leftHere = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            leftoverTemp += entry.path().filename().string().starts_with("UserDefault.kv.tmp") ? 1 : 0;
+            leftHere += entry.path().filename().string().starts_with("UserDefault.kv.tmp") ? 1 : 0;
         }
+        // The first write of each round clears what the killed writers of the last round left.
+        EXPECT_LE(leftHere, kWriters);
+        leftoverTemp += leftHere;
 
         // A restart of the store reads the same values, silently.
         store.reload();

@@ -77,6 +77,32 @@ TEST_P(RenderShapes, DrawingNodeColoursAreFloatsAndClearEmptiesIt) {
     EXPECT_EQ(find([](const Color4B& c) { return c.r || c.g || c.b; }).count, 0);
 }
 
+TEST_P(RenderShapes, DrawingNodePolygonFillsItsOutlineAndRefusesBadPointCounts) {
+    DrawNode* shapes = DrawNode::create();
+    // A slanted quad and a triangle; a two-point and a nine-point "polygon" draw nothing.
+    const Vec2 quad[4] = {{20, 20}, {120, 40}, {100, 140}, {0, 120}};
+    const Vec2 triangle[3] = {{140, 20}, {190, 20}, {165, 70}};
+    const Vec2 many[9] = {{300, 0},  {310, 0},  {320, 5},  {330, 10}, {330, 20},
+                          {320, 30}, {310, 30}, {300, 20}, {295, 10}};
+    shapes->drawSolidPoly(quad, 4, Color4F(1, 0, 0, 1));
+    shapes->drawSolidPoly(triangle, 3, Color4F(0, 0, 1, 1));
+    shapes->drawSolidPoly(triangle, 2, Color4F(0, 1, 0, 1));
+    shapes->drawSolidPoly(many, DrawNode::MAX_POLY_POINTS + 1, Color4F(0, 1, 0, 1));
+    shapes->drawSolidPoly(nullptr, 3, Color4F(0, 1, 0, 1));
+    EXPECT_EQ(shapes->getShapes().size(), 2u);
+    EXPECT_EQ(shapes->getPolyPoints().size(), 7u);
+    scene->addChild(shapes);
+    frame();
+    EXPECT_TRUE(near(at(60, 80), Color4B(255, 0, 0, 255))) << "inside the quad";
+    EXPECT_FALSE(near(at(115, 130), Color4B(255, 0, 0, 255))) << "outside its slanted edge";
+    EXPECT_TRUE(near(at(165, 35), Color4B(0, 0, 255, 255))) << "inside the triangle";
+    EXPECT_EQ(find([](const Color4B& c) { return c.g > 200; }).count, 0);
+    shapes->clear();
+    EXPECT_TRUE(shapes->getPolyPoints().empty());
+    frame();
+    EXPECT_EQ(find([](const Color4B& c) { return c.r || c.g || c.b; }).count, 0);
+}
+
 TEST_P(RenderShapes, ScreenshotWritesTheFrameAsPng) {
     DrawNode* shapes = DrawNode::create();
     shapes->drawSolidRect(Vec2(0, 0), Vec2(50, 40), Color4F(1, 0, 0, 1));

@@ -2,9 +2,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ServicesTestSupport.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 using eng::FileUtils;
 using services_test::TempDir;
@@ -93,6 +95,49 @@ TEST(FileSearchPaths, ReadsWholeFilesAndAMissingOneIsEmpty) {
     EXPECT_TRUE(files.isFileExist("empty.dat"));
     EXPECT_TRUE(files.getDataFromFile("missing.dat").empty());
     EXPECT_EQ(files.getStringFromFile("missing.dat"), "");
+}
+
+TEST(FileSearchPaths, AFileOverTheLimitOfItsKindIsNotReadAndSaysWhy) {
+    services_test::SearchPathGuard guard;
+    TempDir root;
+    writeFile(root / "ten.dat", "0123456789");
+    // A sparse file reports a size no memory could hold; it must be refused, not reserved.
+    writeFile(root / "huge.plist", "");
+    ASSERT_EQ(truncate((root / "huge.plist").c_str(), 100LL << 30), 0);
+    FileUtils& files = FileUtils::getInstance();
+    files.setSearchPaths({root.path()});
+    eng::LogCapture::start();
+    eng::LogCapture::setQuiet(true);
+
+    struct Case {
+        const char* name;
+        size_t limit;
+        size_t expectedSize; // 0: refused
+        bool logged;
+    };
+    const Case cases[] = {
+        {"ten.dat", 10, 10, false},
+        {"ten.dat", 9, 0, true},
+        {"ten.dat", 0, 0, true},
+        {"huge.plist", FileUtils::kMaxSheetBytes, 0, true},
+        {"huge.plist", FileUtils::kMaxImageBytes, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
+        EXPECT_EQ(files.getDataFromFile(c.name, c.limit).size(), c.expectedSize);
+        std::vector<std::string> lines = eng::LogCapture::take();
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_NE(lines[0].find(c.name), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("limit of " + std::to_string(c.limit) + " bytes"), std::string::npos)
+                << lines[0];
+        }
+        EXPECT_EQ(FileUtils::isWithinLimit(root / c.name, c.limit), c.expectedSize != 0);
+        eng::LogCapture::take();
+    }
+    EXPECT_EQ(files.getStringFromFile("huge.plist"), "") << "the default limit holds too";
+    eng::LogCapture::setQuiet(false);
+    eng::LogCapture::stop();
 }
 
 } // namespace

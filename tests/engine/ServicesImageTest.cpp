@@ -50,12 +50,15 @@ class ImageServices : public ::testing::Test {
     }
     // Distinct values in every channel, alpha included, so a swapped channel or row shows.
     static std::vector<uint8_t> pattern(int w, int h) {
-        std::vector<uint8_t> out;
+        // Sized up front: GCC 12 warns falsely (-Wstringop-overflow) on inserting a list at the end.
+        std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        size_t at = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                out.insert(out.end(), {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60),
-                                       static_cast<uint8_t>(200 - x * 10 - y),
-                                       static_cast<uint8_t>(255 - x * 30 - y * 50)});
+                out[at++] = static_cast<uint8_t>(x * 40);
+                out[at++] = static_cast<uint8_t>(y * 60);
+                out[at++] = static_cast<uint8_t>(200 - x * 10 - y);
+                out[at++] = static_cast<uint8_t>(255 - x * 30 - y * 50);
             }
         }
         return out;

@@ -264,7 +264,14 @@ TEST_F(SpriteSheetPlist, HostileInputNeverCrashes) {
     std::string longName = plist(frame2(std::string(1 << 20, 'n'), "{{0,0},{1,1}}"));
     std::string many;
     for (int i = 0; i < 20000; ++i) {
-        many += frame2("f" + std::to_string(i) + ".png", "{{" + std::to_string(i % 90) + ",0},{6,6}}");
+        // Built with appends: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".png";
+        std::string rect = "{{";
+        rect += std::to_string(i % 90);
+        rect += ",0},{6,6}}";
+        many += frame2(name, rect);
     }
     std::string nul = good;
     nul[good.find("a.png")] = '\0';
@@ -293,7 +300,7 @@ TEST_F(SpriteSheetPlist, HostileInputNeverCrashes) {
                 break;
             }
             if (text.empty()) {
-                text = "x";
+                text.push_back('x'); // not text = "x": GCC 12 warns falsely (-Wrestrict) on it
             }
         }
         if (SpriteFrameCache::getInstance().addSpriteFramesWithData(text, sheet)) {

@@ -18,7 +18,9 @@ const TestEnvironment environment;
 } // namespace
 
 // Sanitizer settings; these hooks are only read when the sanitizer runtime is linked in.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=1:abort_on_error=0";
+}
 
 // Leaks inside system libraries SDL loads at run time; our own code is never suppressed.
 extern "C" const char* __lsan_default_suppressions() {

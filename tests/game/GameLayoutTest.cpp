@@ -122,7 +122,8 @@ TEST_P(GameLayout, ElementsStandWhereTheScreenTypePutsThem) {
     EXPECT_EQ(layer->getBtnNextLevel()->getPosition(), c.nextLevel);
     EXPECT_FLOAT_EQ(layer->getBtnNextLevel()->getScaleX(), c.nextLevelScaleX);
     EXPECT_FLOAT_EQ(layer->getBtnNextLevel()->getScaleY(), 1.0f);
-    EXPECT_FLOAT_EQ(layer->getLblNextLevel()->getScaleX(), 1.0f) << "only the button is narrowed";
+    // Only the button is narrowed; its caption at most shrinks evenly to fit it (tested below).
+    EXPECT_FLOAT_EQ(layer->getLblNextLevel()->getScaleX(), layer->getLblNextLevel()->getScaleY());
     EXPECT_EQ(layer->getBtnPlay()->getPosition(), c.play);
     EXPECT_EQ(layer->getBtnPause()->getPosition(), c.play);
     EXPECT_TRUE(layer->getBtnPlay()->isVisible());
@@ -159,3 +160,35 @@ TEST_P(GameLayout, ElementsStandWhereTheScreenTypePutsThem) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenTypes, GameLayout, testing::ValuesIn(kLayouts),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+TEST_P(GameLayout, NextLevelCaptionStaysInsideItsButtonAsTheButtonIsScaled) {
+    const LayoutCase& c = GetParam();
+    VELTRANE_START_HOST(app, screen(c.width, c.height));
+    GameScreen game(app);
+    ASSERT_TRUE(game.open());
+    GameLayer* layer = game.layer();
+    auto expectInside = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const eng::Node* button = layer->getBtnNextLevel();
+        const eng::Label* caption = layer->getLblNextLevel();
+        ASSERT_NE(caption, nullptr);
+        const float buttonHalf = button->getContentSize().width * button->getScaleX() / 2;
+        const float captionHalf = caption->getContentSize().width * caption->getScaleX() / 2;
+        // A tenth of the button on each side is its rounded end.
+        EXPECT_LE(captionHalf, buttonHalf * 0.8f + 0.5f) << caption->getString();
+        EXPECT_EQ(caption->getPosition(), button->getPosition());
+        EXPECT_FLOAT_EQ(caption->getScaleX(), caption->getScaleY()) << "shrunk evenly, not squeezed";
+        EXPECT_GT(caption->getScaleX(), 0.5f) << "still readable";
+        if (c.screenType == 0) {
+            EXPECT_FLOAT_EQ(caption->getScaleX(), 1) << "the wide button has room";
+        }
+    };
+    expectInside("built");
+    game.chooseMode(1);
+    EXPECT_EQ(layer->getNextLevelText(), "Next Level");
+    expectInside("a new game");
+    game.play();
+    game.frames(31);
+    EXPECT_EQ(layer->getNextLevelText(), "Next Lv +69");
+    expectInside("counting down");
+}

@@ -1,5 +1,12 @@
 // The host's outside inputs: command-line flags and driver script lines, good and bad.
 
+#include <ios>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "host/HostOptions.h"
@@ -53,6 +60,9 @@ TEST(HostScript, ParsesEveryCommandAndRejectsBadLinesWithAReason) {
         {"tap 1e30 5", false, ScriptCommand::NONE, "two numbers"},
         {"background now", false, ScriptCommand::NONE, "takes 0 arguments"},
         {"screenshot", false, ScriptCommand::NONE, "takes 1 argument"},
+        {"dt 0x1p-3", false, ScriptCommand::NONE, "above 0"},
+        {"tap 0x10 5", false, ScriptCommand::NONE, "two numbers"},
+        {"tap +5 5", false, ScriptCommand::NONE, "two numbers"},
     };
     for (const ScriptCase& c : cases) {
         ScriptCommand command;
@@ -85,6 +95,67 @@ TEST(HostScript, AWholeScriptStopsAtTheFirstBadLineNamingIt) {
     EXPECT_EQ(error, "line 4: unknown command 'fly'");
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[1].line, 3);
+}
+
+TEST(HostScript, ALongLineOrWordIsRefusedWithAShortMessage) {
+    ScriptCommand command;
+    std::string error;
+    const std::string word(300, 'w');
+    EXPECT_FALSE(parseScriptLine(word, command, error));
+    EXPECT_EQ(error, "unknown command '" + std::string(40, 'w') + "...' (300 bytes)");
+    EXPECT_FALSE(parseScriptLine("frames " + std::string(100, '9'), command, error));
+    EXPECT_EQ(error,
+              "'frames' wants a whole number from 0, not '" + std::string(40, '9') + "...' (100 bytes)");
+    // A cut never splits a character.
+    std::string accents;
+    for (int i = 0; i < 30; ++i) {
+        accents += "\xC3\xA9";
+    }
+    EXPECT_FALSE(parseScriptLine(" x" + accents, command, error));
+    EXPECT_EQ(error, "unknown command 'x" + accents.substr(0, 38) + "...' (61 bytes)");
+
+    EXPECT_FALSE(parseScriptLine(std::string(kMaxScriptLineBytes + 1, ' '), command, error));
+    EXPECT_EQ(error, "longer than 4096 bytes");
+    EXPECT_TRUE(parseScriptLine(std::string(kMaxScriptLineBytes, ' '), command, error));
+
+    // The reader stops at the limit without reading the whole line.
+    std::istringstream in("frames 1\n" + std::string(1000000, 'a') + "\nframes 2\n");
+    ScriptReader reader(in);
+    ASSERT_TRUE(reader.next(command, error));
+    EXPECT_FALSE(reader.next(command, error));
+    EXPECT_EQ(error, "line 2: longer than 4096 bytes");
+    EXPECT_LT(in.tellg(), 10000) << "read on past the limit";
+}
+
+// A stream buffer whose reads fail after its text, as a failing disk does.
+class FailingBuffer : public std::streambuf {
+  public:
+    explicit FailingBuffer(std::string text) : text(std::move(text)) {
+        setg(this->text.data(), this->text.data(), this->text.data() + this->text.size());
+    }
+
+  protected:
+    int_type underflow() override {
+        throw std::ios_base::failure("read failed", std::make_error_code(std::errc::io_error));
+    }
+
+  private:
+    std::string text;
+};
+
+TEST(HostScript, AReadErrorStopsTheScriptWithTheLineAndTheReason) {
+    FailingBuffer buffer("frames 1\ntap 1 2\nfra");
+    std::istream in(&buffer);
+    std::vector<ScriptCommand> commands;
+    ScriptReader reader(in);
+    ScriptCommand command;
+    std::string error;
+    while (reader.next(command, error)) {
+        commands.push_back(command);
+    }
+    EXPECT_EQ(commands.size(), 2u);
+    EXPECT_EQ(error,
+              "line 3: the script could not be read: " + std::make_error_code(std::errc::io_error).message());
 }
 
 TEST(HostOptions, ParsesTheWholeCommandLine) {
@@ -121,6 +192,11 @@ TEST(HostOptions, RejectsBadFlagsWithAClearMessage) {
         {{"--frames", "ten"}, "whole number"},
         {{"--dt", "0"}, "seconds"},
         {{"--autoplay", "impossible"}, "easy, medium, hard"},
+        {{"--dt", " 0.1"}, "seconds"},
+        {{"--dt", "0x1p-3"}, "seconds"},
+        {{"--dt", "+0.1"}, "seconds"},
+        {{"--size", " 100x100"}, "WIDTHxHEIGHT"},
+        {{"--data-dir", ""}, "--data-dir wants a folder"},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;

@@ -94,3 +94,17 @@ TEST(KeyboardShortcuts, TapPointsFollowTheScreenTypeLayout) {
     EXPECT_EQ(KeyboardShortcuts::palettePoint(1, 2), eng::Vec2(1410, 330));
     EXPECT_EQ(KeyboardShortcuts::dialogClosePoint(), eng::Vec2(1205, 1036));
 }
+
+TEST(KeyboardShortcuts, RKeepsTheRoutesShownAndAgainStopsEvenWithADialogOpen) {
+    VELTRANE_START_HOST(app);
+    ASSERT_TRUE(app.untilGame());
+    GameHost& host = app.host();
+    KeyboardShortcuts keys(host);
+    ASSERT_FALSE(dialogsOf(host).empty()); // the chooser and the help pages
+    GameLayer* layer = host.getGameLayer();
+    ASSERT_FALSE(layer->isRoutesKept());
+    keys.onKey(eng::HostKey::R);
+    EXPECT_TRUE(layer->isRoutesKept());
+    keys.onKey(eng::HostKey::R);
+    EXPECT_FALSE(layer->isRoutesKept());
+}

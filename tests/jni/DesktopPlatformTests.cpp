@@ -8,6 +8,7 @@
 #include "engine/Jni.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "../support/StoreVectors.h"
 #include "platform/ChartboostHelper.h"
 #include "platform/GameServicesHelper.h"
 #include "platform/GoogleAnalyticsHelper.h"
@@ -147,6 +148,69 @@ TEST_F(DesktopPlatform, TextsAreEscapedIntoValidJsonWithTheirCharactersIntact) {
                                        R"(["say \"hi\"\\","line\nbreak\ttab","\u0001 🐉 �",-1]})"});
 }
 
+namespace {
+
+// What the desktop platform side's store reader keeps of the store in dir, as a vector states it:
+// the TreeMap text of ScoreStore.readIntegers, its chars (one per file byte) as bytes.
+std::string javaIntegers(JNIEnv* env, const std::string& dir) {
+    std::string out = "(the Java reader failed)";
+    if (env->PushLocalFrame(16) != 0) {
+        return out;
+    }
+    jclass paths = env->FindClass("java/nio/file/Paths");
+    jclass strings = env->FindClass("java/lang/String");
+    jclass store = env->FindClass("com/veltrane/desktop/ScoreStore");
+    jclass treeMap = env->FindClass("java/util/TreeMap");
+    if (paths != nullptr && strings != nullptr && store != nullptr && treeMap != nullptr) {
+        jmethodID get = env->GetStaticMethodID(paths, "get",
+                                               "(Ljava/lang/String;[Ljava/lang/String;)Ljava/nio/file/Path;");
+        jmethodID read =
+            env->GetStaticMethodID(store, "readIntegers", "(Ljava/nio/file/Path;)Ljava/util/Map;");
+        jmethodID make = env->GetMethodID(treeMap, "<init>", "(Ljava/util/Map;)V");
+        jmethodID text = env->GetMethodID(treeMap, "toString", "()Ljava/lang/String;");
+        jobject path = env->CallStaticObjectMethod(paths, get, eng::JniHelper::newString(env, dir),
+                                                   env->NewObjectArray(0, strings, nullptr));
+        jobject values = env->ExceptionCheck() ? nullptr : env->CallStaticObjectMethod(store, read, path);
+        jobject sorted =
+            env->ExceptionCheck() || values == nullptr ? nullptr : env->NewObject(treeMap, make, values);
+        auto shown = static_cast<jstring>(
+            env->ExceptionCheck() || sorted == nullptr ? nullptr : env->CallObjectMethod(sorted, text));
+        if (!env->ExceptionCheck() && shown != nullptr) {
+            const jchar* chars = env->GetStringChars(shown, nullptr);
+            out.clear();
+            for (jsize i = 0; i < env->GetStringLength(shown); ++i) {
+                out += chars[i] <= 0xFF ? static_cast<char>(chars[i]) : '?';
+            }
+            env->ReleaseStringChars(shown, chars);
+        }
+    }
+    eng::JniHelper::clearException(env);
+    env->PopLocalFrame(nullptr);
+    return out;
+}
+
+} // namespace
+
+TEST_F(DesktopPlatform, TheLeaderboardReaderKeepsWhatTheGameKeepsOfEveryStoreVector) {
+    JNIEnv* env = eng::JniHelper::getEnv();
+    ASSERT_NE(env, nullptr);
+    const fs::path dir = makeTempDir("veltrane-vectors");
+    eng::UserDefault& game = eng::UserDefault::getInstance();
+    eng::LogCapture::start();
+    eng::LogCapture::setQuiet(true);
+    for (const store_vectors::Vector& vector : store_vectors::load()) {
+        SCOPED_TRACE(vector.what);
+        std::ofstream(dir / "UserDefault.kv", std::ios::binary | std::ios::trunc) << vector.bytes;
+        game.setDataDirectory(dir.string());
+        EXPECT_EQ(store_vectors::integersOf(game.getAll()), vector.integers) << "the game's reader";
+        EXPECT_EQ(javaIntegers(env, dir.string()), vector.integers) << "the Java reader";
+    }
+    eng::LogCapture::setQuiet(false);
+    eng::LogCapture::stop();
+    game.setDataDirectory(DesktopJvm::dataDir.string());
+    fs::remove_all(dir);
+}
+
 TEST(PlatformLogReading, ReportsOnlyCompleteNewJsonLines) {
     const fs::path dir = makeTempDir("veltrane-platformlog");
     const fs::path file = dir / "platform.log";
@@ -165,6 +229,19 @@ TEST(PlatformLogReading, ReportsOnlyCompleteNewJsonLines) {
     const std::vector<std::string> logged = eng::LogCapture::take();
     eng::LogCapture::stop();
     EXPECT_EQ(logged.size(), 2u);
+
+    // Bytes that are not UTF-8 (another writer, a damaged file) must not reach the dump as they are.
+    append(file, "{\"e\":\"bad \xFF\xC3 end\"}\n");
+    EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{"{\"e\":\"bad \xEF\xBF\xBD\xEF\xBF\xBD end\"}"});
+
+    // A file that grows by more than a whole part without a line end is skipped, not held whole.
+    append(file, std::string(5u << 20, 'z'));
+    append(file, "\n{\"f\":1}\n");
+    eng::LogCapture::start();
+    EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{});
+    EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{"{\"f\":1}"});
+    eng::LogCapture::take();
+    eng::LogCapture::stop();
 
     fs::remove(file);
     EXPECT_EQ(log.takeNewLines(), std::vector<std::string>{}) << "a missing file has no lines";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "BitStream.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"file shorter than the whole junk bytes", 16, {0x01}, {}},
         DecodeCase{"one byte and a 13-bit offset", 13, {0xff}, {}}, DecodeCase{"empty file", 0, {}, {}},
         DecodeCase{"empty file with an odd offset", 13, {}, {}},
-        DecodeCase{"negative offset is refused", -1, {0x01, 0x02}, {}}));
+        DecodeCase{"negative offset is refused", -1, {0x01, 0x02}, {}}),
+    testnames::Printed());
 
 TEST(AssetDescrambler, NoDataIsAnEmptyResultWhateverLengthIsClaimed) {
     for (int offset : {0, 8, 13}) {

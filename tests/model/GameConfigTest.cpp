@@ -30,6 +30,7 @@
 #include "engine/UserDefault.h"
 #include "model/ScreenGeometry.h"
 #include "model/WaveCatalogue.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Store, FirstStart,
                          testing::Values(StoreCase{"empty store", {}, {}, true, true},
                                          StoreCase{"sound stored off", false, {}, false, true},
                                          StoreCase{"life bars stored off", {}, false, true, false},
-                                         StoreCase{"both stored", true, false, true, false}));
+                                         StoreCase{"both stored", true, false, true, false}),
+                         testnames::Printed());
 
 TEST(FirstStartWithoutAssets, SkipsEveryAssetWithOneLineAndStillStarts) {
     expectInFreshProcess([]() {
@@ -412,6 +414,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      return file;
                                  },
                                  " is not a readable image: skipped"}),
-    [](const testing::TestParamInfo<BadAssetCase>& info) { return "case" + std::to_string(info.index); });
+    testnames::Printed());
 
 } // namespace

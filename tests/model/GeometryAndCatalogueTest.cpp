@@ -10,6 +10,7 @@
 #include "model/ScreenGeometry.h"
 #include "model/Tower.h"
 #include "model/TowerCatalogue.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(VisibleSizes, ScreenGeometryTable,
                                          // the width's 4:3 and the factor follows the width.
                                          GeometryCase{600, 1000, 1, 1707, 0.625f},
                                          // Portrait at exactly 3:4 keeps its own height.
-                                         GeometryCase{768, 1024, 1, 1707, 0.8f}));
+                                         GeometryCase{768, 1024, 1, 1707, 0.8f}),
+                         testnames::Printed());
 
 TEST(PointInt, ArithmeticLeavesTheOperandsUnchanged) {
     const PointInt a(3, 4);
@@ -130,7 +132,7 @@ const TowerCase kCatalogue[] = {
     TowerCase{5, 5, "Quake Tower", 490, 120, 285, 40, 0, 17, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Entries, TowerCatalogueTable, testing::ValuesIn(kCatalogue));
+INSTANTIATE_TEST_SUITE_P(Entries, TowerCatalogueTable, testing::ValuesIn(kCatalogue), testnames::Printed());
 
 TEST(TowerCatalogue, TheTableCoversEveryTypeAndLevelOnceAndTheConfigurationHandsOutTheSame) {
     bool seen[TowerCatalogue::TYPES][TowerCatalogue::LEVELS] = {};

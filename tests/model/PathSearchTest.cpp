@@ -11,6 +11,7 @@
 #include "MapFixture.h"
 #include "model/GridMap.h"
 #include "support/LiteralPathSearch.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {10, 1},
                              true,
                              straightRoute({10, 1}, {0, 1}, 28)}),
-    [](const testing::TestParamInfo<PathCase>& info) { return "case" + std::to_string(info.index); });
+    testnames::Printed());
 
 TEST(GridMap, NewMapIsWalledOnBothOuterRings) {
     MapPtr map(GridMap::newMap());

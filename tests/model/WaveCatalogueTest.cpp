@@ -7,6 +7,7 @@
 
 #include "model/Wave.h"
 #include "model/WaveCatalogue.h"
+#include "support/ParamNames.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, WaveCheckValues,
                                          WaveCase{3, 6, "Spawn", 4, 4, 2, 90, 108, 3, 0.8f},
                                          WaveCase{3, 8, "Boss", 0, 1, 40, 792, 86.5f, 1, 0.8f},
                                          WaveCase{3, 48, "Boss", 4, 1, 140, 30528, 86.5f, 3, 0.8f},
-                                         WaveCase{3, 50, "Normal", 0, 30, 8, 5740, 108, 1, 0.8f}));
+                                         WaveCase{3, 50, "Normal", 0, 30, 8, 5740, 108, 1, 0.8f}),
+                         testnames::Printed());
 
 TEST(WaveCatalogue, ListSizesByMode) {
     EXPECT_EQ(WaveCatalogue::generate(0).size(), 4u);
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ColourCase{0, {102, 102, 102}, "Normal"}, ColourCase{1, {102, 153, 204}, "Group"},
                     ColourCase{2, {153, 102, 153}, "Immune"}, ColourCase{3, {204, 153, 153}, "Fast"},
                     ColourCase{4, {102, 153, 102}, "Spawn"}, ColourCase{5, {152, 152, 85}, "Flying"},
-                    ColourCase{6, {102, 102, 102}, "Normal"}, ColourCase{-1, {102, 102, 102}, "Normal"}));
+                    ColourCase{6, {102, 102, 102}, "Normal"}, ColourCase{-1, {102, 102, 102}, "Normal"}),
+    testnames::Printed());
 
 TEST(WaveCatalogue, GroupBossIsABossColouredLikeAGroup) {
     const Wave boss = WaveCatalogue::generate(2)[23];

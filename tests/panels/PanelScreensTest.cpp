@@ -2,10 +2,13 @@
 // and their colours, where the texts sit, and the wave strip's clipping. Saves the frames when
 // VELTRANE_PANEL_SCREENSHOTS names a folder.
 
+#include <cmath>
 #include <ostream>
+#include <utility>
 #include <string>
 
 #include "PanelsFixture.h"
+#include "ecs/RenderComponent.h"
 #include "ecs/TowerComponent.h"
 #include "ecs/UpgradeComponent.h"
 #include "engine/DrawNode.h"
@@ -47,6 +50,34 @@ eng::Color4B over(const eng::Color4B& background, float r, float g, float b, flo
     return {mix(background.r, r), mix(background.g, g), mix(background.b, b), 255};
 }
 
+// Left and right edges of a node's box in its parent's units.
+struct Span {
+    float left, right;
+};
+Span spanOf(const eng::Node& node) {
+    const float width = node.getContentSize().width * node.getScaleX();
+    const float left = node.getPositionX() - width * node.getAnchorPoint().x;
+    return {left, left + width};
+}
+
+// The footer icon stands at its place in the layout, or further from the caption where the
+// caption would touch it; never on it.
+void expectIconAtOrBeyond(const TowerInfo& panel, float place) {
+    const eng::Node& icon = *panel.getFooterIcon();
+    const Span caption = spanOf(*panel.getFooterLabel());
+    EXPECT_EQ(icon.getPositionY(), 45);
+    if (icon.getPositionX() < panel.getFooterLabel()->getPositionX()) {
+        EXPECT_LE(icon.getPositionX(), place);
+    } else {
+        EXPECT_GE(icon.getPositionX(), place);
+    }
+    const Span box = spanOf(icon);
+    EXPECT_TRUE(box.right + 6 <= caption.left || box.left >= caption.right + 6)
+        << "icon " << box.left << "-" << box.right << ", caption " << caption.left << "-" << caption.right;
+    EXPECT_GE(box.left, 0);
+    EXPECT_LE(box.right, panel.getContentSize().width);
+}
+
 } // namespace
 
 class PanelScreens : public PanelsTest, public ::testing::WithParamInterface<Expected> {};
@@ -60,7 +91,7 @@ TEST_P(PanelScreens, TowerPanelBandsAndFooterFollowTheState) {
     EXPECT_EQ(palette->getContentSize(), e.panel);
     EXPECT_EQ(palette->getTitleLabel()->getPosition(), e.title);
     EXPECT_EQ(palette->getFooterLabel()->getPosition(), eng::Vec2(e.footerTextPalette, 45));
-    EXPECT_EQ(palette->getFooterIcon()->getPosition(), eng::Vec2(e.footerIconPalette, 45));
+    expectIconAtOrBeyond(*palette, e.footerIconPalette);
     EXPECT_EQ(palette->getProgressBar()->getShapes().size(), 1u);
     frame();
     readPixels();
@@ -78,7 +109,7 @@ TEST_P(PanelScreens, TowerPanelBandsAndFooterFollowTheState) {
     TowerInfo* placed = showInfo(TowerInfo::create(tower, 100, nullptr));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->getFooterLabel()->getPosition(), eng::Vec2(e.footerTextUpgrade, 45));
-    EXPECT_EQ(placed->getFooterIcon()->getPosition(), eng::Vec2(e.footerIconUpgrade, 45));
+    expectIconAtOrBeyond(*placed, e.footerIconUpgrade);
     frame();
     readPixels();
     screenshot(std::string("tower_placed_") + e.name);
@@ -143,12 +174,19 @@ TEST_P(PanelScreens, WaveStripIsClippedToItsRectangle) {
     readPixels();
     screenshot(std::string("waves_") + e.name);
     const eng::Color4B normal(102, 102, 102, 255);
-    const eng::Color4B immune(153, 102, 153, 255);
     EXPECT_TRUE(near(pixelAt(viewer, {200, 20}), normal)) << describe(pixelAt(viewer, {200, 20}));
-    if (e.screen->waveViewerSize.width > 570) {
-        // Card 3 (Immune) starts at 570, beyond the wide strip's 568 units.
-        EXPECT_FALSE(near(pixelAt(viewer, {575, 20}), immune)) << describe(pixelAt(viewer, {575, 20}));
-    }
+    // The first card whose home lies past the strip's right edge (card 3 at 570 on the wide strip of
+    // 568, card 2 at 380 on the narrow one of 370) is shown, yet none of it, not even the border it
+    // starts with, reaches the screen: there is the background, as below the strip.
+    const int beyond = static_cast<int>(std::ceil(e.screen->waveViewerSize.width / WaveViewer::CARD_PITCH));
+    ASSERT_LT(beyond, WaveViewer::CARDS);
+    EXPECT_TRUE(viewer->getCard(beyond)->isVisible());
+    const float pastEdge = beyond * WaveViewer::CARD_PITCH + 2;
+    const eng::Color4B past = pixelAt(viewer, {pastEdge, 20});
+    const eng::Color4B background = pixelAt(viewer, {pastEdge, -20});
+    EXPECT_TRUE(near(past, background))
+        << "card " << beyond << " drawn past the strip's right edge: " << describe(past) << " over "
+        << describe(background);
 
     // Half a level on, card 0 hangs 97.5 units over the strip's left edge: only its right part shows.
     config->setPause(false);
@@ -166,3 +204,72 @@ INSTANTIATE_TEST_SUITE_P(BothScreenTypes, PanelScreens, ::testing::ValuesIn(SCRE
                          [](const ::testing::TestParamInfo<Expected>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_P(PanelScreens, FooterIconsClearTheirCaptionsAndGainsKeepAGapFromTheirValues) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    // Level by level the values grow to three digits and the gains to two; every footer state
+    // with an icon: the palette's "more", an affordable and an unaffordable "upgrade".
+    for (int type = 0; type < 6; ++type) {
+        SCOPED_TRACE(type);
+        TowerInfo* palette = showInfo(TowerInfo::create(type, 0, nullptr));
+        ASSERT_NE(palette, nullptr);
+        expectIconAtOrBeyond(*palette, e.footerIconPalette);
+        palette->removeFromParent();
+        Entity* tower = placeTower(type, 2 + 2 * type, 6);
+        ASSERT_NE(tower, nullptr);
+        auto* level = tower->getComponent<TowerComponent>();
+        for (int l = 0; l < GameConfig::getLevelMax(); ++l) {
+            while (level->getLevel() < l) {
+                level->upgrade();
+            }
+            for (int gold : {100000, 0}) {
+                SCOPED_TRACE(testing::Message() << "level " << l << ", gold " << gold);
+                TowerInfo* placed = showInfo(TowerInfo::create(tower, gold, nullptr));
+                ASSERT_NE(placed, nullptr);
+                ASSERT_TRUE(placed->getDamageGainLabel()->isVisible());
+                expectIconAtOrBeyond(*placed, e.footerIconUpgrade);
+                const std::pair<const eng::Label*, const eng::Label*> pairs[] = {
+                    {placed->getDamageLabel(), placed->getDamageGainLabel()},
+                    {placed->getRangeLabel(), placed->getRangeGainLabel()}};
+                for (const auto& [value, gain] : pairs) {
+                    const float gap = spanOf(*gain).left - spanOf(*value).right;
+                    EXPECT_GE(gap, 5) << value->getString() << " " << gain->getString();
+                    EXPECT_LE(spanOf(*gain).right + 5, spanOf(*placed->getSpeedIcon()).left)
+                        << "the gain stays clear of the right-hand column";
+                }
+                placed->removeFromParent();
+            }
+        }
+    }
+}
+
+TEST_P(PanelScreens, LevelPipsFillTheSocketsOfTheTowerPlate) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    Entity* tower = placeTower(0, 8, 8);
+    ASSERT_NE(tower, nullptr);
+    auto* level = tower->getComponent<TowerComponent>();
+    level->upgrade();
+    level->upgrade();
+    tower->getComponent<UpgradeComponent>()->drawLevel(level->getLevel());
+    frame();
+    readPixels();
+    screenshot(std::string("tower_pips_") + e.name);
+    const eng::Node* plate = tower->getComponent<RenderComponent>()->getSprite();
+    auto brightness = [](const eng::Color4B& c) { return (c.r + c.g + c.b) / 3; };
+    // The plate's strip is light; each of the five sockets, where the game draws a level's pip, is
+    // a shade darker than it; a pip is dark. So two pips and three empty sockets read at a glance.
+    const int strip = brightness(pixelAt(plate, {13.5f, 10}));
+    EXPECT_GT(strip, 200) << describe(pixelAt(plate, {13.5f, 10}));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const eng::Color4B socket = pixelAt(plate, {23.0f + 11.0f * static_cast<float>(i), 10});
+        if (i < 2) {
+            EXPECT_LT(brightness(socket), 60) << describe(socket);
+        } else {
+            EXPECT_LT(brightness(socket), strip - 15) << describe(socket);
+            EXPECT_GT(brightness(socket), 150) << describe(socket);
+        }
+    }
+}

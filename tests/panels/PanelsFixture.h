@@ -6,7 +6,7 @@
 // so the screenshots show the panels at their size on the screen.
 //
 // The configuration is built once per process and fixes the screen type: a test that asks for the
-// other type skips itself (CTest runs every test case in its own process).
+// other type fails (CTest runs every test case in its own process; support/OwnProcess.h).
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,8 @@
 #include "engine/Touch.h"
 #include "engine/UserDefault.h"
 #include "model/GameConfig.h"
+#include "support/ColourText.h"
+#include "support/OwnProcess.h"
 
 namespace panelstest {
 
@@ -50,8 +52,8 @@ inline const Screen NARROW{1024, 768, 1, {1320, 670}, {1322, 1075}, {370, 92}};
 
 class PanelsTest : public ::testing::Test {
   protected:
-    // Call first in a test; returns false (the test has been skipped or failed) when the world
-    // cannot be built for that screen.
+    // Call first in a test; returns false (the test has failed) when the world cannot be built for
+    // that screen; otherScreenType then says this process already has the other screen type.
     bool start(const Screen& s) {
         screen = s;
         eng::Director::getInstance()->reset();
@@ -74,7 +76,7 @@ class PanelsTest : public ::testing::Test {
 
         config = GameConfig::getInstance();
         if (config->getScreenType() != s.type) {
-            skipped = true;
+            otherScreenType = true;
             return false;
         }
         if (eng::SpriteFrameCache::getInstance().getSpriteFrameByName("icon_damage.png") == nullptr) {
@@ -210,16 +212,16 @@ class PanelsTest : public ::testing::Test {
     std::unique_ptr<EntityManager> manager;
     MapCell** map = nullptr;
     std::vector<uint8_t> pixels;
-    bool skipped = false;
+    bool otherScreenType = false;
 };
 
-// Starts the world for a screen or leaves the test (skipped on the other screen type).
+// Starts the world for a screen or leaves the test (failed, also on the other screen type).
 #define PANELS_START(screenValue)                                                                            \
     do {                                                                                                     \
         if (!start(screenValue)) {                                                                           \
-            if (skipped) {                                                                                   \
-                GTEST_SKIP() << "the configuration of this process has the other screen type; run this "     \
-                                "test on its own (ctest does)";                                              \
+            if (otherScreenType) {                                                                           \
+                VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("the configuration of this process has the other screen "  \
+                                                  "type");                                                   \
             }                                                                                                \
             return;                                                                                          \
         }                                                                                                    \
@@ -230,8 +232,6 @@ inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 3
            std::abs(a.b - b.b) <= tolerance;
 }
 
-inline std::string describe(const eng::Color4B& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
+using testsupport::describe;
 
 } // namespace panelstest

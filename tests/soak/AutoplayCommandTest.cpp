@@ -87,7 +87,7 @@ TEST(AutoplayCommand, WinsAWholeEasyGameAndPrintsTheSummary) {
 TEST(AutoplayCommand, ALostGameReportsNoLivesEvenWhenTwoCreepsEscapeInTheLosingFrame) {
     // The built-in player does not hold Hard to the end; with this seed two creeps leave in the
     // frame that takes the last life, and the game's own count goes below zero.
-    const ProgramRun run = runProgram("--seed 1 --autoplay hard --no-render");
+    const ProgramRun run = runProgram("--seed 12 --autoplay hard --no-render");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(text(run.out, "result"), "lose") << run.out;
     EXPECT_EQ(field(run.out, "lives"), 0);
@@ -95,13 +95,14 @@ TEST(AutoplayCommand, ALostGameReportsNoLivesEvenWhenTwoCreepsEscapeInTheLosingF
 }
 
 TEST(AutoplayCommand, AFrameCapEndsTheGameUnfinishedWithWhatItReached) {
-    const ProgramRun run = runProgram("--seed 1 --autoplay hard --no-render --frames 900 --size 1024x768");
+    const ProgramRun run = runProgram("--seed 1 --autoplay hard --no-render --frames 300 --size 1024x768");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(text(run.out, "result"), "unfinished") << run.out;
     EXPECT_EQ(field(run.out, "mode"), 3);
-    EXPECT_EQ(field(run.out, "frames"), 900);
+    EXPECT_EQ(field(run.out, "frames"), 300);
     EXPECT_GE(field(run.out, "level"), 1);
-    EXPECT_EQ(field(run.out, "lives"), 20) << "nothing escapes in the first 30 s";
+    // The shortest walk across the board, 30 cells at 108 units a second, takes 12.5 s.
+    EXPECT_EQ(field(run.out, "lives"), 20) << "nothing escapes in the first 10 s";
 }
 
 TEST(AutoplayCommand, AScreenshotAfterARunWithoutDrawingShowsTheBoardAsItStands) {

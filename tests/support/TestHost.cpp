@@ -19,6 +19,7 @@ TestHost::TestHost() : TestHost(Settings{}) {}
 
 TestHost::TestHost(const Settings& settings) {
     if (hostUsedInThisProcess) {
+        secondInProcess = true;
         return;
     }
     hostUsedInThisProcess = true;

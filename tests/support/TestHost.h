@@ -2,7 +2,7 @@
 // The real application, headless, in a fresh temporary data folder, seeded, with recorded audio.
 // The game's singletons live for the whole process, so each test that builds a TestHost must run
 // in its own process: CTest does that (one process per test case); a second TestHost in one
-// process skips its test.
+// process fails its test (support/OwnProcess.h).
 
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "host/GameHost.h"
+#include "support/OwnProcess.h"
 
 class TestHost {
   public:
@@ -26,6 +27,8 @@ class TestHost {
 
     // False (and the test should stop) when the host could not start or was already used here.
     bool ok() const { return started; }
+    // True when this process had run an application before, so this one never started.
+    bool usedBefore() const { return secondInProcess; }
     GameHost& host() { return *gameHost; }
     const std::string& dataDir() const { return data; }
 
@@ -43,11 +46,15 @@ class TestHost {
     bool ownsData = false;
     std::unique_ptr<GameHost> gameHost;
     bool started = false;
+    bool secondInProcess = false;
 };
 
-// Use at the top of a test: skips when this process already ran an application.
+// Use at the top of a test: leaves it when the application did not start (a failure either way).
 #define VELTRANE_START_HOST(name, ...)                                                                       \
     TestHost name{__VA_ARGS__};                                                                              \
+    if (name.usedBefore()) {                                                                                 \
+        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("the application already ran in this process");                    \
+    }                                                                                                        \
     if (!name.ok()) {                                                                                        \
-        GTEST_SKIP() << "the application runs once per process; run this test on its own (ctest does)";      \
+        return;                                                                                              \
     }

@@ -2,7 +2,6 @@
 // type firing (with sound), slows, stuns, life bars redrawn, an upgrade bar filling. Counts the
 // global operator new of this test binary while the frames run.
 
-
 #include "SystemsFixture.h"
 #include "ecs/SystemManager.h"
 #include "support/AllocationCount.h"

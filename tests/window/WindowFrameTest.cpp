@@ -121,3 +121,67 @@ TEST_F(WindowFrame, LeftMouseButtonIsTouchZeroInScreenPoints) {
     EXPECT_EQ(seen[2].first, 'e');
     EXPECT_EQ(seen[2].second, Vec2(70, 70));
 }
+
+TEST_F(WindowFrame, AfterAResizeInputMapsThroughTheLetterboxAndBarsTouchNothing) {
+    Node* target = Node::create();
+    target->setContentSize(Size(320, 240));
+    scene->addChild(target);
+    std::vector<std::pair<char, Vec2>> seen;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t) {
+        seen.push_back({'b', t->getLocation()});
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch* t) { seen.push_back({'e', t->getLocation()}); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, target);
+
+    // 320 x 480: the 320 x 240 picture sits 120 pixels down, bars above and below.
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 320, 480);
+    for (int i = 0; i < 100; ++i) {
+        SDL_Delay(10);
+        backend->pollEvents(nullptr);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (h == 480) {
+            break;
+        }
+    }
+    Director::getInstance()->drawFrame(1.0f / 30);
+    backend->present();
+    int w = 0, h = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSizeInPixels(window, &outW, &outH);
+    ASSERT_EQ(h, 480);
+    ASSERT_EQ(outH, 480) << "Xvfb has no high-DPI scaling";
+
+    auto press = [&](Uint32 down, Uint32 up, float x, float y) {
+        for (Uint32 type : {down, up}) {
+            SDL_Event event{};
+            event.type = type;
+            if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+                event.button.windowID = SDL_GetWindowID(window);
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.button.x = static_cast<int>(x);
+                event.button.y = static_cast<int>(y);
+            } else {
+                event.tfinger.windowID = SDL_GetWindowID(window);
+                event.tfinger.fingerId = 3;
+                event.tfinger.x = x / 320;
+                event.tfinger.y = y / 480;
+            }
+            SDL_PushEvent(&event);
+        }
+        backend->pollEvents(nullptr);
+    };
+    press(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, 40, 60); // bar above
+    press(SDL_FINGERDOWN, SDL_FINGERUP, 40, 420);          // bar below
+    EXPECT_TRUE(seen.empty()) << "presses in the bars touch nothing";
+    press(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, 40, 320); // 200 down the picture: 40 up from its bottom
+    press(SDL_FINGERDOWN, SDL_FINGERUP, 160, 240);          // the picture's centre
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].second, Vec2(40, 40));
+    EXPECT_EQ(seen[2].second, Vec2(160, 120));
+}

@@ -1,0 +1,30 @@
+# cmake -DCTEST=… -DBUILD_DIR=… -P CheckTestNames.cmake
+# Lists the tests of BUILD_DIR and fails on any name that carries a printed parameter value
+# (GoogleTest's "# GetParam() = …" comment, or a struct printed as raw bytes): such names change
+# from build to build and cannot be passed back to --gtest_filter.
+foreach(var CTEST BUILD_DIR)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "CheckTestNames.cmake needs -D${var}=…")
+  endif()
+endforeach()
+execute_process(COMMAND "${CTEST}" -N WORKING_DIRECTORY "${BUILD_DIR}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE listing)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed in ${BUILD_DIR}:\n${listing}")
+endif()
+string(REGEX MATCHALL "Test +#[0-9]+: [^\n]*" lines "${listing}")
+list(LENGTH lines count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "ctest -N listed no tests in ${BUILD_DIR}")
+endif()
+set(bad "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^Test +#[0-9]+: " "" name "${line}")
+  if(name MATCHES "GetParam\\(\\)|TypeParam|-byte object|#")
+    string(APPEND bad "\n  ${name}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "test names carrying printed values (give the suite a name generator):${bad}")
+endif()
+message(STATUS "${count} test names, none carrying a printed value")

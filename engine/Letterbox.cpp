@@ -1,0 +1,47 @@
+#include "engine/Letterbox.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Letterbox::Letterbox(int frameW, int frameH, int outputW, int outputH, int windowW, int windowH)
+    : frameWide(std::max(1, frameW)), frameHigh(std::max(1, frameH)), outputWide(std::max(1, outputW)),
+      outputHigh(std::max(1, outputH)), windowWide(std::max(1, windowW)), windowHigh(std::max(1, windowH)) {
+    // Whole-number arithmetic: a float scale factor puts a 1440-pixel picture into 999 of 1000.
+    const long long wide = frameWide, high = frameHigh;
+    if (outputWide * high <= outputHigh * wide) {
+        w = outputWide;
+        h = static_cast<int>(high * outputWide / wide);
+    } else {
+        h = outputHigh;
+        w = static_cast<int>(wide * outputHigh / high);
+    }
+    w = std::max(1, w);
+    h = std::max(1, h);
+    x = (outputWide - w) / 2;
+    y = (outputHigh - h) / 2;
+}
+
+Vec2 Letterbox::windowToFrame(const Vec2& p) const {
+    // Window coordinates to drawable pixels first: on high-DPI screens they differ by a factor.
+    const float outX = p.x * outputWide / windowWide;
+    const float outY = p.y * outputHigh / windowHigh;
+    return Vec2((outX - x) * frameWide / w, (outY - y) * frameHigh / h);
+}
+
+bool Letterbox::showsPicture(const Vec2& windowPoint) const {
+    const Vec2 f = windowToFrame(windowPoint);
+    return f.x >= 0 && f.y >= 0 && f.x <= frameWide && f.y <= frameHigh;
+}
+
+void Letterbox::screenRectToOutput(const Rect& r, float contentScale, float& outX, float& outY, float& outW,
+                                   float& outH) const {
+    const float toOutX = contentScale * w / frameWide;
+    const float toOutY = contentScale * h / frameHigh;
+    outX = x + r.origin.x * toOutX;
+    outY = y + h - r.getMaxY() * toOutY;
+    outW = r.size.width * toOutX;
+    outH = r.size.height * toOutY;
+}
+
+} // namespace eng

@@ -1,0 +1,41 @@
+#pragma once
+// Where the game's picture sits in a window whose shape differs from it: scaled to fit, centred,
+// bars on two sides. The window backend draws the picture with it and maps mouse and finger
+// positions back through the same numbers, so a click lands on what it shows at any window size
+// and on high-DPI screens, where the drawable (output pixels) is larger than the window.
+
+#include "engine/Types.h"
+
+namespace eng {
+
+class Letterbox {
+  public:
+    Letterbox() = default;
+    // frame: the picture in pixels; output: the drawable in pixels; window: the window in the
+    // coordinates its events use. Sizes below 1 count as 1.
+    Letterbox(int frameWide, int frameHigh, int outputWide, int outputHigh, int windowWide, int windowHigh);
+
+    // The picture's rectangle in output pixels (top-left origin); at least 1 x 1.
+    int getX() const { return x; }
+    int getY() const { return y; }
+    int getWidth() const { return w; }
+    int getHeight() const { return h; }
+
+    // A window position (top-left origin) as a frame pixel position (top-left origin); outside
+    // the frame's range when the position lies in a bar.
+    Vec2 windowToFrame(const Vec2& windowPoint) const;
+    // Whether a window position falls on the picture (the edges included), not in a bar.
+    bool showsPicture(const Vec2& windowPoint) const;
+    // A frame rectangle in points (origin bottom-left, contentScale pixels per point) as output
+    // pixels (top-left origin): where something placed relative to the picture lands in the window.
+    void screenRectToOutput(const Rect& screenRect, float contentScale, float& outX, float& outY, float& outW,
+                            float& outH) const;
+
+  private:
+    int frameWide = 1, frameHigh = 1;
+    int outputWide = 1, outputHigh = 1;
+    int windowWide = 1, windowHigh = 1;
+    int x = 0, y = 0, w = 1, h = 1;
+};
+
+} // namespace eng

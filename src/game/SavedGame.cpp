@@ -1,0 +1,189 @@
+#include "game/SavedGame.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/AtomicFile.h"
+#include "engine/ByteStream.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr std::string_view kMagic = "VELTSAVE";
+constexpr size_t kHeaderSize = 8 + 4 + 4 + 4;
+// Far above any real game (tens of kilobytes); a longer length is damage, not a game.
+constexpr uint32_t kMaxPayload = 64u << 20;
+
+} // namespace
+
+SavedGame::SavedGame(std::string folder) : folder(std::move(folder)) {}
+
+SavedGame::~SavedGame() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return !pending && !writing; });
+        stopping = true;
+    }
+    wake.notify_all();
+    if (writer.joinable()) {
+        writer.join();
+    }
+    reportFailure();
+}
+
+std::string SavedGame::getPath() const {
+    if (folder.empty()) {
+        return kFileName;
+    }
+    return folder.back() == '/' ? folder + kFileName : folder + "/" + kFileName;
+}
+
+std::string SavedGame::wrap(std::string_view payload) {
+    eng::ByteWriter out;
+    for (char c : kMagic) {
+        out.u8(static_cast<uint8_t>(c));
+    }
+    out.u32(kVersion);
+    out.u32(static_cast<uint32_t>(payload.size()));
+    out.u32(eng::crc32(payload));
+    std::string bytes = out.bytes();
+    bytes.append(payload);
+    return bytes;
+}
+
+bool SavedGame::unwrap(std::string_view bytes, std::string_view& payload, std::string& why) {
+    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) {
+        why = "not a saved game";
+        return false;
+    }
+    eng::ByteReader header(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
+    uint32_t version = header.u32();
+    uint32_t length = header.u32();
+    uint32_t checksum = header.u32();
+    if (version != kVersion) {
+        why = "version " + std::to_string(version) + ", this game reads " + std::to_string(kVersion);
+        return false;
+    }
+    if (length > kMaxPayload || bytes.size() - kHeaderSize != length) {
+        why = bytes.size() - kHeaderSize < length ? "cut short" : "longer than its header says";
+        return false;
+    }
+    payload = bytes.substr(kHeaderSize);
+    if (eng::crc32(payload) != checksum) {
+        why = "checksum mismatch";
+        return false;
+    }
+    return true;
+}
+
+SavedGame::Read SavedGame::read(std::string& bytes, std::string& why) const {
+    const std::string path = getPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return Read::MISSING;
+    }
+    // Not read at all when it could not be one: a huge file would only fill the memory.
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kHeaderSize + kMaxPayload) {
+        why = "larger than any saved game";
+        return Read::UNREADABLE;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return Read::UNREADABLE;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        why = "cannot be read";
+        return Read::UNREADABLE;
+    }
+    return Read::FOUND;
+}
+
+bool SavedGame::write(std::string_view payload) {
+    writeSoon(std::string(payload));
+    return flush();
+}
+
+void SavedGame::writeSoon(std::string payload) {
+    reportFailure();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending = std::move(payload);
+        if (!writer.joinable()) {
+            writer = std::thread([this] { runWriter(); });
+        }
+    }
+    wake.notify_one();
+}
+
+bool SavedGame::flush() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return !pending && !writing; });
+    }
+    return reportFailure();
+}
+
+bool SavedGame::reportFailure() {
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        text.swap(failure);
+    }
+    if (text.empty()) {
+        return true;
+    }
+    eng::log("Saved game not written: %s", text.c_str());
+    return false;
+}
+
+void SavedGame::runWriter() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return pending.has_value() || stopping; });
+        if (!pending) {
+            return; // stopping, with nothing left to write
+        }
+        std::string payload = std::move(*pending);
+        pending.reset();
+        writing = true;
+        lock.unlock();
+        std::string why;
+        const bool written = eng::AtomicFile::write(folder, kFileName, wrap(payload), why);
+        lock.lock();
+        writing = false;
+        if (!written) {
+            failure = why;
+        }
+        if (!pending) {
+            idle.notify_all();
+        }
+    }
+}
+
+void SavedGame::remove() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        pending.reset();
+        idle.wait(lock, [this] { return !writing; });
+    }
+    idle.notify_all();
+    std::error_code ec;
+    std::filesystem::remove(getPath(), ec);
+}
+
+void SavedGame::moveAside(const std::string& why) {
+    const std::string path = getPath();
+    std::error_code ec;
+    std::filesystem::rename(path, path + kRejectedSuffix, ec);
+    if (ec) {
+        // Not even renamed: remove it, or every start would stumble on it again.
+        std::filesystem::remove(path, ec);
+    }
+    eng::log("Saved game set aside (%s): %s", why.c_str(), (path + kRejectedSuffix).c_str());
+}

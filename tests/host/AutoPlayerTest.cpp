@@ -1,0 +1,102 @@
+// The built-in player's maze and its rebuilds, on the real application: what it builds must make
+// every line walk far, and selling a wall tower to build another in its place must never leave
+// the wall open to the creeps.
+
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+
+#include "board/Board.h"
+#include "ecs/Entity.h"
+#include "ecs/EntityManager.h"
+#include "ecs/TowerComponent.h"
+#include "game/GameLayer.h"
+#include "host/AutoPlayer.h"
+#include "model/GameConfig.h"
+#include "support/TestHost.h"
+
+namespace {
+
+constexpr float DT = 0.1f;
+constexpr int TWO_LINE_SPOTS = 81;
+
+// Tower type by anchor cell (row * 30 + col).
+std::map<int, int> towersOf(GameLayer* layer) {
+    std::map<int, int> towers;
+    for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
+        if (auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr) {
+            towers[tower->getRow() * 30 + tower->getCol()] = tower->getWeapon();
+        }
+    }
+    return towers;
+}
+
+// The fewest cells a ground creep of a line walks from an entry cell to the exit, following the
+// directions written in its map; -1 if some entry cell's walk does not reach an exit.
+int shortestWalk(Board* board, int line) {
+    MapCell** map = board->getMap(line);
+    int shortest = -1;
+    for (PointInt cell : GameConfig::getInstance()->getStartPath(line)) {
+        int cells = 1;
+        while (!(map[cell.row][cell.col].dir == PointInt(0, 0)) && cells < 26 * 30) {
+            cell = cell + map[cell.row][cell.col].dir;
+            ++cells;
+        }
+        if (cells >= 26 * 30) {
+            return -1;
+        }
+        shortest = shortest < 0 ? cells : std::min(shortest, cells);
+    }
+    return shortest;
+}
+
+TEST(AutoPlayer, TheTwoLineMazeMakesBothLinesWalkFarOnceItStands) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    GameLayer* layer = nullptr;
+    for (int frame = 0; frame < 20000 && player.step(DT); ++frame) {
+        layer = AutoPlayer::findGameLayer();
+        if (layer != nullptr && layer->getMode() == 2 && towersOf(layer).size() >= TWO_LINE_SPOTS) {
+            break;
+        }
+    }
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(towersOf(layer).size(), TWO_LINE_SPOTS) << "the maze was finished before the game ended";
+    // Straight across the board is 28 cells (left to right) and 24 (top to bottom).
+    EXPECT_GE(shortestWalk(layer->getBoard(), 0), 150);
+    EXPECT_GE(shortestWalk(layer->getBoard(), 1), 50);
+}
+
+TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    std::map<int, int> before;
+    int rebuilt = 0;
+    // Until a few frames after the first rebuild.
+    for (int frame = 0, after = 0; frame < 40000 && after < 30 && player.step(DT);
+         ++frame, after += rebuilt > 0) {
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        ASSERT_NE(layer, nullptr);
+        const std::map<int, int> now = towersOf(layer);
+        if (before.size() >= TWO_LINE_SPOTS) {
+            // No frame ran between the sale and the new tower: the walls are the same cells.
+            ASSERT_EQ(now.size(), before.size()) << "frame " << frame;
+            for (const auto& [anchor, type] : before) {
+                ASSERT_EQ(now.count(anchor), 1u)
+                    << "the wall at " << anchor / 30 << ", " << anchor % 30 << " opened at frame " << frame;
+                rebuilt += now.at(anchor) != type ? 1 : 0;
+            }
+        }
+        before = now;
+    }
+    EXPECT_GE(rebuilt, 1) << "no spot was rebuilt in the whole game";
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// What the program does at start with the saved game in its data folder: a valid one comes back
+// paused behind the pause menu; a damaged one is set aside with one log line and the game starts
+// as on a first run; --no-saved-game starts without it and leaves it as it was. A finished game
+// takes its saved game away; a new game replaces it.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/ByteStream.h"
+
+#include "SaveSupport.h"
+#include "game/SavedGame.h"
+
+#ifdef VELTRANE_BINARY
+
+namespace {
+
+using namespace savetest;
+
+const std::string kOpen = [] {
+    std::string s = "until-game\n";
+    for (int i = 0; i < 4; ++i) {
+        s += std::string("tap ") + kHelpNext + "\n";
+    }
+    return s + "frames 1\n";
+}();
+const char* const kMenuNewGame = "890 855";
+
+bool exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+class StartWithSavedGame : public testing::Test {
+  protected:
+    // An Easy game with a tower, played a little and sent to the background (which saves it).
+    void SetUp() override {
+        root = makeTempDir();
+        played = root + "/played";
+        std::filesystem::create_directories(played);
+        std::string out;
+        ASSERT_EQ(runProgram(played,
+                             kOpen + "tap " + chooserButton(1) + "\nframes 1\ntap " + paletteButton(0) +
+                                 "\ntap " + boardPoint(9, 4) + "\ntap " + kPlay +
+                                 "\nframes 200\nbackground\n",
+                             3, out),
+                  0);
+        saved = readFile(played + "/" + SavedGame::kFileName);
+        ASSERT_FALSE(saved.empty());
+    }
+    void TearDown() override { removeDir(root); }
+
+    // A copy of the played folder with its saved game replaced by bytes.
+    std::string folderWith(const std::string& name, const std::string& bytes) {
+        std::string dir = root + "/" + name;
+        copyFiles(played, dir);
+        writeFile(dir + "/" + SavedGame::kFileName, bytes);
+        return dir;
+    }
+    // The first dump of a start in dir (nothing done but one frame).
+    std::string startIn(const std::string& dir, const std::string& flags = "") {
+        std::string out;
+        EXPECT_EQ(runProgram(dir, "until-game\nframes 1\ndump\n", 4, out, flags), 0);
+        std::vector<std::string> lines = dumpLines(out);
+        return lines.empty() ? std::string() : lines.back();
+    }
+
+    std::string root, played, saved;
+};
+
+TEST_F(StartWithSavedGame, AValidSavedGameComesBackPausedBehindThePauseMenu) {
+    const std::string dump = startIn(folderWith("valid", saved));
+    EXPECT_EQ(field(dump, "restored"), "true");
+    EXPECT_EQ(field(dump, "dialogs"), R"(["PopupMenu"])") << "no help, no chooser";
+    EXPECT_EQ(field(dump, "paused"), "true");
+    EXPECT_EQ(field(dump, "mode"), "1");
+    EXPECT_NE(field(dump, "towers"), "[]");
+    EXPECT_EQ(field(dump, "log"), "[]") << "nothing to report";
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+};
+
+// The payload with its first field (the mode) replaced, in a correct container: a file that is
+// whole but holds no game this program could have played.
+std::string withMode(const std::string& file, int32_t mode) {
+    std::string_view payload;
+    std::string why;
+    if (!SavedGame::unwrap(file, payload, why)) {
+        return file;
+    }
+    eng::ByteWriter field;
+    field.i32(mode);
+    std::string changed(payload);
+    changed.replace(0, 4, field.bytes());
+    return SavedGame::wrap(changed);
+}
+
+TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirstRun) {
+    const std::vector<DamagedCase> cases = {
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"not a saved game", [](const std::string&) { return std::string("level=12\nlives=20\n"); }},
+        {"cut short", [](const std::string& f) { return f.substr(0, f.size() / 2); }},
+        {"cut inside the header", [](const std::string& f) { return f.substr(0, 13); }},
+        {"longer than written", [](const std::string& f) { return f + "x"; }},
+        {"another version",
+         [](const std::string& f) {
+             std::string g = f;
+             g[8] = 2;
+             return g;
+         }},
+        {"one bit flipped",
+         [](const std::string& f) {
+             std::string g = f;
+             g[g.size() / 3] ^= 0x10;
+             return g;
+         }},
+        {"no game of this program", [](const std::string& f) { return withMode(f, 7); }},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = c.damage(saved);
+        const std::string dir =
+            folderWith(std::string("damaged-") + std::to_string(&c - cases.data()), bytes);
+        const std::string dump = startIn(dir);
+        ASSERT_FALSE(dump.empty());
+        EXPECT_EQ(field(dump, "restored"), "false");
+        EXPECT_EQ(field(dump, "dialogs"), R"(["PopupChooseMode"])")
+            << "the help was read in the played folder";
+        EXPECT_EQ(field(dump, "mode"), "0");
+        EXPECT_EQ(field(dump, "towers"), "[]");
+        const std::string log = field(dump, "log");
+        EXPECT_EQ(log.find("Saved game set aside"), log.rfind("Saved game set aside")) << log;
+        EXPECT_NE(log.find("Saved game set aside"), std::string::npos) << log;
+        EXPECT_FALSE(exists(dir + "/" + SavedGame::kFileName)) << "the next start does not meet it again";
+        EXPECT_EQ(readFile(dir + "/" + SavedGame::kFileName + SavedGame::kRejectedSuffix), bytes)
+            << "kept as it was, to be looked at";
+    }
+}
+
+TEST_F(StartWithSavedGame, TheFlagStartsWithoutTheSavedGameAndLeavesItAsItWas) {
+    const std::string dir = folderWith("flag", saved);
+    std::string out;
+    ASSERT_EQ(runProgram(dir,
+                         "until-game\nframes 1\ndump\ntap " + std::string(chooserButton(2)) +
+                             "\nframes 1\ntap " + kPlay + "\nframes 400\nbackground\n",
+                         4, out, "--no-saved-game"),
+              0);
+    std::vector<std::string> lines = dumpLines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(field(lines.front(), "restored"), "false");
+    EXPECT_EQ(field(lines.front(), "dialogs"), R"(["PopupChooseMode"])");
+    EXPECT_EQ(readFile(dir + "/" + SavedGame::kFileName), saved)
+        << "neither restored, nor replaced, nor removed";
+    EXPECT_EQ(field(startIn(dir), "restored"), "true") << "the next plain start brings it back";
+}
+
+TEST_F(StartWithSavedGame, AFinishedGameTakesItsSavedGameAway) {
+    const std::string dir = folderWith("finished", saved);
+    // No tower can hold twelve waves called at once: the game is lost.
+    std::string script = "until-game\ntap " + std::string(kMenuResume) + "\nframes 100\n";
+    for (int i = 0; i < 12; ++i) {
+        script += std::string("tap ") + kNextLevel + "\n";
+    }
+    script += "frames 3000\ndump\n";
+    std::string out;
+    ASSERT_EQ(runProgram(dir, script, 4, out), 0);
+    std::vector<std::string> lines = dumpLines(out);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(field(lines.back(), "dialogs"), R"(["PopupWinLose"])") << "the game has ended";
+    EXPECT_FALSE(exists(dir + "/" + SavedGame::kFileName));
+    EXPECT_EQ(field(startIn(dir), "dialogs"), R"(["PopupChooseMode"])") << "a later start is a first run";
+}
+
+// The runs below end without a background or a quit: what comes back is the last save made
+// during play.
+TEST_F(StartWithSavedGame, ALevelCalledEarlyIsSavedAtTheStartOfTheNextFrame) {
+    const std::string dir = root + "/level";
+    std::filesystem::create_directories(dir);
+    std::string out;
+    ASSERT_EQ(runProgram(dir,
+                         kOpen + "tap " + chooserButton(1) + "\nframes 1\ntap " + kPlay +
+                             "\nframes 30\ntap " + kNextLevel + "\nframes 5\n",
+                         4, out),
+              0);
+    const std::string dump = startIn(dir);
+    EXPECT_EQ(field(dump, "restored"), "true");
+    EXPECT_EQ(field(dump, "level"), "2");
+    EXPECT_EQ(field(dump, "countdown"), "36") << "saved before that frame's countdown step";
+}
+
+TEST_F(StartWithSavedGame, PlayIsSavedEveryTenSeconds) {
+    const std::string dir = root + "/ten";
+    std::filesystem::create_directories(dir);
+    std::string out;
+    // 100 paused frames, then 400 frames of play: one save at 10 s of play, none at the end.
+    ASSERT_EQ(runProgram(dir,
+                         kOpen + "tap " + chooserButton(1) + "\nframes 100\ntap " + kPlay + "\nframes 400\n",
+                         4, out),
+              0);
+    const std::string dump = startIn(dir);
+    EXPECT_EQ(field(dump, "restored"), "true");
+    const double countdown = std::stod(field(dump, "countdown"));
+    EXPECT_NEAR(countdown, 35.99 - 10.0, 0.05) << "the game as it stood after 10 s of play";
+}
+
+TEST_F(StartWithSavedGame, ANewGameReplacesTheSavedOne) {
+    const std::string dir = folderWith("new", saved);
+    std::string out;
+    ASSERT_EQ(runProgram(dir,
+                         "until-game\ntap " + std::string(kMenuNewGame) + "\nframes 1\ntap " +
+                             chooserButton(3) + "\nframes 1\ndump\n",
+                         4, out),
+              0);
+    ASSERT_EQ(field(dumpLines(out).back(), "mode"), "3");
+    const std::string dump = startIn(dir);
+    EXPECT_EQ(field(dump, "restored"), "true");
+    EXPECT_EQ(field(dump, "mode"), "3") << "the new game, saved at once";
+    EXPECT_EQ(field(dump, "level"), "1");
+    EXPECT_EQ(field(dump, "towers"), "[]");
+}
+
+} // namespace
+
+#endif
