@@ -240,6 +240,63 @@ TEST_F(BoardPlacement, TheUpkeepSearchesFromEveryCreepCellOfItsOwnLineOnly) {
     EXPECT_EQ(board->getMap(1)[20][22].value, 1);
 }
 
+TEST_F(BoardPlacement, TheUpkeepSearchesCreepCellsRowByRowAndThenTheEntryCells) {
+    // Later searches overwrite the steps earlier ones wrote where routes cross, so the order of
+    // the searches shows in the map: replay the three orders on copies and compare.
+    ASSERT_TRUE(board->initGame(1));
+    // A maze where routes from these creep cells and from the entries cross with different steps.
+    ASSERT_TRUE(buildAll({{5, 22},
+                          {3, 11},
+                          {21, 16},
+                          {10, 23},
+                          {10, 21},
+                          {16, 6},
+                          {17, 25},
+                          {22, 21},
+                          {20, 8},
+                          {13, 10},
+                          {14, 22}}));
+    const PointInt creepCells[] = {{21, 22}, {15, 24}};
+    for (const PointInt& cell : creepCells) {
+        ASSERT_NE(addGroundCreep(0, cell), nullptr);
+    }
+    MapCell** map = board->getMap(0);
+    const std::vector<MapCell> before = copyMap(map);
+    auto replay = [&](const std::vector<PointInt>& order) {
+        OwnedMap copy(before);
+        for (const PointInt& start : order) {
+            EXPECT_TRUE(config->findPath(copy.get(), 0, start));
+        }
+        return copy.all();
+    };
+    std::vector<PointInt> rowMajor, columnMajor;
+    for (int row = 2; row <= 23; ++row) {
+        for (int col = 2; col <= 27; ++col) {
+            if (map[row][col].count > 0) {
+                rowMajor.push_back({row, col});
+            }
+        }
+    }
+    for (int col = 2; col <= 27; ++col) {
+        for (int row = 2; row <= 23; ++row) {
+            if (map[row][col].count > 0) {
+                columnMajor.push_back({row, col});
+            }
+        }
+    }
+    const std::vector<PointInt> entries = config->getStartPath(0);
+    auto join = [](std::vector<PointInt> a, const std::vector<PointInt>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<MapCell> expected = replay(join(rowMajor, entries));
+    ASSERT_FALSE(sameCells(expected, replay(join(entries, rowMajor)))) << "the fixture hides the order";
+    ASSERT_FALSE(sameCells(expected, replay(join(columnMajor, entries)))) << "the fixture hides the order";
+
+    ASSERT_TRUE(board->updatePath());
+    EXPECT_TRUE(sameCells(copyMap(map), expected));
+}
+
 TEST_F(BoardPlacement, SellingReroutesACreepFromTheCellItEntersNext) {
     ASSERT_TRUE(board->initGame(1));
     Entity* creep = addGroundCreep(0, {10, 2});

@@ -12,6 +12,9 @@
 #include "support/AllocationCount.h"
 #include "BoardFixture.h"
 #include "board/DrawBoder.h"
+#include "ecs/BashComponent.h"
+#include "ecs/GunComponent.h"
+#include "ecs/SwarmComponent.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
@@ -319,6 +322,66 @@ TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {
     }
 }
 
+TEST_F(BoardPixels, SnapshotDrawsEachTowerWithTheFirstTopSpriteItHasOfGunBashAndSwarm) {
+    ASSERT_TRUE(board->initGame(1));
+    const eng::Color3B BASE(255, 0, 0), GUN(0, 255, 0), BASH(255, 255, 0), SWARM(0, 255, 255),
+        SHOT(0, 0, 255), NONE(0, 0, 0);
+    auto sprite = [this](eng::Vec2 at, eng::Color3B colour) {
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("weapon1.png");
+        s->setColor(colour);
+        s->setPosition(at);
+        board->addChild(s);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        bool tower, gun, bash, swarm;
+        eng::Color3B seen; // at the entity's centre in the picture
+    };
+    const Case cases[] = {
+        {"gun, bash and swarm", true, true, true, true, GUN},
+        {"bash and swarm", true, false, true, true, BASH},
+        {"swarm", true, false, false, true, SWARM},
+        {"plate only", true, false, false, false, BASE},
+        {"no tower component", false, true, false, false, NONE},
+    };
+    std::vector<eng::Vec2> centres;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        // Every sprite of one entity on the same spot, as the factories place them.
+        const eng::Vec2 at(200.0f + 60.0f * static_cast<float>(i), 300);
+        centres.push_back(at);
+        std::vector<Component*> parts{new RenderComponent(sprite(at, BASE))};
+        if (c.tower) {
+            parts.push_back(new TowerComponent(0, 6, 4 + static_cast<int>(i)));
+        }
+        if (c.gun) {
+            parts.push_back(
+                new GunComponent(sprite(at, GUN), sprite(at, SHOT), 0.45f, 3, BULLET_ROTATE_NONE));
+        }
+        if (c.bash) {
+            parts.push_back(new BashComponent(sprite(at, BASH), sprite(at, SHOT), 0.2f, 2.0f));
+        }
+        if (c.swarm) {
+            parts.push_back(
+                new SwarmComponent(sprite(at, SWARM), {sprite(at, SHOT), sprite(at, SHOT)}, 0.5f, 2));
+        }
+        registry().createEntity()->init(parts);
+    }
+    Entity* creep = addGroundCreep(0, {10, 12}); // a real creep beside them is no tower either
+    ASSERT_NE(creep, nullptr);
+    const eng::Vec2 creepAt = creep->getComponent<RenderComponent>()->getSprite()->getPosition();
+    frame(); // the transforms the snapshot reuses
+
+    ASSERT_NE(showSnapshot({350, 350}), nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const eng::Color4B want(cases[i].seen.r, cases[i].seen.g, cases[i].seen.b, 255);
+        EXPECT_TRUE(near(atBoard(centres[i]), want))
+            << cases[i].name << ": " << describe(atBoard(centres[i]));
+    }
+    EXPECT_TRUE(near(atBoard(creepAt), BLACK)) << describe(atBoard(creepAt));
+}
+
 TEST_F(BoardPixels, SnapshotPartAllocatesNothingFromFrameToFrame) {
     // The game layer redraws the snapshot on every frame of a drag. Drawn here into the screen's
     // queue, which keeps its buffers from frame to frame, so what is counted is the board's own.
@@ -364,9 +427,14 @@ TEST_F(BoardPixels, DrawBoderFrameIsCentredOnItsLineWithTheGivenWidth) {
 
     EXPECT_TRUE(near(at(605, 605), eng::Color4B(255, 0, 0, 255))) << "the existing shape was cleared";
     // Every pixel of a translucent frame is covered once: corners as dark as the edges.
-    const eng::Color4B edge = at(550, 300), corner = at(398, 98), side = at(400, 200);
+    const eng::Color4B edge = at(550, 300), side = at(400, 200);
     EXPECT_GT(edge.b, 100);
-    EXPECT_TRUE(near(corner, edge)) << describe(corner) << " vs " << describe(edge);
+    for (const eng::Vec2 corner :
+         {eng::Vec2(398, 98), eng::Vec2(702, 98), eng::Vec2(398, 302), eng::Vec2(702, 302)}) {
+        EXPECT_TRUE(near(at(corner.x, corner.y), edge))
+            << corner.x << ", " << corner.y << ": " << describe(at(corner.x, corner.y)) << " vs "
+            << describe(edge);
+    }
     EXPECT_TRUE(near(side, edge)) << describe(side) << " vs " << describe(edge);
     const Box blue = find([](const eng::Color4B& c) { return c.b > 100; }, 350, 50, 760, 360);
     EXPECT_EQ(blue.minX, 395);

@@ -1,6 +1,8 @@
 // Game start, the wave queue and the release of creeps onto the entry cells.
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,6 +173,40 @@ TEST_F(BoardTest, EachTickReleasesOneCreepPerLineTwoCellsOutsideItsOpening) {
         EXPECT_GT(leftRows.size(), 1u) << "the entry cell is not drawn at random";
         if (c.lines == 2) {
             EXPECT_GT(topCols.size(), 1u) << "the entry cell is not drawn at random";
+        }
+    }
+}
+
+TEST_F(BoardTest, TheEntryCellIsDrawnEvenlyOverTheWholeEntryList) {
+    ASSERT_TRUE(board->initGame(3));
+    constexpr int kPerCell = 100;
+    const size_t longest = std::max(config->getStartPath(0).size(), config->getStartPath(1).size());
+    std::map<std::pair<int, int>, int> drawn[2];
+    for (size_t tick = 0; tick < kPerCell * longest; ++tick) {
+        if (board->hasNothingToRelease()) {
+            ASSERT_TRUE(board->initGame(3)); // a fresh first wave: the draws go on
+        }
+        const std::vector<Entity*> before = registry().getAllEntity();
+        board->update(board->getWaveQueue()[0].interval); // one tick: one creep per line
+        std::vector<Entity*> after = registry().getAllEntity();
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after[i] && (i >= before.size() || before[i] != after[i])) {
+                auto* move = after[i]->getComponent<MoveComponent>();
+                ASSERT_NE(move, nullptr);
+                ++drawn[move->getType()][{move->getPos().row, move->getPos().col}];
+                registry().removeEntity(after[i]);
+            }
+        }
+    }
+    for (int line = 0; line < 2; ++line) {
+        SCOPED_TRACE(line);
+        const std::vector<PointInt> entries = config->getStartPath(line);
+        ASSERT_EQ(drawn[line].size(), entries.size()) << "some entry cell is never used";
+        const int expected = static_cast<int>(kPerCell * longest / entries.size());
+        for (const PointInt& cell : entries) {
+            const int count = drawn[line][{cell.row, cell.col}];
+            EXPECT_GT(count, expected / 2) << cell.row << ", " << cell.col;
+            EXPECT_LT(count, expected * 3 / 2) << cell.row << ", " << cell.col;
         }
     }
 }

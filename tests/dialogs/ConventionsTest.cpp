@@ -255,6 +255,22 @@ TEST_F(CheckBoxes, StartsInTheStateItIsGiven) {
     EXPECT_TRUE(box->isChecked()) << "toggles without a callback";
 }
 
+TEST_F(CheckBoxes, TheCaptionIsBlackRegularTextBesideTheBox) {
+    CheckBox* box = CheckBox::create("Enable sound", true, nullptr);
+    ASSERT_NE(box, nullptr);
+    auto* item = dynamic_cast<eng::MenuItemLabel*>(box->getCaptionItem());
+    ASSERT_NE(item, nullptr);
+    auto* caption = dynamic_cast<eng::Label*>(item->getLabel());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), "Enable sound");
+    EXPECT_EQ(caption->getFontFile(), "fonts/Roboto-Regular.ttf");
+    EXPECT_FLOAT_EQ(caption->getFontSize(), 45);
+    const eng::Color4B ink = caption->getTextColor();
+    EXPECT_EQ((std::vector<int>{ink.r, ink.g, ink.b}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(item->getAnchorPoint(), eng::Vec2(0, 0.5f));
+    EXPECT_EQ(item->getPosition(), eng::Vec2(100, 0));
+}
+
 TEST_F(CheckBoxes, TheCaptionKeepsItsSizeWhilePressedWhereAPlainLabelItemGrows) {
     CheckBox* box = CheckBox::create("Enable sound", true, nullptr);
     ASSERT_NE(box, nullptr);

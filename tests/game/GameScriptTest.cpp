@@ -145,3 +145,31 @@ TEST(GameScript, ScreenViewsAndTapEventsReachTheAnalyticsBridge) {
         << run.dumps[1].substr(run.dumps[1].find("\"platform\""));
     EXPECT_EQ(numberField(run.dumps[1], "level"), 2);
 }
+
+TEST(GameScript, MediumAndHardGamesAndAResultSendTheirOwnScreenViews) {
+    const std::string view =
+        "{\"class\":\"GoogleAnalyticsHelper\",\"method\":\"sSendScreenView\",\"args\":[\"";
+    const std::string tap = "{\"class\":\"GoogleAnalyticsHelper\",\"method\":\"sSendEvent\",\"args\":[\"Main "
+                            "Game\",\"Tap\",\"";
+    DriverRun modes = runScript(scriptPath("analytics_modes.txt"), 1, true);
+    ASSERT_EQ(modes.status, 0);
+    ASSERT_EQ(modes.dumps.size(), 1u);
+    if (has(modes.dumps[0], "\"platform\":[]")) {
+        GTEST_SKIP() << "no JVM for the desktop platform side on this machine";
+    }
+    EXPECT_TRUE(has(modes.dumps[0], "\"platform\":[" + view + "Main Game Scene\"]}," + view +
+                                        "Normal Game Scene\"]}," + tap + "Play\",1]}," + tap +
+                                        "Pause\",1]}," + view + "Hard Game Scene\"]}]"))
+        << modes.dumps[0].substr(modes.dumps[0].find("\"platform\""));
+
+    // The result dialog hands the screen back to the game scene after sending the result.
+    DriverRun lost = runScript(scriptPath("easy_lost.txt"), 1, true);
+    ASSERT_EQ(lost.status, 0);
+    ASSERT_FALSE(lost.dumps.empty());
+    const std::string& result = lost.dumps[0];
+    const size_t finish = result.find("\"Finish Game\",\"Lose\"");
+    const size_t back = result.find(view + "Main Game Scene\"]}]");
+    ASSERT_NE(finish, std::string::npos) << result.substr(result.find("\"platform\""));
+    ASSERT_NE(back, std::string::npos) << result.substr(result.find("\"platform\""));
+    EXPECT_LT(finish, back);
+}

@@ -151,6 +151,12 @@ TEST(GameState, AfterTheLastWaveTheCaptionNamesTheLevelCountAndNextLevelIsDisabl
     layer->menuNextLvCallback(nullptr);
     EXPECT_EQ(game.board()->getLevel(), 50);
     EXPECT_EQ(layer->getScore(), score);
+
+    // A new game gives the caption and the button back.
+    layer->onNewGame();
+    game.chooseMode(2);
+    EXPECT_EQ(layer->getNextLevelText(), "Next Level");
+    EXPECT_TRUE(layer->getBtnNextLevel()->isEnabled());
 }
 
 TEST(GameState, PaletteBackgroundsShowWhatTheGoldCannotBuy) {

@@ -252,6 +252,36 @@ TEST(GameTouch, DoubleTapOnATowerUpgradesItAndNowhereElse) {
     EXPECT_EQ(layer->getGold(), 55);
 }
 
+TEST(GameTouch, ASecondTapUpgradesOnlyWhenItLandsCloserThan45Units) {
+    VELTRANE_START_HOST(app, screen(480, 320)); // a quarter of the design: touches map back exactly
+    GameScreen game(app);
+    ASSERT_TRUE(game.open());
+    game.chooseMode(1);
+    ASSERT_TRUE(game.build(0, 10, 10));
+    Entity* tower = game.towerAt(10, 10);
+    ASSERT_NE(tower, nullptr);
+    // Near the footprint's lower left corner, so that every second tap still lands on the tower.
+    const eng::Vec2 first = GameScreen::corner(10, 10) + eng::Vec2(-40, -40);
+    struct Case {
+        eng::Vec2 offset;
+        bool upgrades;
+    };
+    const Case cases[] = {
+        {{44.5f, 0}, true}, {{45, 0}, false}, {{0, 45}, false}, {{36, 27}, false}, // 45 exactly
+        {{27, 35}, true},                                                          // 44.2
+    };
+    int level = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y);
+        game.frames(20); // the previous tap no longer counts
+        game.tap(first);
+        game.frames(2);
+        game.tap(first + c.offset);
+        level += c.upgrades ? 1 : 0;
+        EXPECT_EQ(tower->getComponent<TowerComponent>()->getLevel(), level);
+    }
+}
+
 TEST(GameTouch, SellingATowerOfCost100Pays75AndShowsSoldFor3Seconds) {
     VELTRANE_START_HOST(app, screen(480, 320));
     GameScreen game(app);
@@ -364,9 +394,15 @@ TEST(GameTouch, TouchingACreepShowsItsPanelUntilItIsGone) {
     GameScreen game(app);
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
-    game.play();
     GameLayer* layer = game.layer();
+    // A tower far from the creeps' row, selected: its range ring shows until the creep is touched.
+    ASSERT_TRUE(game.build(0, 20, 20));
+    game.play();
     game.frames(120);
+    game.tap(GameScreen::corner(20, 20));
+    ASSERT_EQ(layer->getTouchState(), 3);
+    ASSERT_TRUE(layer->getRangeNode()->isVisible());
+    game.frames(20); // the tower tap no longer counts as the first of a double tap
     std::vector<Entity*> creeps = game.creeps();
     ASSERT_FALSE(creeps.empty());
     Entity* creep = creeps.front();

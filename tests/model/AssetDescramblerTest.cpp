@@ -57,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"negative offset is refused", -1, {0x01, 0x02}, {}}),
     testnames::Printed());
 
+TEST(AssetDescrambler, NoDataIsAnEmptyResultWhateverLengthIsClaimed) {
+    for (int offset : {0, 8, 13}) {
+        EXPECT_TRUE(AssetDescrambler::decode(nullptr, 16, offset).empty()) << offset;
+    }
+}
+
 // Bit k of the decoded stream is bit offsetBits + k of the file, least significant bit first,
 // zero past the end of the file. Written bit by bit, independently of the decoder's shifts.
 Bytes decodeBitByBit(const Bytes& file, int offsetBits) {

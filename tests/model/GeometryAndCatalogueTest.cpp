@@ -1,6 +1,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,23 +92,64 @@ TEST_P(TowerCatalogueTable, EntryHasTheListedStatistics) {
     EXPECT_EQ(tower.target, c.target);
 }
 
-// The first and last level of every type, and the entries other parts of the game lean on.
-INSTANTIATE_TEST_SUITE_P(Entries, TowerCatalogueTable,
-                         testing::Values(TowerCase{0, 0, "Pellet Tower", 5, 180, 10, 0, 0, 0, 2},
-                                         TowerCase{0, 5, "Sniper Tower", 200, 240, 400, 0, 0, 0, 2},
-                                         TowerCase{1, 0, "Squirt Tower", 15, 210, 5, 0, 0, 0, 2},
-                                         TowerCase{1, 4, "Squirt Tower", 160, 210, 65, 0, 0, 0, 2},
-                                         TowerCase{1, 5, "Typhoon Tower", 450, 270, 320, 0, 0, 0, 2},
-                                         TowerCase{2, 0, "Dart Tower", 20, 270, 10, 35, 0, 0, 0},
-                                         TowerCase{2, 5, "ICBM Tower", 400, 420, 300, 65, 0, 0, 0},
-                                         TowerCase{3, 0, "Swarm Tower", 50, 180, 20, 0, 0, 0, 1},
-                                         TowerCase{3, 2, "Swarm Tower", 130, 195, 80, 5, 0, 0, 1},
-                                         TowerCase{3, 5, "Storm Tower", 640, 225, 480, 20, 0, 0, 1},
-                                         TowerCase{4, 0, "Frost Tower", 50, 150, 10, 35, 15, 0, 2},
-                                         TowerCase{4, 5, "Blizzard Tower", 200, 225, 40, 50, 40, 0, 2},
-                                         TowerCase{5, 0, "Bash Tower", 30, 120, 15, 40, 0, 4, 0},
-                                         TowerCase{5, 5, "Quake Tower", 490, 120, 285, 40, 0, 17, 0}),
-                         testnames::Printed());
+// Every entry, every field: one changed splash, slow or stun of a single level is a different game.
+const TowerCase kCatalogue[] = {
+    TowerCase{0, 0, "Pellet Tower", 5, 180, 10, 0, 0, 0, 2},
+    TowerCase{0, 1, "Pellet Tower", 10, 180, 20, 0, 0, 0, 2},
+    TowerCase{0, 2, "Pellet Tower", 20, 180, 40, 0, 0, 0, 2},
+    TowerCase{0, 3, "Pellet Tower", 40, 180, 80, 0, 0, 0, 2},
+    TowerCase{0, 4, "Pellet Tower", 80, 180, 160, 0, 0, 0, 2},
+    TowerCase{0, 5, "Sniper Tower", 200, 240, 400, 0, 0, 0, 2},
+    TowerCase{1, 0, "Squirt Tower", 15, 210, 5, 0, 0, 0, 2},
+    TowerCase{1, 1, "Squirt Tower", 27, 210, 10, 0, 0, 0, 2},
+    TowerCase{1, 2, "Squirt Tower", 50, 210, 18, 0, 0, 0, 2},
+    TowerCase{1, 3, "Squirt Tower", 85, 210, 34, 0, 0, 0, 2},
+    TowerCase{1, 4, "Squirt Tower", 160, 210, 65, 0, 0, 0, 2},
+    TowerCase{1, 5, "Typhoon Tower", 450, 270, 320, 0, 0, 0, 2},
+    TowerCase{2, 0, "Dart Tower", 20, 270, 10, 35, 0, 0, 0},
+    TowerCase{2, 1, "Dart Tower", 35, 300, 20, 40, 0, 0, 0},
+    TowerCase{2, 2, "Dart Tower", 70, 330, 40, 45, 0, 0, 0},
+    TowerCase{2, 3, "Dart Tower", 130, 330, 80, 55, 0, 0, 0},
+    TowerCase{2, 4, "Dart Tower", 240, 390, 160, 60, 0, 0, 0},
+    TowerCase{2, 5, "ICBM Tower", 400, 420, 300, 65, 0, 0, 0},
+    TowerCase{3, 0, "Swarm Tower", 50, 180, 20, 0, 0, 0, 1},
+    TowerCase{3, 1, "Swarm Tower", 80, 180, 40, 0, 0, 0, 1},
+    TowerCase{3, 2, "Swarm Tower", 130, 195, 80, 5, 0, 0, 1},
+    TowerCase{3, 3, "Swarm Tower", 205, 195, 160, 10, 0, 0, 1},
+    TowerCase{3, 4, "Swarm Tower", 330, 210, 320, 15, 0, 0, 1},
+    TowerCase{3, 5, "Storm Tower", 640, 225, 480, 20, 0, 0, 1},
+    TowerCase{4, 0, "Frost Tower", 50, 150, 10, 35, 15, 0, 2},
+    TowerCase{4, 1, "Frost Tower", 75, 150, 15, 35, 20, 0, 2},
+    TowerCase{4, 2, "Frost Tower", 100, 150, 20, 40, 25, 0, 2},
+    TowerCase{4, 3, "Frost Tower", 125, 150, 25, 45, 30, 0, 2},
+    TowerCase{4, 4, "Frost Tower", 150, 150, 30, 50, 35, 0, 2},
+    TowerCase{4, 5, "Blizzard Tower", 200, 225, 40, 50, 40, 0, 2},
+    TowerCase{5, 0, "Bash Tower", 30, 120, 15, 40, 0, 4, 0},
+    TowerCase{5, 1, "Bash Tower", 55, 120, 27, 40, 0, 7, 0},
+    TowerCase{5, 2, "Bash Tower", 90, 120, 50, 40, 0, 10, 0},
+    TowerCase{5, 3, "Bash Tower", 160, 120, 90, 40, 0, 13, 0},
+    TowerCase{5, 4, "Bash Tower", 280, 120, 160, 40, 0, 15, 0},
+    TowerCase{5, 5, "Quake Tower", 490, 120, 285, 40, 0, 17, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, TowerCatalogueTable, testing::ValuesIn(kCatalogue), testnames::Printed());
+
+TEST(TowerCatalogue, TheTableCoversEveryTypeAndLevelOnceAndTheConfigurationHandsOutTheSame) {
+    bool seen[TowerCatalogue::TYPES][TowerCatalogue::LEVELS] = {};
+    for (const TowerCase& c : kCatalogue) {
+        ASSERT_FALSE(seen[c.type][c.level]) << c.type << "/" << c.level;
+        seen[c.type][c.level] = true;
+        Tower fromConfig = GameConfig::getInstance()->getTower(c.type, c.level);
+        Tower entry = TowerCatalogue::entry(c.type, c.level);
+        EXPECT_EQ(fromConfig.name, entry.name);
+        EXPECT_EQ((std::vector<int>{fromConfig.cost, fromConfig.range, fromConfig.damage, fromConfig.splash,
+                                    fromConfig.slow, fromConfig.stun, fromConfig.target}),
+                  (std::vector<int>{entry.cost, entry.range, entry.damage, entry.splash, entry.slow,
+                                    entry.stun, entry.target}))
+            << c.type << "/" << c.level;
+    }
+    EXPECT_EQ(std::size(kCatalogue), static_cast<size_t>(TowerCatalogue::TYPES * TowerCatalogue::LEVELS));
+}
 
 TEST(TowerCatalogue, EveryUpgradeCostsMoreAndKeepsTheTargetAndBaseName) {
     for (int type = 0; type < TowerCatalogue::TYPES; ++type) {

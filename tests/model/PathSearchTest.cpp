@@ -268,6 +268,23 @@ TEST(PathSearch, OuterRingStartSeesWallBeyondTheGrid) {
     EXPECT_FALSE(search.findPath(map.get(), PointInt(0, 0)));
 }
 
+TEST(PathSearch, StartsOnEveryEdgeOfTheGridAreSearchedFromTheirOpening) {
+    struct Case {
+        int kind;
+        PointInt start; // on the outer ring, beside an opening
+        PointInt step;  // the first step, through the opening
+    };
+    for (const Case& c : {Case{0, {12, 0}, {0, 1}}, Case{0, {12, 29}, {0, -1}}, Case{1, {25, 14}, {-1, 0}},
+                          Case{1, {0, 14}, {1, 0}}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << c.kind << " from " << c.start.row << ", " << c.start.col);
+        PathSearch search(GridMap::exitCells(c.kind));
+        MapPtr map = makeMap(c.kind);
+        ASSERT_TRUE(search.findPath(map.get(), c.start));
+        EXPECT_EQ(map.get()[c.start.row][c.start.col].dir, c.step);
+    }
+}
+
 TEST(PathSearch, ASecondSearchOnTheSameTablesSeesTheNewMap) {
     // The tables are reused between searches: the state of the first must not leak into the second.
     PathSearch search(GridMap::exitCells(0));

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "SystemsFixture.h"
 #include "systems/GunSystem.h"
 #include "systems/HealthSystem.h"
@@ -270,5 +272,68 @@ TEST_F(GunSystemTest, ShotsAreSilentWithSoundOff) {
     EXPECT_EQ(get<GunComponent>(tower)->getEidTarget(), creep->getID());
     EXPECT_TRUE(sounds().empty());
 }
+
+TEST_F(GunSystemTest, ReloadingGoesOnDuringAnUpgradeSoTheTowerFiresTheMomentItEnds) {
+    Entity* tower = addTower(PELLET, kAnchor); // 1.35 s to reload
+    auto* gun = get<GunComponent>(tower);
+    get<UpgradeComponent>(tower)->setIsUpgrade(true);
+    Entity* creep = creepNear({100, 0});
+    load(1.5f);
+    EXPECT_EQ(gun->getEidTarget(), -1);
+    EXPECT_EQ(gun->getState(), GUN_READY);
+    EXPECT_EQ(health(creep), 1000);
+    EXPECT_TRUE(sounds().empty());
+
+    get<UpgradeComponent>(tower)->setIsUpgrade(false);
+    guns->update(0.05f);
+    EXPECT_EQ(gun->getEidTarget(), creep->getID());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/sound_16.mp3"}));
+}
+
+struct FlightCase {
+    const char* name;
+    int type;
+    eng::Vec2 offset; // of the creep from the turret
+    // The projectile's rotation after n frames of flight (the first frame of flight is n = 1).
+    float (*rotationAfter)(int n);
+};
+
+void PrintTo(const FlightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProjectileRotationTest : public GunSystemTest, public ::testing::WithParamInterface<FlightCase> {};
+
+TEST_P(ProjectileRotationTest, TheProjectileTurnsByItsTypesRuleOnEveryFrameOfFlight) {
+    const FlightCase& c = GetParam();
+    Entity* tower = addTower(c.type, kAnchor);
+    auto* gun = get<GunComponent>(tower);
+    load(1.5f);
+    Entity* creep = creepNear(c.offset);
+    guns->update(1.0f / 600.0f); // locks and fires
+    ASSERT_EQ(gun->getEidTarget(), creep->getID());
+    ASSERT_FLOAT_EQ(gun->getBullet()->getRotation(), 0.0f);
+    int flown = 0;
+    for (int n = 1; n <= 60; ++n) {
+        guns->update(1.0f / 600.0f); // short steps: a long flight, past one full turn of a spin
+        if (health(creep) != 1000) {
+            break;
+        }
+        EXPECT_NEAR(gun->getBullet()->getRotation(), c.rotationAfter(n), 1e-3f) << "frame " << n;
+        flown = n;
+    }
+    EXPECT_GE(flown, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GunSystem, ProjectileRotationTest,
+    ::testing::Values(
+        // 10 degrees a frame; 360 becomes 0.
+        FlightCase{"SquirtSpins", SQUIRT, {0, 200}, [](int n) { return static_cast<float>(10 * (n % 36)); }},
+        // Art pointing up, turned clockwise to face up-left.
+        FlightCase{"DartFacesItsFlight", DART, {-150, 150}, [](int) { return -45.0f; }},
+        FlightCase{"DartFacesDown", DART, {0, -200}, [](int) { return 180.0f; }},
+        FlightCase{"PelletKeepsItsRotation", PELLET, {150, 0}, [](int) { return 0.0f; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -187,4 +187,26 @@ TEST_F(HealthSystemTest, DyingCreepIsForgottenByEveryGunAndMissile) {
     }
 }
 
+TEST_F(HealthSystemTest, ASpawnCreepSplitsBeforeItsRewardIsPaid) {
+    // Whoever receives the reward (the game screen deciding whether the board is clear) must
+    // already see the pieces.
+    std::vector<size_t> walkersAtReward;
+    std::vector<Entity*> before = manager->getAllEntity();
+    manager->createCreep(
+        makeWave(WAVE_SPAWN, 300, 108, 7, 3), maps[0], 0, GameConfig::pointToPos({12, 10}), {12, 10},
+        [&](int gold) {
+            if (gold > 0) {
+                walkersAtReward.push_back(walkers().size());
+            }
+        },
+        [] {});
+    Entity* creep = created(before);
+    ASSERT_NE(creep, nullptr);
+    get<HealthComponent>(creep)->setCurrent(0);
+    healthSystem->update(0.1f);
+    // The dying creep is still in the table while it is paid for: itself and its three pieces.
+    EXPECT_EQ(walkersAtReward, std::vector<size_t>{4});
+    EXPECT_EQ(walkers().size(), 3u);
+}
+
 } // namespace

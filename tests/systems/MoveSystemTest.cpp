@@ -282,4 +282,23 @@ INSTANTIATE_TEST_SUITE_P(MoveSystem, SlowedStepTest,
                                            SlowedStepCase{"Flying", true, {100, 100}, {145, 142.18f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MoveSystemTest, LeavingCreepWithoutHealthIsRemovedAtOnceWithoutAnEscape) {
+    size_t children = board->getChildrenCount();
+    Entity* e = manager->createEntity();
+    int id = e->getID();
+    eng::Sprite* body = eng::Sprite::create();
+    board->addChild(body);
+    auto* moveComponent = new MoveComponent(maps[0], 0, {12, 28}, 108);
+    moveComponent->setPosTarget(GameConfig::pointToPos({12, 28}) + eng::Vec2(45, 0));
+    moveComponent->setState(MOVE_LEAVING);
+    body->setPosition(moveComponent->getPosTarget());
+    e->init({new RenderComponent(body), moveComponent});
+
+    move->update(0.1f);
+    EXPECT_FALSE(alive(id));
+    EXPECT_EQ(board->getChildrenCount(), children);
+    EXPECT_EQ(escapes, 0);
+    EXPECT_TRUE(sounds().empty());
+}
+
 } // namespace

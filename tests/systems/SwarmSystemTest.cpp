@@ -122,4 +122,54 @@ TEST_F(SwarmSystemTest, MissileChasesItsTargetOutOfRange) {
     EXPECT_EQ(health(flyer), 1000 - 4 * 20);
 }
 
+TEST_F(SwarmSystemTest, EachHitDropsTheTargetAndTheNextVolleyChoosesAgain) {
+    run(1.1f);
+    Entity* first = flyerNear({100, 0});
+    swarmSystem->update(1.0f / 60.0f);
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(swarm->getEidTarget(i), first->getID()); // the only choice yet
+    }
+    Entity* second = flyerNear({0, 100});
+    ASSERT_TRUE(runUntilHit(first));
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(swarm->getEidTarget(i), -1) << "missile " << i << " still holds its target after the hit";
+    }
+    // Picked again from both flyers while reloading: over a few volleys the second one is hit too.
+    bool secondHit = false;
+    for (int volley = 0; volley < 8 && !secondHit; ++volley) {
+        secondHit = runUntilHit(second, 200);
+    }
+    EXPECT_TRUE(secondHit);
+}
+
+TEST_F(SwarmSystemTest, AnUpgradingTowerReloadsButPicksNoNewTarget) {
+    get<UpgradeComponent>(tower)->setIsUpgrade(true);
+    Entity* flyer = flyerNear({100, 0}, 1000);
+    run(2.0f);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(swarm->getEidTarget(i), -1) << "missile " << i;
+        EXPECT_EQ(swarm->getState(i), SWARM_READY) << "missile " << i;
+    }
+    EXPECT_EQ(health(flyer), 1000);
+    EXPECT_TRUE(sounds().empty());
+
+    get<UpgradeComponent>(tower)->setIsUpgrade(false);
+    swarmSystem->update(1.0f / 60.0f);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(swarm->getEidTarget(i), flyer->getID()) << "missile " << i;
+    }
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/sound_1.mp3"})); // loaded: launched at once
+}
+
+TEST_F(SwarmSystemTest, MissilesInFlightFaceTheirTarget) {
+    run(1.1f);
+    flyerNear({-100, 100});
+    swarmSystem->update(1.0f / 60.0f); // chosen and launched
+    swarmSystem->update(1.0f / 60.0f); // the first step of the flight
+    for (size_t i = 0; i < 4; ++i) {
+        // Art pointing up, turned clockwise towards the upper left.
+        EXPECT_NEAR(swarm->getBullets()[i]->getRotation(), -45.0f, 1e-3f) << "missile " << i;
+    }
+}
+
 } // namespace
