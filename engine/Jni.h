@@ -55,5 +55,7 @@ class JniHelper {
 // UTF-8 to UTF-16. Invalid input (stray continuation bytes, truncated or overlong sequences,
 // encoded surrogates, values above U+10FFFF) yields one U+FFFD per maximal invalid subpart.
 std::u16string utf8ToUtf16(std::string_view bytes);
+// UTF-16 to UTF-8, the way back; a lone surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view units);
 
 } // namespace eng

@@ -11,7 +11,10 @@
 
 #include <emscripten.h>
 
+#include "engine/Jni.h"
 #include "engine/Log.h"
+
+#include "host/JsonWriter.h"
 
 namespace {
 
@@ -49,75 +52,33 @@ bool& pendingException() {
     return pending;
 }
 
-void appendJsonString(std::string& out, std::u16string_view text) {
-    out += '"';
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD; // a lone surrogate cannot be written as UTF-8
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-            out += escape;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    out += '"';
-}
-
 // The arguments as a JSON array, read by the method's signature; false for a type the bridges
 // never pass (the call is then refused like a missing method).
 bool argumentsJson(const WebMethod& method, const jvalue* args, std::string& out) {
-    out = "[";
+    JsonWriter json;
+    json.beginArray();
     std::string_view signature = method.signature;
     size_t at = 1; // after '('
     int index = 0;
     while (at < signature.size() && signature[at] != ')') {
-        if (index > 0) {
-            out += ',';
-        }
         const jvalue& value = args[index++];
         switch (signature[at]) {
         case 'Z':
-            out += value.z ? "true" : "false";
+            json.value(value.z != JNI_FALSE);
             ++at;
             break;
         case 'I':
-            out += std::to_string(value.i);
+            json.value(static_cast<int>(value.i));
             ++at;
             break;
         case 'J':
-            out += std::to_string(static_cast<long long>(value.j));
+            json.value(static_cast<long long>(value.j));
             ++at;
             break;
-        case 'F': {
-            char number[32];
-            std::snprintf(number, sizeof number, "%.9g", static_cast<double>(value.f));
-            out += std::isfinite(value.f) ? number : "null";
+        case 'F':
+            json.value(static_cast<double>(value.f));
             ++at;
             break;
-        }
         case 'L': {
             size_t end = signature.find(';', at);
             if (end == std::string_view::npos || signature.substr(at, end - at + 1) != "Ljava/lang/String;") {
@@ -125,9 +86,9 @@ bool argumentsJson(const WebMethod& method, const jvalue* args, std::string& out
             }
             const auto* text = static_cast<const WebString*>(value.l);
             if (text == nullptr || liveStrings().count(text) == 0) {
-                out += "null";
+                json.null();
             } else {
-                appendJsonString(out, text->text);
+                json.value(eng::utf16ToUtf8(text->text));
             }
             at = end + 1;
             break;
@@ -136,7 +97,8 @@ bool argumentsJson(const WebMethod& method, const jvalue* args, std::string& out
             return false;
         }
     }
-    out += ']';
+    json.endArray();
+    out = json.str();
     return true;
 }
 

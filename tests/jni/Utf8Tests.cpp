@@ -64,3 +64,23 @@ TEST(Utf8ToUtf16, EveryByteStringDecodesToWellFormedUtf16) {
         }
     }
 }
+
+TEST(Utf16ToUtf8, EncodesWellFormedUtf16BackAndReplacesLoneSurrogates) {
+    // Well-formed cases go back to their bytes; the way the page's platform side reads Java strings.
+    const std::vector<Utf8Case> cases = {
+        {"empty", "", u""},
+        {"ASCII", "Tap", u"Tap"},
+        {"two bytes", "\xC3\xA9", u"\u00E9"},
+        {"three bytes", "\xE5\xA1\x94", u"\u5854"},
+        {"a surrogate pair becomes four bytes", "\xF0\x9F\x90\x89", u"\xD83D\xDC09"},
+        {"highest code point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+        {"lone high surrogate before ASCII", "\xEF\xBF\xBDz", u"\xD83Dz"},
+        {"lone low surrogate", "a\xEF\xBF\xBD", u"a\xDC09"},
+        {"high surrogate at the end", "a\xEF\xBF\xBD", u"a\xD83D"},
+        {"two high surrogates then a low one", "\xEF\xBF\xBD\xF0\x9F\x90\x89", u"\xD83D\xD83D\xDC09"},
+    };
+    for (const Utf8Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(eng::utf16ToUtf8(c.units), c.bytes);
+    }
+}
