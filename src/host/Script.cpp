@@ -38,7 +38,13 @@ std::string quoted(const std::string& word) {
     while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
         --cut; // not inside a UTF-8 sequence
     }
-    return "'" + word.substr(0, cut) + "...' (" + std::to_string(word.size()) + " bytes)";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string shown(1, '\'');
+    shown.append(word, 0, cut);
+    shown += "...' (";
+    shown += std::to_string(word.size());
+    shown += " bytes)";
+    return shown;
 }
 
 struct Verb {

@@ -62,16 +62,23 @@ inline std::vector<Vector> load() {
         size_t first = line.find('\t');
         size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
         if (second == std::string::npos) {
-            vectors.push_back({"a malformed vector line: " + line, "", "?"});
+            std::string what = "a malformed vector line: ";
+            what += line;
+            vectors.push_back({what, "", "?"});
             continue;
         }
-        vectors.push_back({line.substr(0, first), unescape(line.substr(first + 1, second - first - 1)),
-                           "{" + unescape(line.substr(second + 1)) + "}"});
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+        std::string expected(1, '{');
+        expected += unescape(line.substr(second + 1));
+        expected += '}';
+        vectors.push_back(
+            {line.substr(0, first), unescape(line.substr(first + 1, second - first - 1)), expected});
     }
+    std::string oversized = "veltrane-store 1\nint\tbestscore_1\t4275\n";
+    oversized.append(5 << 20, 'x');
+    oversized += "\nint\tlate\t9\n";
     vectors.push_back(
-        {"larger than the limit: the complete lines within it count",
-         "veltrane-store 1\nint\tbestscore_1\t4275\n" + std::string(5 << 20, 'x') + "\nint\tlate\t9\n",
-         "{bestscore_1=4275}"});
+        {"larger than the limit: the complete lines within it count", oversized, "{bestscore_1=4275}"});
     return vectors;
 }
 
