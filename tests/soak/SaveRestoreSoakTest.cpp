@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SoakRun.h"
 #include "engine/ByteStream.h"
 #include "engine/Director.h"
 
@@ -34,21 +35,6 @@ constexpr long long kShortRunFrames = 1500;
 #else
 constexpr long long kShortRunFrames = 15000;
 #endif
-
-long long envNumber(const char* name, long long fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') {
-        return fallback;
-    }
-    char* end = nullptr;
-    long long value = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && value >= 0 ? value : fallback;
-}
-
-float frameTime(std::mt19937_64& random) {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    return unit(random) < 0.5f ? 0.001f * std::pow(500.0f, unit(random)) : 0.001f + 0.499f * unit(random);
-}
 
 // The game as both runs must show it; the store is left out, since a result reached in the first
 // run keeps its best score.
@@ -72,8 +58,8 @@ class SaveRestoreSoak : public testing::TestWithParam<int> {};
 
 TEST_P(SaveRestoreSoak, AGameTakenBackAtAnyMomentGoesOnAsTheGameThatWasWritten) {
     const int mode = GetParam();
-    const uint64_t seed = static_cast<uint64_t>(envNumber("VELTRANE_SOAK_SEED", 1) * 100 + 50 + mode);
-    const long long seconds = envNumber("VELTRANE_SOAK_SECONDS", 0);
+    const uint64_t seed = static_cast<uint64_t>(soak::envNumber("VELTRANE_SOAK_SEED", 1) * 100 + 50 + mode);
+    const long long seconds = soak::envNumber("VELTRANE_SOAK_SECONDS", 0);
     TestHost::Settings settings;
     settings.seed = static_cast<unsigned>(seed);
     VELTRANE_START_HOST(t, settings);
@@ -93,7 +79,7 @@ TEST_P(SaveRestoreSoak, AGameTakenBackAtAnyMomentGoesOnAsTheGameThatWasWritten) 
     int checked = 0;
     while (timeLeft(frame)) {
         ++frame;
-        if (!player.step(frameTime(random))) {
+        if (!player.step(soak::frameTime(random))) {
             player.playAnotherGame(mode);
             continue;
         }
@@ -108,7 +94,7 @@ TEST_P(SaveRestoreSoak, AGameTakenBackAtAnyMomentGoesOnAsTheGameThatWasWritten) 
         std::vector<float> dts;
         std::vector<std::string> dumps;
         for (int i = 0; i < span; ++i) {
-            dts.push_back(frameTime(random));
+            dts.push_back(soak::frameTime(random));
             host.frame(dts.back());
             dumps.push_back(gameOf(host));
         }

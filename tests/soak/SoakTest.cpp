@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SoakRun.h"
 #include "engine/Director.h"
 
 #include "board/Board.h"
@@ -71,25 +72,6 @@ constexpr long long SHORT_RUN_FRAMES = 12000;
 // One frame in this many is drawn, so drawing runs among everything else without slowing the run.
 constexpr long long DRAW_EVERY = 256;
 
-long long envNumber(const char* name, long long fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') {
-        return fallback;
-    }
-    char* end = nullptr;
-    long long value = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && value >= 0 ? value : fallback;
-}
-
-// Half the frames log-uniform from 1 ms to 0.5 s (many short ones), half uniform (many long ones).
-float frameTime(std::mt19937_64& random) {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    if (unit(random) < 0.5f) {
-        return 0.001f * std::pow(500.0f, unit(random));
-    }
-    return 0.001f + 0.499f * unit(random);
-}
-
 void PrintTo(const SoakCase& soakCase, std::ostream* out) {
     *out << soakCase.name;
 }
@@ -102,8 +84,8 @@ TEST_P(Soak, EveryFrameLeavesTheGameSound) {
     while (std::string(CASES[caseIndex].name) != soakCase.name) {
         ++caseIndex;
     }
-    const uint64_t seed = static_cast<uint64_t>(envNumber("VELTRANE_SOAK_SEED", 1) * 100 + caseIndex);
-    const long long seconds = envNumber("VELTRANE_SOAK_SECONDS", 0);
+    const uint64_t seed = static_cast<uint64_t>(soak::envNumber("VELTRANE_SOAK_SEED", 1) * 100 + caseIndex);
+    const long long seconds = soak::envNumber("VELTRANE_SOAK_SECONDS", 0);
     TestHost::Settings settings;
     settings.width = soakCase.width;
     settings.height = soakCase.height;
@@ -131,7 +113,7 @@ TEST_P(Soak, EveryFrameLeavesTheGameSound) {
     bool wasFresh = false;
     int freshGames = 0;
     for (; timeLeft(frame); ++frame) {
-        const float dt = frameTime(random);
+        const float dt = soak::frameTime(random);
         director->setRenderingEnabled(frame % DRAW_EVERY == 0);
         if (soakCase.player != RANDOM) {
             // In the mixed case one step in ten is a random one, and a random drag keeps the finger.
