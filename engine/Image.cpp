@@ -2,11 +2,13 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/AtomicFile.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -23,6 +25,58 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// An SDL stream that collects what is written in memory, so an encoded picture can be put in
+// place in one step instead of being written into its file piece by piece.
+struct MemoryStream {
+    std::string bytes;
+    size_t at = 0;
+
+    static MemoryStream& of(SDL_RWops* stream) {
+        return *static_cast<MemoryStream*>(stream->hidden.unknown.data1);
+    }
+    static Sint64 size(SDL_RWops* stream) { return static_cast<Sint64>(of(stream).bytes.size()); }
+    static Sint64 seek(SDL_RWops* stream, Sint64 offset, int whence) {
+        MemoryStream& self = of(stream);
+        Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(self.at)
+                                              : size(stream);
+        if (base + offset < 0) {
+            return SDL_SetError("seek before the start of a memory stream");
+        }
+        self.at = static_cast<size_t>(base + offset);
+        return static_cast<Sint64>(self.at);
+    }
+    static size_t read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+    static size_t write(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+        MemoryStream& self = of(stream);
+        size_t length = size * count;
+        if (self.bytes.size() < self.at + length) {
+            self.bytes.resize(self.at + length);
+        }
+        std::memcpy(self.bytes.data() + self.at, data, length);
+        self.at += length;
+        return count;
+    }
+    static int close(SDL_RWops* stream) {
+        SDL_FreeRW(stream);
+        return 0;
+    }
+
+    SDL_RWops* open() {
+        SDL_RWops* stream = SDL_AllocRW();
+        if (stream != nullptr) {
+            stream->size = size;
+            stream->seek = seek;
+            stream->read = read;
+            stream->write = write;
+            stream->close = close;
+            stream->type = SDL_RWOPS_UNKNOWN;
+            stream->hidden.unknown.data1 = this;
+        }
+        return stream;
+    }
+};
 
 uint32_t bigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -160,16 +214,30 @@ bool Image::initWithRawRGBA(const uint8_t* pixels, int w, int h) {
 
 bool Image::saveToPNG(const std::string& path, std::string* failure) const {
     std::string why;
+    std::filesystem::path target(path);
+    std::string folder = target.parent_path().string();
+    MemoryStream encoded;
     if (isEmpty()) {
         why = "the image is empty";
+    } else if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+        // A picture is never the one to make folders: a mistyped path should fail, not litter.
+        why = "no folder " + folder;
     } else {
-        // The surface only borrows the pixels; IMG_SavePNG reads them and never writes.
+        // The surface only borrows the pixels; the encoder reads them and never writes.
         SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width,
                                                               height, 32, width * 4, SDL_PIXELFORMAT_RGBA32));
+        SDL_RWops* stream = surface ? encoded.open() : nullptr;
         if (!surface) {
             why = std::string("SDL_CreateRGBSurfaceWithFormatFrom: ") + SDL_GetError();
-        } else if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-            why = std::string("IMG_SavePNG: ") + IMG_GetError();
+        } else if (stream == nullptr) {
+            why = std::string("SDL_AllocRW: ") + SDL_GetError();
+        } else if (IMG_SavePNG_RW(surface.get(), stream, 1) != 0) {
+            why = std::string("IMG_SavePNG_RW: ") + IMG_GetError();
+        } else {
+            // In one step, so a full disk or a killed run leaves the old file or none, never half a PNG.
+            if (!AtomicFile::write(folder, target.filename().string(), encoded.bytes, why) && why.empty()) {
+                why = "the file could not be replaced";
+            }
         }
     }
     if (why.empty()) {

@@ -26,8 +26,9 @@ class Image : public Ref {
     int getHeight() const { return height; }
     const std::vector<uint8_t>& getRGBA() const { return rgba; }
     bool isEmpty() const { return width == 0 || height == 0; }
-    // Encodes as PNG; false when the file cannot be written, with the reason in failure when one
-    // is given, else in one log line.
+    // Encodes as PNG and replaces the file in one step (a failed write leaves the old file, never
+    // a partial one; the folder must exist); false when it cannot be written, with the reason in
+    // failure when one is given, else in one log line.
     bool saveToPNG(const std::string& path, std::string* failure = nullptr) const;
 
   private:

@@ -114,9 +114,10 @@ void SavedGame::writeSoon(std::string payload) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // The single-threaded browser build has no writer thread; its disk is memory, written at once.
     std::string why;
-    if (!eng::AtomicFile::write(folder, kFileName, wrap(payload), why)) {
+    const bool written = eng::AtomicFile::write(folder, kFileName, wrap(payload), why);
+    {
         std::lock_guard<std::mutex> lock(mutex);
-        failure = why;
+        noteOutcome(written, why);
     }
     return;
 #endif
@@ -138,17 +139,34 @@ bool SavedGame::flush() {
     return reportFailure();
 }
 
+void SavedGame::noteOutcome(bool written, const std::string& why) {
+    // Only the newest outcome counts: a failure followed by a good save left the game on disk.
+    failure = written ? std::string() : why;
+    recovered = written;
+}
+
 bool SavedGame::reportFailure() {
     std::string text;
+    bool savedSince = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         text.swap(failure);
+        savedSince = recovered;
+        recovered = false;
     }
-    if (text.empty()) {
-        return true;
+    if (!text.empty()) {
+        // A folder that stays unwritable would otherwise add a line at every save of the game.
+        if (!failureLogged) {
+            eng::log("Saved game not written: %s", text.c_str());
+            failureLogged = true;
+        }
+        return false;
     }
-    eng::log("Saved game not written: %s", text.c_str());
-    return false;
+    if (savedSince && failureLogged) {
+        eng::log("Saved game written again");
+        failureLogged = false;
+    }
+    return true;
 }
 
 void SavedGame::runWriter() {
@@ -166,9 +184,7 @@ void SavedGame::runWriter() {
         const bool written = eng::AtomicFile::write(folder, kFileName, wrap(payload), why);
         lock.lock();
         writing = false;
-        if (!written) {
-            failure = why;
-        }
+        noteOutcome(written, why);
         if (!pending) {
             idle.notify_all();
         }

@@ -37,8 +37,9 @@ class SavedGame {
     // The whole file into bytes; MISSING when there is none, UNREADABLE (why says how) when it
     // exists but cannot be read.
     Read read(std::string& bytes, std::string& why) const;
-    // Replaces the file with wrap(payload) and returns once it is on disk; false with one log
-    // line when it could not.
+    // Replaces the file with wrap(payload) and returns once it is on disk; false when it could
+    // not. A failure is logged once while saves keep failing; the first good save after it says
+    // so in one line.
     bool write(std::string_view payload);
     // Hands payload to the writer thread and returns at once; a payload not yet started is
     // replaced by a later one (only the newest game matters). A failure is logged by the next call.
@@ -57,6 +58,8 @@ class SavedGame {
     void runWriter();
     // Logs a failure the writer thread met; main thread.
     bool reportFailure();
+    // Records a write's result for reportFailure; mutex held.
+    void noteOutcome(bool written, const std::string& why);
 
     std::string folder;
     std::mutex mutex;
@@ -65,6 +68,8 @@ class SavedGame {
     std::optional<std::string> pending;
     bool writing = false;
     bool stopping = false;
-    std::string failure; // what the writer thread met, until reported
-    std::thread writer;  // started on the first writeSoon
+    std::string failure;        // what the writer thread met, until reported
+    bool recovered = false;     // a write succeeded since the last report
+    bool failureLogged = false; // a failure was logged and no good save followed yet (main thread)
+    std::thread writer;         // started on the first writeSoon
 };

@@ -1,6 +1,14 @@
+#include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +88,49 @@ TEST_F(ImageServices, APngWrittenBySaveToPngDecodesToTheSamePixels) {
     EXPECT_EQ(decoded.getHeight(), 3);
     EXPECT_EQ(decoded.getRGBA(), pixels);
     EXPECT_TRUE(eng::LogCapture::take().empty());
+}
+
+TEST_F(ImageServices, ASaveThatFailsMidWriteLeavesThePreviousFileWhole) {
+    std::vector<uint8_t> small = pattern(2, 2);
+    Image previous;
+    ASSERT_TRUE(previous.initWithRawRGBA(small.data(), 2, 2));
+    std::string target = dir / "shot.png";
+    ASSERT_TRUE(previous.saveToPNG(target));
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string before = bytesOf(target);
+
+    // Noise does not compress, so the new file cannot fit under a 4 KiB file-size limit: the
+    // write fails part of the way, as on a full disk.
+    std::vector<uint8_t> noise(256 * 256 * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    Image large;
+    ASSERT_TRUE(large.initWithRawRGBA(noise.data(), 256, 256));
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        _exit(large.saveToPNG(target, &why) || why.empty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail with a reason";
+    EXPECT_EQ(bytesOf(target), before) << "the previous picture is kept whole";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"}) << "no partial or temporary file is left";
 }
 
 TEST_F(ImageServices, PaletteAndGreyPngsBecomeRgbaRowsTopToBottom) {
