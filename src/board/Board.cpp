@@ -10,7 +10,6 @@
 #include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
-#include "engine/StringUtils.h"
 #include "engine/Touch.h"
 
 #include "board/GateMarkers.h"
@@ -420,58 +419,6 @@ MapCell** Board::getMap(int line) const {
         return nullptr;
     }
     return maps[line];
-}
-
-std::string Board::dumpMapsJson() const {
-    std::string out = "[";
-    bool firstMap = true;
-    for (int line = 0; line < numLines; ++line) {
-        MapCell** map = getMap(line);
-        if (map == nullptr) {
-            continue;
-        }
-        out += firstMap ? "[" : ",[";
-        firstMap = false;
-        for (int row = 0; row < GridMap::ROWS; ++row) {
-            out += row == 0 ? "[" : ",[";
-            for (int col = 0; col < GridMap::COLS; ++col) {
-                const MapCell& cell = map[row][col];
-                if (col > 0) {
-                    out += ',';
-                }
-                out += '[';
-                out += std::to_string(cell.value);
-                out += ',';
-                out += std::to_string(cell.dir.row);
-                out += ',';
-                out += std::to_string(cell.dir.col);
-                out += ',';
-                out += std::to_string(cell.count);
-                out += ']';
-            }
-            out += ']';
-        }
-        out += ']';
-    }
-    out += ']';
-    return out;
-}
-
-std::string Board::dumpWaveQueueJson() const {
-    std::string out = "[";
-    for (size_t i = 0; i < waveQueue.size(); ++i) {
-        const WaveQueue& entry = waveQueue[i];
-        out += i == 0 ? "{" : ",{";
-        out += "\"remaining\":" + std::to_string(entry.remaining);
-        out += ",\"wave\":" + std::to_string(entry.wave);
-        out += ",\"timer\":";
-        eng::appendShortestFloat(out, entry.timer);
-        out += ",\"interval\":";
-        eng::appendShortestFloat(out, entry.interval);
-        out += '}';
-    }
-    out += ']';
-    return out;
 }
 
 // ---- saved games ----

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/ClippingNode.h"
@@ -91,10 +90,6 @@ class Board : public eng::ClippingNode {
     int getMode() const { return mode; }
     const std::vector<WaveQueue>& getWaveQueue() const { return waveQueue; }
     eng::DrawNode* getWallNode() const { return wallNode; }
-    // For the driver's dump: one map per line in play, 26 rows of 30 [value, dir row, dir col,
-    // count]; and the queue as [{"remaining", "wave", "timer", "interval"}, ...]. JSON arrays.
-    std::string dumpMapsJson() const;
-    std::string dumpWaveQueueJson() const;
 
     // The game in progress for a saved game: mode, level, the wave queue with its timers, the
     // maps and every entity. Only for a board with a game (mode 1 to 3).
