@@ -153,7 +153,7 @@ TEST_P(RenderClippingNode, EmptyOrDisjointClipsHideTheSubtreeButNotWhatFollows) 
         Rect outer, inner; // outer in world points, inner in outer's space
     } cases[] = {
         {"no width", {10, 10, 100, 100}, {10, 10, 0, 30}},
-        {"negative height", {10, 10, 100, 100}, {10, 10, 30, -5}},
+        {"negative height", {10, 10, 100, 100}, {10, 40, 30, -5}}, // not turned into y 35..40
         {"inner beside the outer", {10, 10, 50, 50}, {60, 0, 40, 40}},
         {"off the screen", {300, 200, 40, 40}, {0, 0, 40, 40}},
     };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -96,10 +95,21 @@ TEST(BoardDumpText, MapIsRowsOfCompactFourNumberCellsInsideTheDump) {
     json.key("next").value(1).endObject();
     const std::string text = json.str();
 
-    const std::string cell = "\\[-?\\d+,-?\\d+,-?\\d+,-?\\d+\\]";
-    const std::string row = "\\[" + cell + "(," + cell + "){" + std::to_string(COLS - 1) + "}\\]";
-    const std::string grid = "\\[" + row + "(," + row + "){" + std::to_string(ROWS - 1) + "}\\]";
-    EXPECT_TRUE(std::regex_match(text, std::regex("\\{\"maps\":\\[" + grid + "\\],\"next\":1\\}"))) << text;
+    // The layout, whatever the numbers: the compact text rebuilt from the numbers read back.
+    const std::vector<long> numbers = numbersOf(text);
+    ASSERT_EQ(numbers.size(), static_cast<size_t>(ROWS * COLS * 4 + 1));
+    std::string compact = "{\"maps\":[[";
+    for (int r = 0; r < ROWS; ++r) {
+        compact += r == 0 ? "[" : ",[";
+        for (int c = 0; c < COLS; ++c) {
+            const long* n = &numbers[static_cast<size_t>((r * COLS + c) * 4)];
+            compact += (c == 0 ? "[" : ",[") + std::to_string(n[0]) + "," + std::to_string(n[1]) + "," +
+                       std::to_string(n[2]) + "," + std::to_string(n[3]) + "]";
+        }
+        compact += "]";
+    }
+    compact += "]],\"next\":1}";
+    EXPECT_EQ(text, compact);
     EXPECT_TRUE(text.starts_with("{\"maps\":[[[[-2,0,0,0],[1,-1,1,3],[0,0,0,0],")) << text.substr(0, 60);
     EXPECT_NE(text.find("]],[[-1,0,0,0],[0,0,0,0]"), std::string::npos) << "the second row's first cell";
     EXPECT_TRUE(text.ends_with(",[0,0,0,0],[0,1,-1,12]]]],\"next\":1}")) << text.substr(text.size() - 60);
