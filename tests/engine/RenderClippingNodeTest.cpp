@@ -14,7 +14,24 @@ using namespace rendertest;
 
 namespace {
 
-class RenderClippingNode : public HeadlessScreen {};
+class RenderClippingNode : public HeadlessScreen {
+  protected:
+    // The pixels that match fill the rectangle of pixels from (minX, minY) to (maxX, maxY), both
+    // inclusive, and nothing else.
+    ::testing::AssertionResult fills(const std::function<bool(const Color4B&)>& match, int minX, int minY,
+                                     int maxX, int maxY) const {
+        const Box box = find(match);
+        const int area = (maxX - minX + 1) * (maxY - minY + 1);
+        if (box.minX == minX && box.minY == minY && box.maxX == maxX && box.maxY == maxY &&
+            box.count == area) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << box.count << " pixels in x " << box.minX << ".." << box.maxX << ", y " << box.minY << ".."
+               << box.maxY << " instead of " << area << " in x " << minX << ".." << maxX << ", y " << minY
+               << ".." << maxY;
+    }
+};
 
 DrawNode* filled(const Vec2& from, const Vec2& to, const Color4F& colour) {
     DrawNode* node = DrawNode::create();
@@ -72,12 +89,7 @@ TEST_P(RenderClippingNode, ChildHalfOutsideShowsOnlyInsideAndSiblingsAfterAreNot
     scene->addChild(clip);
     scene->addChild(filled({100, 0}, {140, 150}, kGreenF));
     frame();
-    Box red = find(isRed);
-    EXPECT_EQ(red.minX, 30);
-    EXPECT_EQ(red.maxX, 54);
-    EXPECT_EQ(red.minY, 20);
-    EXPECT_EQ(red.maxY, 59);
-    EXPECT_EQ(red.count, 25 * 40);
+    EXPECT_TRUE(fills(isRed, 30, 20, 54, 59));
     EXPECT_EQ(find(isGreen).count, 40 * 150) << "the clip stayed on after its subtree";
     EXPECT_FALSE(Director::getInstance()->getRenderer().isScissorEnabled());
 }
@@ -113,12 +125,7 @@ TEST_P(RenderClippingNode, RectangleFollowsTheTransformsOfTheNodeAndItsParents) 
         parent->addChild(clip);
         scene->addChild(parent);
         frame();
-        Box red = find(isRed);
-        EXPECT_EQ(red.minX, c.minX);
-        EXPECT_EQ(red.minY, c.minY);
-        EXPECT_EQ(red.maxX, c.maxX);
-        EXPECT_EQ(red.maxY, c.maxY);
-        EXPECT_EQ(red.count, (c.maxX - c.minX + 1) * (c.maxY - c.minY + 1));
+        EXPECT_TRUE(fills(isRed, c.minX, c.minY, c.maxX, c.maxY));
     }
 }
 
@@ -132,18 +139,8 @@ TEST_P(RenderClippingNode, NestedClipsShowTheOverlapAndTheOuterClipComesBackAfte
     scene->addChild(outer);
     scene->addChild(filled({150, 0}, {200, 150}, kBlueF));
     frame();
-    Box red = find(isRed);
-    EXPECT_EQ(red.minX, 60);
-    EXPECT_EQ(red.maxX, 119);
-    EXPECT_EQ(red.minY, 50);
-    EXPECT_EQ(red.maxY, 99);
-    EXPECT_EQ(red.count, 60 * 50);
-    Box green = find(isGreen);
-    EXPECT_EQ(green.minX, 20);
-    EXPECT_EQ(green.maxX, 119);
-    EXPECT_EQ(green.minY, 20);
-    EXPECT_EQ(green.maxY, 39);
-    EXPECT_EQ(green.count, 100 * 20);
+    EXPECT_TRUE(fills(isRed, 60, 50, 119, 99));
+    EXPECT_TRUE(fills(isGreen, 20, 20, 119, 39));
     EXPECT_EQ(find(isBlue).count, 50 * 150);
 }
 
@@ -188,12 +185,7 @@ TEST_P(RenderClippingNode, ClipsInsideARenderTargetAndBeforeFlushLeavesTheScreen
     scene->addChild(target);
     scene->addChild(filled({150, 0}, {200, 150}, kGreenF));
     frame();
-    Box red = find(isRed);
-    EXPECT_EQ(red.minX, 30);
-    EXPECT_EQ(red.maxX, 79);
-    EXPECT_EQ(red.minY, 20);
-    EXPECT_EQ(red.maxY, 59);
-    EXPECT_EQ(red.count, 50 * 40);
+    EXPECT_TRUE(fills(isRed, 30, 20, 79, 59));
     EXPECT_EQ(find(isGreen).count, 50 * 150);
     clip->release();
 }
@@ -221,10 +213,7 @@ TEST_P(RenderClippingNode, ClipsInsideARenderTargetBegunMidFlushAndTheScreenClip
     screenClip->addChild(filled({0, 100}, {200, 150}, kRedF));
     scene->addChild(screenClip);
     frame();
-    Box red = find(isRed);
-    EXPECT_EQ(red.minX, 0);
-    EXPECT_EQ(red.maxX, 99) << "the screen's clip was lost in the target switch";
-    EXPECT_EQ(red.count, 100 * 50);
+    EXPECT_TRUE(fills(isRed, 0, 100, 99, 149)) << "the screen's clip was lost in the target switch";
     EXPECT_EQ(find(isBlue).count, 0) << "the target's drawing leaked onto the screen";
 
     scene->removeAllChildren();
@@ -232,12 +221,7 @@ TEST_P(RenderClippingNode, ClipsInsideARenderTargetBegunMidFlushAndTheScreenClip
     target->getSprite()->setFlippedY(true);
     scene->addChild(target);
     frame();
-    Box blue = find(isBlue);
-    EXPECT_EQ(blue.minX, 30);
-    EXPECT_EQ(blue.maxX, 79);
-    EXPECT_EQ(blue.minY, 20);
-    EXPECT_EQ(blue.maxY, 59);
-    EXPECT_EQ(blue.count, 50 * 40);
+    EXPECT_TRUE(fills(isBlue, 30, 20, 79, 59));
     intoTarget->release();
     target->release();
 }
