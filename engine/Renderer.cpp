@@ -36,7 +36,7 @@ struct QueuedPolygon {
 };
 
 struct Command {
-    enum Kind { TRIANGLES, RECTS, POLYGONS, CUSTOM, SCISSOR_ON, SCISSOR_OFF };
+    enum Kind { TRIANGLES, RECTS, POLYGONS, CUSTOM, SCISSOR_ON, SCISSOR_OFF, CLIP_PUSH, CLIP_POP };
     explicit Command(Kind k) : kind(k) {}
     Kind kind;
     Texture* texture = nullptr; // retained while queued
@@ -52,6 +52,18 @@ struct ScissorState {
     bool on = false;
     Rect rect;
 };
+
+// The scissor a clip of rect inside current leaves: their overlap, empty when they miss.
+ScissorState narrowed(const ScissorState& current, const Rect& rect) {
+    if (!current.on) {
+        return {true, rect};
+    }
+    const float x0 = std::max(current.rect.getMinX(), rect.getMinX());
+    const float y0 = std::max(current.rect.getMinY(), rect.getMinY());
+    const float x1 = std::min(current.rect.getMaxX(), rect.getMaxX());
+    const float y1 = std::min(current.rect.getMaxY(), rect.getMaxY());
+    return {true, Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0))};
+}
 
 struct TargetFrame {
     Texture* previous = nullptr; // the target bound before (null: the screen)
@@ -129,10 +141,16 @@ struct Renderer::Impl {
     std::vector<SDL_Rect> spanRects;
     SDL_Rect visible{}; // pixels of the bound target that can change (clip or whole target)
     std::vector<TargetFrame> targets;
-    ScissorState requested; // as of the latest call (what isScissorEnabled reports)
-    ScissorState applied;   // as of the command being drawn
-    bool culled = false;    // the applied scissor rectangle is empty
+    ScissorState requested;                   // as of the latest call (what isScissorEnabled reports)
+    ScissorState applied;                     // as of the command being drawn
+    bool culled = false;                      // the applied scissor rectangle is empty
+    std::vector<ScissorState> appliedClips;   // what each pushClip being drawn replaced, innermost last
+    std::vector<ScissorState> requestedClips; // likewise as of the latest call
     bool flushing = false;
+    const Queue* running = nullptr; // the queue whose commands are being run
+    // Scissor calls take effect at once when they come from a command of the queue they would go
+    // into; a target begun by that command has a queue of its own, where they must wait their turn.
+    bool appliesNow() const { return running == queues.back().get(); }
     uint64_t drawCalls = 0;
 
     // Appends vertexCount vertices to a batch of that texture; returns the index base to use.
@@ -233,6 +251,17 @@ struct Renderer::Impl {
                       static_cast<int>(y1 - y0)};
         backend->setClip(&clip);
         visible = clip;
+    }
+
+    void pushAppliedClip(const Rect& rect) {
+        appliedClips.push_back(applied);
+        applyScissor(narrowed(applied, rect));
+    }
+    void popAppliedClip() {
+        if (!appliedClips.empty()) {
+            applyScissor(appliedClips.back());
+            appliedClips.pop_back();
+        }
     }
 
     // World points to whole pixels of the bound target: the software renderer truncates, a GPU
@@ -494,7 +523,9 @@ struct Renderer::Impl {
     // Draws (draw = true) or drops the queue; custom commands and scissor changes run either way.
     void run(Queue& q, bool draw) {
         const bool outerFlushing = flushing;
+        const Queue* outerRunning = running;
         flushing = true;
+        running = &q;
         for (size_t i = 0; i < q.commands.size(); ++i) {
             Command command = q.commands[i]; // a custom command may queue more and move the vector
             switch (command.kind) {
@@ -524,6 +555,12 @@ struct Renderer::Impl {
             case Command::SCISSOR_OFF:
                 applyScissor({});
                 break;
+            case Command::CLIP_PUSH:
+                pushAppliedClip(command.rect);
+                break;
+            case Command::CLIP_POP:
+                popAppliedClip();
+                break;
             }
         }
         for (Command& command : q.commands) {
@@ -538,6 +575,7 @@ struct Renderer::Impl {
         q.polygons.clear();
         q.polygonPoints.clear();
         flushing = outerFlushing;
+        running = outerRunning;
     }
 };
 
@@ -567,7 +605,7 @@ void Renderer::addCommand(CustomCommand* command) {
 
 void Renderer::enableScissor(const Rect& worldRect) {
     impl->requested = {true, worldRect};
-    if (impl->flushing) {
+    if (impl->appliesNow()) {
         impl->applyScissor(impl->requested);
         return;
     }
@@ -578,11 +616,37 @@ void Renderer::enableScissor(const Rect& worldRect) {
 
 void Renderer::disableScissor() {
     impl->requested = {};
-    if (impl->flushing) {
+    if (impl->appliesNow()) {
         impl->applyScissor(impl->requested);
         return;
     }
     impl->queue().commands.push_back(Command(Command::SCISSOR_OFF));
+}
+
+void Renderer::pushClip(const Rect& worldRect) {
+    impl->requestedClips.push_back(impl->requested);
+    if (impl->appliesNow()) {
+        impl->pushAppliedClip(worldRect);
+        impl->requested = impl->applied;
+        return;
+    }
+    impl->requested = narrowed(impl->requested, worldRect);
+    Command queued(Command::CLIP_PUSH);
+    queued.rect = worldRect;
+    impl->queue().commands.push_back(queued);
+}
+
+void Renderer::popClip() {
+    if (impl->requestedClips.empty()) {
+        return;
+    }
+    impl->requested = impl->requestedClips.back();
+    impl->requestedClips.pop_back();
+    if (impl->appliesNow()) {
+        impl->popAppliedClip();
+        return;
+    }
+    impl->queue().commands.push_back(Command(Command::CLIP_POP));
 }
 
 bool Renderer::isScissorEnabled() const {
@@ -748,7 +812,9 @@ bool Renderer::beginTarget(Texture* target, const Color4B& clearColor) {
     TargetFrame frame;
     frame.previous = impl->targets.empty() ? nullptr : impl->targets.back().target;
     frame.target = target;
-    frame.scissor = impl->requested;
+    // The scissor in force where the target begins in drawing order: mid-flush the latest call may
+    // lie further on (a clip queued after the command that begins the target).
+    frame.scissor = impl->applied;
     if (target != nullptr) {
         target->retain();
     }

@@ -37,6 +37,13 @@ class Renderer {
     void enableScissor(const Rect& worldRect);
     void disableScissor();
     bool isScissorEnabled() const;
+    // Clipping that nests: pushClip narrows the scissor in force to its intersection with
+    // worldRect (world points, origin bottom-left; the whole rectangle when none is in force) and
+    // popClip puts back the scissor that the matching push replaced; a pop without a push does
+    // nothing. Queued like drawing, or applied at once from a custom command's func. An empty
+    // intersection culls until the pop.
+    void pushClip(const Rect& worldRect);
+    void popClip();
 
     // Primitive emission for nodes: a quad with corners bl, br, tl, tr (world points), texture
     // coordinates u0..u1 / v0..v1 (0..1, v down), tinted by color. A null texture fills with colour.

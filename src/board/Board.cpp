@@ -1,7 +1,6 @@
 #include "board/Board.h"
 
 #include <cfloat>
-#include <cmath>
 #include <utility>
 
 #include "engine/ByteStream.h"
@@ -9,8 +8,8 @@
 #include "engine/DrawNode.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
-#include "engine/StringUtils.h"
 #include "engine/Touch.h"
 
 #include "board/GateMarkers.h"
@@ -91,11 +90,13 @@ Board::~Board() {
 }
 
 bool Board::init() {
-    if (!eng::Layer::init()) {
+    if (!eng::ClippingNode::init()) {
         return false;
     }
     setAnchorPoint({0, 0});
     setContentSize({1170, 990});
+    // The walled area plus one cell to the left and one at the top, where creeps walk in.
+    setClipRect(eng::Rect(-45, 0, 1305, 1125));
     scheduleUpdate();
 
     // A plain image, not a sheet frame; without it the board still plays (the sprite logs).
@@ -115,10 +116,6 @@ bool Board::init() {
     maps[0] = nullptr;
     maps[1] = nullptr;
 
-    beforeVisitCommand.func = [this] { onBeforeVisit(); };
-    afterVisitCommand.func = [this] { onAfterVisit(); };
-    beforeVisitCommand.init(getGlobalZOrder());
-    afterVisitCommand.init(getGlobalZOrder());
     drawWall(0);
     return true;
 }
@@ -380,36 +377,6 @@ void Board::drawWall(int wallMode) {
     GateMarkers::draw(wallNode, wallMode);
 }
 
-void Board::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
-    if (!isVisible()) {
-        return;
-    }
-    visitRenderer = &renderer;
-    beforeVisitCommand.init(getGlobalZOrder());
-    afterVisitCommand.init(getGlobalZOrder());
-    renderer.addCommand(&beforeVisitCommand);
-    eng::Layer::visit(renderer, parentTransform);
-    renderer.addCommand(&afterVisitCommand);
-}
-
-void Board::onBeforeVisit() {
-    if (visitRenderer == nullptr) {
-        return;
-    }
-    // The walled area plus one cell to the left and one at the top, where creeps walk in.
-    const eng::AffineTransform& world = getLastWorldTransform();
-    const eng::Vec2 a = world.apply({-45, 0});
-    const eng::Vec2 b = world.apply({1260, 1125});
-    const float x0 = std::fmin(a.x, b.x), y0 = std::fmin(a.y, b.y);
-    visitRenderer->enableScissor(eng::Rect(x0, y0, std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
-}
-
-void Board::onAfterVisit() {
-    if (visitRenderer != nullptr) {
-        visitRenderer->disableScissor();
-    }
-}
-
 void Board::renderToTexture(eng::Touch* touch) {
     if (touch == nullptr) {
         return;
@@ -452,58 +419,6 @@ MapCell** Board::getMap(int line) const {
         return nullptr;
     }
     return maps[line];
-}
-
-std::string Board::dumpMapsJson() const {
-    std::string out = "[";
-    bool firstMap = true;
-    for (int line = 0; line < numLines; ++line) {
-        MapCell** map = getMap(line);
-        if (map == nullptr) {
-            continue;
-        }
-        out += firstMap ? "[" : ",[";
-        firstMap = false;
-        for (int row = 0; row < GridMap::ROWS; ++row) {
-            out += row == 0 ? "[" : ",[";
-            for (int col = 0; col < GridMap::COLS; ++col) {
-                const MapCell& cell = map[row][col];
-                if (col > 0) {
-                    out += ',';
-                }
-                out += '[';
-                out += std::to_string(cell.value);
-                out += ',';
-                out += std::to_string(cell.dir.row);
-                out += ',';
-                out += std::to_string(cell.dir.col);
-                out += ',';
-                out += std::to_string(cell.count);
-                out += ']';
-            }
-            out += ']';
-        }
-        out += ']';
-    }
-    out += ']';
-    return out;
-}
-
-std::string Board::dumpWaveQueueJson() const {
-    std::string out = "[";
-    for (size_t i = 0; i < waveQueue.size(); ++i) {
-        const WaveQueue& entry = waveQueue[i];
-        out += i == 0 ? "{" : ",{";
-        out += "\"remaining\":" + std::to_string(entry.remaining);
-        out += ",\"wave\":" + std::to_string(entry.wave);
-        out += ",\"timer\":";
-        eng::appendShortestFloat(out, entry.timer);
-        out += ",\"interval\":";
-        eng::appendShortestFloat(out, entry.interval);
-        out += '}';
-    }
-    out += ']';
-    return out;
 }
 
 // ---- saved games ----

@@ -1,5 +1,6 @@
 #pragma once
-// The play field: a layer node placed by the game layer at (45, 45). It owns the grid maps of the
+// The play field: a node placed by the game layer at (45, 45), whose drawing is clipped to the
+// walled area widened by one cell to the left and at the top. It owns the grid maps of the
 // current game (one per entry line), the queue of waves being released, the entity registry and
 // the system manager. Each frame, unless paused, it steps the systems and then releases creeps;
 // after every change of the maze it re-runs the route search from every creep-holding cell and
@@ -9,11 +10,9 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "engine/ClippingNode.h"
 #include "engine/Types.h"
 #include "model/MapCell.h"
 #include "model/PointInt.h"
@@ -31,7 +30,7 @@ class Entity;
 class EntityManager;
 class SystemManager;
 
-class Board : public eng::Layer {
+class Board : public eng::ClippingNode {
   public:
     static const eng::Size cellSize;     // one grid cell, design units
     static const eng::Color4F wallColor; // pale yellow at half opacity
@@ -79,11 +78,6 @@ class Board : public eng::Layer {
     // Redraws the walls: the closed ring for mode 0 (or any unknown mode), the openings of line 0
     // for Easy, and of both lines for Medium and Hard, with the in and out markers of each opening.
     void drawWall(int mode);
-    // Everything the board's subtree draws is clipped to the walled area widened by one cell to
-    // the left and at the top.
-    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) override;
-    void onBeforeVisit();
-    void onAfterVisit();
     // The board's part of the snapshot, into the render target that is active: the walls and the
     // towers within 440 units of the touch, each at its on-screen transform of the last frame.
     void renderToTexture(eng::Touch* touch);
@@ -96,10 +90,6 @@ class Board : public eng::Layer {
     int getMode() const { return mode; }
     const std::vector<WaveQueue>& getWaveQueue() const { return waveQueue; }
     eng::DrawNode* getWallNode() const { return wallNode; }
-    // For the driver's dump: one map per line in play, 26 rows of 30 [value, dir row, dir col,
-    // count]; and the queue as [{"remaining", "wave", "timer", "interval"}, ...]. JSON arrays.
-    std::string dumpMapsJson() const;
-    std::string dumpWaveQueueJson() const;
 
     // The game in progress for a saved game: mode, level, the wave queue with its timers, the
     // maps and every entity. Only for a board with a game (mode 1 to 3).
@@ -130,10 +120,7 @@ class Board : public eng::Layer {
     int level = 0;
     std::unique_ptr<EntityManager> entityManager;
     std::unique_ptr<SystemManager> systemManager;
-    eng::CustomCommand beforeVisitCommand;
-    eng::CustomCommand afterVisitCommand;
-    eng::Renderer* visitRenderer = nullptr; // the renderer of the last visit, for the two commands
-    eng::DrawNode* wallNode = nullptr;      // child of the board
+    eng::DrawNode* wallNode = nullptr; // child of the board
     std::function<void(int)> rewardCallback;
     std::function<void()> escapeCallback;
 };

@@ -115,6 +115,12 @@ JsonWriter& JsonWriter::value(double number) {
     return *this;
 }
 
+JsonWriter& JsonWriter::value(float number) {
+    separate();
+    eng::appendShortestFloat(out, number);
+    return *this;
+}
+
 JsonWriter& JsonWriter::null() {
     separate();
     out += "null";

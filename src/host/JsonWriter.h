@@ -19,7 +19,10 @@ class JsonWriter {
     JsonWriter& value(bool b);
     JsonWriter& value(int number);
     JsonWriter& value(long long number);
+    // Numbers that are not finite are written as null. A double keeps nine significant digits; a
+    // float is written in the fewest digits that read back as the same float.
     JsonWriter& value(double number);
+    JsonWriter& value(float number);
     JsonWriter& null();
     // Inserts already-formatted JSON as one value.
     JsonWriter& raw(const std::string& json);

@@ -19,6 +19,7 @@
 #include "dialogs/WinLoseInfo.h"
 #include "ecs/EntityDump.h"
 #include "game/GameLayer.h"
+#include "host/BoardDump.h"
 #include "host/GameHost.h"
 #include "host/JsonWriter.h"
 #include "model/GameConfig.h"
@@ -123,8 +124,8 @@ void writeGame(JsonWriter& json, const GameLayer& layer) {
     json.endArray();
     json.key("towers").raw(dumpTowersJson(*board->getEntityManager()));
     json.key("creeps").raw(dumpCreepsJson(*board->getEntityManager()));
-    json.key("maps").raw(board->dumpMapsJson());
-    json.key("waveQueue").raw(board->dumpWaveQueueJson());
+    writeMaps(json.key("maps"), *board);
+    writeWaveQueue(json.key("waveQueue"), board->getWaveQueue());
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "panels/WaveViewer.h"
 
-#include <cmath>
-
 #include "board/DrawBoder.h"
 #include "engine/ByteStream.h"
 #include "engine/DrawNode.h"
@@ -30,15 +28,11 @@ WaveViewer* WaveViewer::create() {
 }
 
 bool WaveViewer::initViewer() {
-    if (!eng::Node::init()) {
+    if (!eng::ClippingNode::init()) {
         return false;
     }
     setAnchorPoint({0, 0});
     scheduleUpdate();
-    beforeVisitCommand.func = [this] { onBeforeVisit(); };
-    afterVisitCommand.func = [this] { onAfterVisit(); };
-    beforeVisitCommand.init(getGlobalZOrder());
-    afterVisitCommand.init(getGlobalZOrder());
     for (int i = 0; i < CARDS; ++i) {
         cards[i] = eng::DrawNode::create();
         addChild(cards[i]);
@@ -165,36 +159,5 @@ void WaveViewer::update(float dt) {
     const float dx = dt * SCROLL_SPAN / duration;
     for (eng::DrawNode* card : cards) {
         card->setPositionX(card->getPositionX() - dx);
-    }
-}
-
-void WaveViewer::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) {
-    if (!isVisible()) {
-        return;
-    }
-    visitRenderer = &renderer;
-    beforeVisitCommand.init(getGlobalZOrder());
-    afterVisitCommand.init(getGlobalZOrder());
-    renderer.addCommand(&beforeVisitCommand);
-    eng::Node::visit(renderer, parentTransform);
-    renderer.addCommand(&afterVisitCommand);
-}
-
-void WaveViewer::onBeforeVisit() {
-    if (visitRenderer == nullptr) {
-        return;
-    }
-    // Runs during the flush, after this frame's visit stored the transform.
-    const eng::AffineTransform& world = getLastWorldTransform();
-    const eng::Size& size = getContentSize();
-    const eng::Vec2 a = world.apply({0, 0});
-    const eng::Vec2 b = world.apply({size.width, size.height});
-    visitRenderer->enableScissor(
-        eng::Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
-}
-
-void WaveViewer::onAfterVisit() {
-    if (visitRenderer != nullptr) {
-        visitRenderer->disableScissor();
     }
 }

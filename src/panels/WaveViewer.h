@@ -4,8 +4,7 @@
 // level the cards are redrawn one wave on and jump back home. The strip is clipped to its own
 // content size, which the game layer sets together with its place.
 
-#include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "engine/ClippingNode.h"
 #include "model/Wave.h"
 
 namespace eng {
@@ -15,7 +14,7 @@ class DrawNode;
 class Label;
 } // namespace eng
 
-class WaveViewer : public eng::Node {
+class WaveViewer : public eng::ClippingNode {
   public:
     static constexpr int CARDS = 4;
     static constexpr float CARD_PITCH = 190;  // card i's home is (i * CARD_PITCH, 0)
@@ -35,8 +34,6 @@ class WaveViewer : public eng::Node {
 
     // Scrolling, while the game runs and there are levels left to advance to.
     void update(float dt) override;
-    // Clips the cards to the strip's rectangle.
-    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentTransform) override;
 
     // The strip for a saved game: the advance count, the level duration and where the cards
     // have slid to. restore redraws the cards for that advance count; a count outside 1 to the
@@ -53,14 +50,9 @@ class WaveViewer : public eng::Node {
   private:
     WaveViewer() = default;
     bool initViewer();
-    void onBeforeVisit();
-    void onAfterVisit();
 
     eng::DrawNode* cards[CARDS] = {};
     eng::Label* labels[CARDS] = {};
     float duration = 0;
     int index = 0; // advances since initWaves; card i shows wave index - 1 + i
-    eng::CustomCommand beforeVisitCommand;
-    eng::CustomCommand afterVisitCommand;
-    eng::Renderer* visitRenderer = nullptr; // the renderer of the last visit, for the two commands
 };

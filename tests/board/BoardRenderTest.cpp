@@ -274,9 +274,17 @@ TEST_F(BoardPixels, ClippingEndsWithTheBoardSoLaterDrawingIsWhole) {
 }
 
 TEST_F(BoardPixels, ClipRectangleFollowsTheBoardsWorldTransform) {
-    // As in the game: the board inside a layer that is scaled and moved.
+    // As in the game: the board inside a layer that is scaled and moved. The clip's world corners
+    // are (100, 50) + scale * ((45, 45) + (-45, 0)) and + scale * ((45, 45) + (1260, 1125)), each
+    // rounded to a pixel edge of the screen (whose rows count from the top: y 72.5 ends at 72).
+    struct Case {
+        float scale;
+        int minX, minY, maxX, maxY; // the last pixels inside
+    } cases[] = {
+        {1, 100, 95, 1404, 1219},
+        {0.5f, 100, 72, 752, 634},
+    };
     eng::Node* layer = eng::Node::create();
-    layer->setScale(0.5f);
     layer->setPosition(100, 50);
     scene->addChild(layer);
     board->removeFromParent();
@@ -286,14 +294,17 @@ TEST_F(BoardPixels, ClipRectangleFollowsTheBoardsWorldTransform) {
     eng::DrawNode* flood = eng::DrawNode::create();
     flood->drawSolidRect({-300, -300}, {1600, 1500}, eng::Color4F(1, 1, 1, 1));
     board->addChild(flood);
-    frame();
-    // World corners: (100, 50) + 0.5 * ((45, 45) + (-45, 0)) and + 0.5 * ((45, 45) + (1260, 1125)).
-    const Box box = find(white);
-    EXPECT_EQ(box.minX, 100);
-    EXPECT_NEAR(box.minY, 72.5, 1);
-    EXPECT_NEAR(box.maxX, 752.5 - 1, 1);
-    EXPECT_NEAR(box.maxY, 635 - 1, 1);
-    EXPECT_GT(box.count, 640 * 550);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        layer->setScale(c.scale);
+        frame();
+        const Box box = find(white);
+        EXPECT_EQ(box.minX, c.minX);
+        EXPECT_EQ(box.minY, c.minY);
+        EXPECT_EQ(box.maxX, c.maxX);
+        EXPECT_EQ(box.maxY, c.maxY);
+        EXPECT_EQ(box.count, (c.maxX - c.minX + 1) * (c.maxY - c.minY + 1));
+    }
 }
 
 TEST_F(BoardPixels, SnapshotDrawsTheWallsAndOnlyTheTowersWithin440Units) {

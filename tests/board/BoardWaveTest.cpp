@@ -1,7 +1,6 @@
 // Game start, the wave queue and the release of creeps onto the entry cells.
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -26,8 +25,6 @@ TEST_F(BoardTest, BeforeTheFirstGameThereIsNoMapNoQueueAndNothingToRelease) {
     EXPECT_TRUE(board->getWaveQueue().empty());
     EXPECT_TRUE(board->hasNothingToRelease());
     EXPECT_EQ(board->getNumCreep(), 0);
-    EXPECT_EQ(board->dumpMapsJson(), "[]");
-    EXPECT_EQ(board->dumpWaveQueueJson(), "[]");
     // Without maps nothing can be placed, and an update has nothing to release.
     EXPECT_FALSE(board->addWeapon(0, 10, 10));
     board->update(5.0f);
@@ -341,59 +338,30 @@ TEST_F(BoardTest, CountingCreepsAllocatesNothing) {
     EXPECT_EQ(count.count(), 0u);
 }
 
-// Numbers of a JSON text in order, ignoring its punctuation (enough for arrays of integers).
-static std::vector<long> numbersOf(const std::string& json) {
-    std::vector<long> numbers;
-    const char* p = json.c_str();
-    while (*p) {
-        if (*p == '-' || (*p >= '0' && *p <= '9')) {
-            char* end = nullptr;
-            numbers.push_back(std::strtol(p, &end, 10));
-            p = end;
-        } else {
-            ++p;
-        }
-    }
-    return numbers;
-}
-
-TEST_F(BoardTest, DumpListsEveryCellOfEachMapInPlayAndTheQueue) {
+TEST_F(BoardTest, EachLineInPlayHasItsMapAndTheQueueKeepsEveryReleasedLevel) {
     for (int mode : {1, 3}) {
         SCOPED_TRACE(mode);
         ASSERT_TRUE(board->initGame(mode));
         ASSERT_NE(build(0, 6, 8), nullptr);
         ASSERT_NE(addGroundCreep(0, {12, 20}), nullptr);
-        const std::string maps = board->dumpMapsJson();
-        ASSERT_EQ(maps.substr(0, 3), "[[[");
-        const std::vector<long> numbers = numbersOf(maps);
-        const int lines = board->getNumLines();
-        ASSERT_EQ(numbers.size(), static_cast<size_t>(lines * ROWS * COLS * 4));
-        size_t i = 0;
-        for (int line = 0; line < lines; ++line) {
-            MapCell** map = board->getMap(line);
-            for (int r = 0; r < ROWS; ++r) {
-                for (int c = 0; c < COLS; ++c, i += 4) {
-                    ASSERT_EQ(numbers[i], map[r][c].value) << line << " " << r << " " << c;
-                    ASSERT_EQ(numbers[i + 1], map[r][c].dir.row);
-                    ASSERT_EQ(numbers[i + 2], map[r][c].dir.col);
-                    ASSERT_EQ(numbers[i + 3], map[r][c].count);
-                }
-            }
+        ASSERT_EQ(board->getNumLines(), mode == 1 ? 1 : 2);
+        for (int line = 0; line < board->getNumLines(); ++line) {
+            ASSERT_NE(board->getMap(line), nullptr) << line;
+            EXPECT_EQ(board->getMap(line)[6][8].value, -1) << "a tower stands in every line's map";
         }
-        // Spot checks that the fields sit where the dump says: a tower, a route, a creep.
-        const size_t towerCell = (6 * COLS + 8) * 4;
-        EXPECT_EQ(numbers[towerCell], -1);
-        const size_t creepCell = (12 * COLS + 20) * 4;
-        EXPECT_EQ(numbers[creepCell + 3], 1);
+        EXPECT_EQ(board->getMap(0)[12][20].count, 1);
     }
     ASSERT_TRUE(board->nextLevel());
     board->update(0.25f);
     const Wave w0 = config->getWave(0), w1 = config->getWave(1);
-    const std::string expected =
-        "[{\"remaining\":" + std::to_string(w0.count) +
-        ",\"wave\":0,\"timer\":0.25,\"interval\":0.8},{\"remaining\":" + std::to_string(w1.count) +
-        ",\"wave\":1,\"timer\":0.25,\"interval\":0.8}]";
-    ASSERT_EQ(w0.interval, 0.8f);
-    ASSERT_EQ(w1.interval, 0.8f);
-    EXPECT_EQ(board->dumpWaveQueueJson(), expected);
+    const std::vector<WaveQueue>& queue = board->getWaveQueue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0].remaining, w0.count);
+    EXPECT_EQ(queue[0].wave, 0);
+    EXPECT_EQ(queue[1].remaining, w1.count);
+    EXPECT_EQ(queue[1].wave, 1);
+    for (const WaveQueue& entry : queue) {
+        EXPECT_EQ(entry.timer, 0.25f);
+        EXPECT_EQ(entry.interval, 0.8f);
+    }
 }
