@@ -69,27 +69,19 @@ void Director::replaceScene(Scene* scene) {
         log("Director: refused a null scene");
         return;
     }
-    scene->retain();
-    if (nextScene != nullptr) {
-        nextScene->release();
-    }
-    nextScene = scene;
+    nextScene.reset(scene);
 }
 
 void Director::setNextScene() {
-    Scene* incoming = nextScene;
-    nextScene = nullptr;
+    RefPtr<Scene> incoming = std::move(nextScene);
     if (incoming == runningScene) {
-        incoming->release(); // already showing; drop the extra reference
-        return;
+        return; // already showing
     }
-    if (runningScene != nullptr) {
-        Scene* outgoing = runningScene;
-        runningScene = nullptr;
+    if (runningScene) {
+        const RefPtr<Scene> outgoing = std::move(runningScene);
         outgoing->onExit();
-        outgoing->release();
     }
-    runningScene = incoming;
+    runningScene = std::move(incoming);
     runningScene->onEnter();
     runningScene->onEnterTransitionDidFinish();
     markSceneChanged();
@@ -127,7 +119,7 @@ bool Director::drawFrame(float dt) {
         drainPool();
         return false;
     }
-    if (nextScene != nullptr) {
+    if (nextScene) {
         setNextScene();
     }
     // A scene requested by an update waits for the next frame, as one requested by a touch does.
@@ -136,7 +128,7 @@ bool Director::drawFrame(float dt) {
     const bool draw = renderingEnabled && (sceneRevision != drawnRevision || renderer->hasQueuedDrawing());
     if (draw) {
         renderer->clear(Color4B(0, 0, 0, 255));
-        if (runningScene != nullptr) {
+        if (runningScene) {
             runningScene->visit(*renderer, AffineTransform::identity());
         }
         renderer->flush();
@@ -150,16 +142,10 @@ bool Director::drawFrame(float dt) {
 }
 
 void Director::reset() {
-    if (nextScene != nullptr) {
-        Scene* pending = nextScene;
-        nextScene = nullptr;
-        pending->release();
-    }
-    if (runningScene != nullptr) {
-        Scene* outgoing = runningScene;
-        runningScene = nullptr;
+    nextScene.reset();
+    if (runningScene) {
+        const RefPtr<Scene> outgoing = std::move(runningScene);
         outgoing->onExit();
-        outgoing->release();
     }
     drainPool();
     scheduler->clear();

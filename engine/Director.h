@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -42,7 +43,7 @@ class Director {
     // later request before that frame wins. A null scene is refused with a log line.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return runningScene; }
+    Scene* getRunningScene() const { return runningScene.get(); }
     // Ends the application: the host leaves its loop after the current frame.
     void end() { ended = true; }
     bool isEnded() const { return ended; }
@@ -91,8 +92,8 @@ class Director {
     bool ended = false;
     bool renderingEnabled = true;
     RendererBackend* detachedBackend = nullptr; // the renderer's backend while rendering is off
-    Scene* runningScene = nullptr;              // retained
-    Scene* nextScene = nullptr;                 // retained
+    RefPtr<Scene> runningScene;
+    RefPtr<Scene> nextScene;
     uint64_t totalFrames = 0;
     uint64_t drawnFrames = 0;
     uint64_t sceneRevision = 1; // starts ahead of drawnRevision: the first frame draws

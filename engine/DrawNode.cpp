@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 
@@ -19,13 +20,7 @@ uint8_t channel(float value) {
 } // namespace
 
 DrawNode* DrawNode::create() {
-    auto* node = new DrawNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised(new DrawNode(), &DrawNode::init);
 }
 
 void DrawNode::clear() {

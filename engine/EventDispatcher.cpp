@@ -1,6 +1,7 @@
 #include "engine/EventDispatcher.h"
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include "engine/Director.h"
@@ -24,12 +25,11 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchO
         log("EventDispatcher: refused a listener that is registered already");
         return;
     }
-    listener->retain();
     listener->node = node;
     listener->registered = true;
     listener->registration = nextRegistration++;
     ++node->touchListeners;
-    listeners.push_back(listener);
+    listeners.emplace_back(listener);
 }
 
 void EventDispatcher::unregister(EventListenerTouchOneByOne* listener) {
@@ -45,56 +45,40 @@ void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) 
     if (it == listeners.end()) {
         return;
     }
+    // A touch in progress still holds its own reference; the registered flag keeps it silent.
+    ListenerRef removed = std::move(*it);
     listeners.erase(it);
     unregister(listener);
-    // A touch in progress still holds its own reference; the registered flag keeps it silent.
-    listener->release();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
     if (node == nullptr) {
         return;
     }
-    std::vector<EventListenerTouchOneByOne*> removed;
-    std::erase_if(listeners, [&](EventListenerTouchOneByOne* l) {
-        if (l->node == node) {
-            removed.push_back(l);
-            return true;
-        }
-        return false;
-    });
-    for (EventListenerTouchOneByOne* l : removed) {
-        unregister(l);
-        l->release();
+    auto gone = std::stable_partition(listeners.begin(), listeners.end(),
+                                      [node](const ListenerRef& l) { return l->node != node; });
+    std::vector<ListenerRef> removed(std::make_move_iterator(gone), std::make_move_iterator(listeners.end()));
+    listeners.erase(gone, listeners.end());
+    for (const ListenerRef& l : removed) {
+        unregister(l.get());
     }
 }
 
 void EventDispatcher::removeAllEventListeners() {
+    // Teardown: the touches are released outright, nobody may hold one past this.
     std::vector<Claim> touches;
     touches.swap(activeTouches);
-    for (Claim& claim : touches) {
-        for (EventListenerTouchOneByOne* l : claim.claimers) {
-            l->release();
-        }
-        claim.touch->release(); // teardown: nobody may hold a touch past this
-    }
-    std::vector<EventListenerTouchOneByOne*> all;
+    touches.clear();
+    std::vector<ListenerRef> all;
     all.swap(listeners);
-    for (EventListenerTouchOneByOne* l : all) {
-        unregister(l);
-        l->release();
+    for (const ListenerRef& l : all) {
+        unregister(l.get());
     }
 }
 
 void EventDispatcher::retire(Claim& claim) {
-    for (EventListenerTouchOneByOne* l : claim.claimers) {
-        l->release();
-    }
     claim.claimers.clear();
-    if (claim.touch != nullptr) {
-        claim.touch->autorelease(); // a listener may still read it until the frame ends
-        claim.touch = nullptr;
-    }
+    claim.touch.autorelease(); // a listener may still read it until the frame ends
 }
 
 namespace {
@@ -131,16 +115,16 @@ bool isReachable(const Node* node, const Scene* runningScene) {
 
 } // namespace
 
-std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersInTouchOrder() const {
+std::vector<EventDispatcher::ListenerRef> EventDispatcher::listenersInTouchOrder() const {
     const Scene* scene = Director::getInstance()->getRunningScene();
     struct Candidate {
         EventListenerTouchOneByOne* listener;
         std::vector<DrawStep> key;
     };
     std::vector<Candidate> candidates;
-    for (EventListenerTouchOneByOne* l : listeners) {
+    for (const ListenerRef& l : listeners) {
         if (l->enabled && isReachable(l->node, scene)) {
-            candidates.push_back({l, drawOrderKey(l->node)});
+            candidates.push_back({l.get(), drawOrderKey(l->node)});
         }
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
@@ -149,10 +133,10 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersInTouchOrder(
         }
         return x.listener->registration < y.listener->registration;
     });
-    std::vector<EventListenerTouchOneByOne*> ordered;
+    std::vector<ListenerRef> ordered;
     ordered.reserve(candidates.size());
     for (const Candidate& c : candidates) {
-        ordered.push_back(c.listener);
+        ordered.emplace_back(c.listener);
     }
     return ordered;
 }
@@ -167,29 +151,22 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& point) {
 
     Claim claim;
     claim.id = id;
-    claim.touch = new Touch();
+    claim.touch = RefPtr<Touch>::adopt(new Touch());
     claim.touch->setTouchInfo(id, point);
-    std::vector<EventListenerTouchOneByOne*> ordered = listenersInTouchOrder();
-    // Callbacks may remove or destroy any listener and node: hold every candidate until the end.
-    for (EventListenerTouchOneByOne* l : ordered) {
-        l->retain();
-    }
-    for (EventListenerTouchOneByOne* l : ordered) {
+    // Callbacks may remove or destroy any listener and node: every candidate is held until the end.
+    const std::vector<ListenerRef> ordered = listenersInTouchOrder();
+    for (const ListenerRef& l : ordered) {
         if (!l->registered || !l->enabled || !l->onTouchBegan) {
             continue;
         }
         std::function<bool(Touch*)> began = l->onTouchBegan; // may replace itself while it runs
-        if (!began(claim.touch)) {
+        if (!began(claim.touch.get())) {
             continue;
         }
-        l->retain();
         claim.claimers.push_back(l);
         if (l->swallowTouches) {
             break;
         }
-    }
-    for (EventListenerTouchOneByOne* l : ordered) {
-        l->release();
     }
     if (claim.claimers.empty()) {
         retire(claim);
@@ -222,17 +199,13 @@ void EventDispatcher::dispatchToClaimers(int id, const Vec2& point, Phase phase)
     call.id = id;
     if (phase == Phase::MOVED) {
         call.touch = it->touch;
-        call.touch->retain();
         call.claimers = it->claimers;
-        for (EventListenerTouchOneByOne* l : call.claimers) {
-            l->retain();
-        }
     } else {
         call = std::move(*it);
         activeTouches.erase(it);
     }
     call.touch->setTouchInfo(id, point);
-    for (EventListenerTouchOneByOne* l : call.claimers) {
+    for (const ListenerRef& l : call.claimers) {
         if (!l->registered || !l->enabled) {
             continue;
         }
@@ -241,7 +214,7 @@ void EventDispatcher::dispatchToClaimers(int id, const Vec2& point, Phase phase)
                                               : phase == Phase::ENDED ? l->onTouchEnded
                                                                       : l->onTouchCancelled;
         if (handler) {
-            handler(call.touch);
+            handler(call.touch.get());
         }
     }
     retire(call);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EventListenerTouchOneByOne.h"
+#include "engine/RefPtr.h"
 #include "engine/Touch.h"
 #include "engine/Types.h"
 
@@ -45,20 +46,21 @@ class EventDispatcher {
     ~EventDispatcher();
 
   private:
+    using ListenerRef = RefPtr<EventListenerTouchOneByOne>;
     struct Claim {
         int id = 0;
-        Touch* touch = nullptr;                            // retained
-        std::vector<EventListenerTouchOneByOne*> claimers; // retained while the touch lasts
+        RefPtr<Touch> touch;
+        std::vector<ListenerRef> claimers; // kept while the touch lasts, even once unregistered
     };
     enum class Phase { MOVED, ENDED, CANCELLED };
     // The listeners that may be asked about a new touch, topmost node first.
-    std::vector<EventListenerTouchOneByOne*> listenersInTouchOrder() const;
+    std::vector<ListenerRef> listenersInTouchOrder() const;
     void dispatchToClaimers(int id, const Vec2& point, Phase phase);
     // Hands the claim's references back: claimers released, the touch to the autorelease pool.
     static void retire(Claim& claim);
     void unregister(EventListenerTouchOneByOne* listener);
 
-    std::vector<EventListenerTouchOneByOne*> listeners; // retained
+    std::vector<ListenerRef> listeners;
     std::vector<Claim> activeTouches;
     uint64_t nextRegistration = 1;
 };

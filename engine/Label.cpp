@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -230,26 +231,25 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     if (FontCache::getInstance().get(fontPath, pixelSize, 0) == nullptr) {
         return nullptr;
     }
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    label->fontFile = fontFile;
-    label->fontPath = std::move(fontPath);
-    label->fontSize = fontSize;
-    label->text = text;
-    label->updateContent();
-    label->autorelease();
-    return label;
+    return createInitialised(new Label(), &Label::initWithFont, text, fontFile, std::move(fontPath),
+                             fontSize);
 }
 
-Label::~Label() {
-    if (texture != nullptr) {
-        texture->release();
+bool Label::initWithFont(const std::string& initialText, const std::string& file, std::string path,
+                         float size) {
+    if (!init()) {
+        return false;
     }
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    fontFile = file;
+    fontPath = std::move(path);
+    fontSize = size;
+    text = initialText;
+    updateContent();
+    return true;
 }
+
+Label::~Label() = default;
 
 void Label::setString(const std::string& newText) {
     if (newText == text) {
@@ -301,10 +301,7 @@ void Label::updateContent() {
     }
     dirty = false;
     markChanged(); // a new text picture
-    if (texture != nullptr) {
-        texture->release();
-        texture = nullptr;
-    }
+    texture.reset();
     const float scale = contentScale();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
     const int outline =
@@ -321,9 +318,6 @@ void Label::updateContent() {
         TextCache::getInstance().store(key, text);
     }
     texture = text.texture;
-    if (texture != nullptr) {
-        texture->retain();
-    }
     setContentSize(Size(static_cast<float>(text.pixelsWide), static_cast<float>(text.pixelsHigh)) / scale);
 }
 
@@ -405,7 +399,7 @@ bool Label::rasterise(int pixelSize, int outline, TextCache::Text& result) const
     }
     Image image;
     if (image.initWithRawRGBA(rgba.data(), width, height)) {
-        result.texture = Texture::createWithImage(image);
+        result.texture.reset(Texture::createWithImage(image));
     }
     return true;
 }
@@ -420,7 +414,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
                              transform.apply({0, size.height}), transform.apply({size.width, size.height})};
     const Vec2 uvs[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
     const Color3B& c = getColor();
-    renderer.addQuad(texture, corners, uvs, Color4B(c.r, c.g, c.b, getOpacity()));
+    renderer.addQuad(texture.get(), corners, uvs, Color4B(c.r, c.g, c.b, getOpacity()));
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 #include "engine/TextCache.h"
 
 namespace eng {
@@ -41,6 +42,8 @@ class Label : public Node {
 
   private:
     Label() = default;
+    bool initWithFont(const std::string& text, const std::string& fontFile, std::string fontPath,
+                      float fontSize);
     std::string cacheKey(int pixelSize, int outline) const;
     // False when the font cannot be opened.
     bool rasterise(int pixelSize, int outline, TextCache::Text& result) const;
@@ -54,7 +57,7 @@ class Label : public Node {
     Color4B outlineColor{0, 0, 0, 255};
     int outlineWidth = 0;
     TextHAlignment alignment = TextHAlignment::LEFT;
-    Texture* texture = nullptr; // retained
+    RefPtr<Texture> texture;
     bool dirty = true;
 };
 

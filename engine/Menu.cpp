@@ -1,5 +1,6 @@
 #include "engine/Menu.h"
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -12,23 +13,22 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
+    return createInitialised(new Menu(), &Menu::initWithItems, items);
+}
+
+bool Menu::initWithItems(const std::vector<MenuItem*>& items) {
+    if (!init()) {
+        return false;
     }
     for (MenuItem* item : items) {
-        menu->addChild(item);
+        addChild(item);
     }
-    menu->autorelease();
-    return menu;
+    return true;
 }
 
 Menu::~Menu() {
-    releaseTrackedItem();
-    if (listener != nullptr) {
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
-        listener->release();
+    if (listener) {
+        Director::getInstance()->getEventDispatcher().removeEventListener(listener.get());
     }
 }
 
@@ -38,9 +38,8 @@ bool Menu::init() {
 
 void Menu::onEnter() {
     Layer::onEnter();
-    if (listener == nullptr) {
-        listener = EventListenerTouchOneByOne::create();
-        listener->retain();
+    if (!listener) {
+        listener.reset(EventListenerTouchOneByOne::create());
         listener->setSwallowTouches(true);
         listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
         listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
@@ -48,26 +47,20 @@ void Menu::onEnter() {
         listener->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
     }
     if (!listener->isRegistered()) {
-        Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+        Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener.get(),
+                                                                                             this);
     }
 }
 
 void Menu::onExit() {
-    if (listener != nullptr) {
-        Director::getInstance()->getEventDispatcher().removeEventListener(listener);
+    if (listener) {
+        Director::getInstance()->getEventDispatcher().removeEventListener(listener.get());
     }
-    if (selectedItem != nullptr && selectedItem->isSelected()) {
+    if (selectedItem && selectedItem->isSelected()) {
         selectedItem->unselected();
     }
-    releaseTrackedItem();
+    selectedItem.reset();
     Layer::onExit();
-}
-
-void Menu::releaseTrackedItem() {
-    if (selectedItem != nullptr) {
-        selectedItem->release();
-        selectedItem = nullptr;
-    }
 }
 
 MenuItem* Menu::itemForTouch(const Vec2& worldPoint) {
@@ -88,21 +81,20 @@ MenuItem* Menu::itemForTouch(const Vec2& worldPoint) {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (!enabled || selectedItem != nullptr) {
+    if (!enabled || selectedItem) {
         return false; // one finger at a time; a second one falls through
     }
     MenuItem* item = itemForTouch(touch->getLocation());
     if (item == nullptr) {
         return false;
     }
-    selectedItem = item;
-    selectedItem->retain();
+    selectedItem.reset(item);
     item->selected();
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch) {
-    if (selectedItem == nullptr) {
+    if (!selectedItem) {
         return;
     }
     bool inside = selectedItem->getParent() == this && selectedItem->isEnabled() &&
@@ -115,11 +107,11 @@ void Menu::onTouchMoved(Touch* touch) {
 }
 
 void Menu::onTouchEnded(Touch* touch) {
-    if (selectedItem == nullptr) {
+    if (!selectedItem) {
         return;
     }
-    MenuItem* item = selectedItem; // our reference moves to this frame
-    selectedItem = nullptr;
+    // Our reference moves to this call: the item outlives its own activation.
+    const RefPtr<MenuItem> item = std::move(selectedItem);
     bool fire = enabled && item->getParent() == this && item->isEnabled() &&
                 item->rect().containsPoint(convertToNodeSpace(touch->getLocation()));
     if (item->isSelected()) {
@@ -128,14 +120,13 @@ void Menu::onTouchEnded(Touch* touch) {
     if (fire) {
         item->activate(); // may remove the menu itself: no member is used after this
     }
-    item->release();
 }
 
 void Menu::onTouchCancelled(Touch* /*touch*/) {
-    if (selectedItem != nullptr && selectedItem->isSelected()) {
+    if (selectedItem && selectedItem->isSelected()) {
         selectedItem->unselected();
     }
-    releaseTrackedItem();
+    selectedItem.reset();
 }
 
 } // namespace eng

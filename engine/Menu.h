@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/MenuItem.h"
+#include "engine/RefPtr.h"
 #include "engine/Scene.h"
 
 namespace eng {
@@ -29,16 +30,16 @@ class Menu : public Layer {
     void onExit() override;
 
   private:
+    bool initWithItems(const std::vector<MenuItem*>& items);
     // The topmost enabled, visible item whose box holds the point, or none.
     MenuItem* itemForTouch(const Vec2& worldPoint);
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
     void onTouchCancelled(Touch* touch);
-    void releaseTrackedItem();
     bool enabled = true;
-    MenuItem* selectedItem = nullptr;               // retained while a touch that began on it lasts
-    EventListenerTouchOneByOne* listener = nullptr; // retained
+    RefPtr<MenuItem> selectedItem; // while a touch that began on it lasts
+    RefPtr<EventListenerTouchOneByOne> listener;
 };
 
 } // namespace eng

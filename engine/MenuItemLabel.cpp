@@ -1,18 +1,13 @@
 #include "engine/MenuItemLabel.h"
 
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 
 namespace eng {
 
 MenuItemLabel* MenuItemLabel::create(Node* label, const Callback& cb) {
-    auto* item = new MenuItemLabel();
-    if (!item->initWithLabel(label, cb)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createInitialised(new MenuItemLabel(), &MenuItemLabel::initWithLabel, label, cb);
 }
 
 bool MenuItemLabel::initWithLabel(Node* labelNode, const Callback& cb) {

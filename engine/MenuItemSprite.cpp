@@ -1,5 +1,6 @@
 #include "engine/MenuItemSprite.h"
 
+#include "engine/Create.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -9,17 +10,19 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* pressed, Node* disabl
         log("MenuItemSprite: no normal image");
         return nullptr;
     }
-    auto* item = new MenuItemSprite();
-    if (!item->init()) {
-        delete item;
-        return nullptr;
+    return createInitialised(new MenuItemSprite(), &MenuItemSprite::initWithImages, normal, pressed, disabled,
+                             cb);
+}
+
+bool MenuItemSprite::initWithImages(Node* normal, Node* pressed, Node* disabled, const Callback& cb) {
+    if (!init()) {
+        return false;
     }
-    item->setCallback(cb);
-    item->setNormalImage(normal);
-    item->setSelectedImage(pressed);
-    item->setDisabledImage(disabled);
-    item->autorelease();
-    return item;
+    setCallback(cb);
+    setNormalImage(normal);
+    setSelectedImage(pressed);
+    setDisabledImage(disabled);
+    return true;
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* pressed, const Callback& cb) {

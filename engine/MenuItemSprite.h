@@ -28,6 +28,8 @@ class MenuItemSprite : public MenuItem {
 
   protected:
     MenuItemSprite() = default;
+    bool initWithImages(Node* normalImage, Node* selectedImage, Node* disabledImage,
+                        const Callback& callback);
     void updateImagesVisibility();
     void replaceImage(Node*& slot, Node* image);
     Node* normalImage = nullptr;   // child

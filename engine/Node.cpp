@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/RefPtr.h"
 #include "engine/Scheduler.h"
 #include "engine/EventDispatcher.h"
 
@@ -36,28 +38,16 @@ void sinCosDegrees(float degrees, float& s, float& c) {
 // The children are visited while callbacks may add, remove or release nodes: work on a retained copy
 // and skip the ones that left in the meantime.
 template <typename Fn> void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
-    std::vector<Node*> snapshot(children);
-    for (Node* child : snapshot) {
-        child->retain();
-    }
-    for (Node* child : snapshot) {
-        fn(child);
-    }
-    for (Node* child : snapshot) {
-        child->release();
+    const std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
+    for (const RefPtr<Node>& child : snapshot) {
+        fn(child.get());
     }
 }
 
 } // namespace
 
 Node* Node::create() {
-    auto* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised(new Node(), &Node::init);
 }
 
 Node::Node() = default;
@@ -145,7 +135,8 @@ void Node::removeChild(Node* child) {
 }
 
 void Node::detachChild(Node* child, bool exitChild) {
-    child->retain(); // onExit overrides may remove further nodes; keep this one until we are done
+    const RefPtr<Node> keep(
+        child); // onExit overrides may remove further nodes; keep this one until we are done
     if (exitChild && child->running) {
         child->onExit();
     }
@@ -156,7 +147,6 @@ void Node::detachChild(Node* child, bool exitChild) {
         child->release(); // the parent's reference
         markChanged();
     }
-    child->release();
 }
 
 void Node::removeAllChildren() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -17,34 +18,25 @@ RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
         log("render target of %d x %d pixels refused", pixelsWide, pixelsHigh);
         return nullptr;
     }
-    auto* node = new RenderTexture();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
+    return createInitialised(new RenderTexture(), &RenderTexture::initWithTarget, target);
+}
+
+bool RenderTexture::initWithTarget(Texture* target) {
+    if (!init()) {
+        return false;
     }
-    Sprite* sprite = Sprite::createWithTexture(target);
-    if (sprite == nullptr) {
-        delete node;
-        return nullptr;
+    sprite.reset(Sprite::createWithTexture(target));
+    if (!sprite) {
+        return false;
     }
-    node->texture = target;
-    target->retain();
-    node->sprite = sprite;
-    sprite->retain();
-    node->setContentSize(target->getContentSize());
-    node->autorelease();
-    return node;
+    texture.reset(target);
+    setContentSize(target->getContentSize());
+    return true;
 }
 
 RenderTexture::~RenderTexture() {
     if (drawing) {
         Director::getInstance()->getRenderer().endTarget();
-    }
-    if (sprite != nullptr) {
-        sprite->release();
-    }
-    if (texture != nullptr) {
-        texture->release();
     }
 }
 
@@ -55,7 +47,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     drawing = true;
     Director::getInstance()->getRenderer().beginTarget(
-        texture, Color4B(channel(r), channel(g), channel(b), channel(a)));
+        texture.get(), Color4B(channel(r), channel(g), channel(b), channel(a)));
 }
 
 void RenderTexture::end() {

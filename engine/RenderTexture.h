@@ -9,6 +9,7 @@
 // (anchor 0.5) and the node's content size is the target's size in points.
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 
 namespace eng {
 
@@ -24,15 +25,16 @@ class RenderTexture : public Node {
     void beginWithClear(float r, float g, float b, float a);
     void end();
     // The sprite that shows the target; it is drawn when the render texture is visited.
-    Sprite* getSprite() const { return sprite; }
-    Texture* getTexture() const { return texture; }
+    Sprite* getSprite() const { return sprite.get(); }
+    Texture* getTexture() const { return texture.get(); }
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
   private:
     RenderTexture() = default;
-    Sprite* sprite = nullptr;   // retained
-    Texture* texture = nullptr; // retained
+    bool initWithTarget(Texture* target);
+    RefPtr<Sprite> sprite;
+    RefPtr<Texture> texture;
     bool drawing = false;
 };
 

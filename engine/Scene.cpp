@@ -1,25 +1,13 @@
 #include "engine/Scene.h"
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 
 namespace eng {
 
-namespace {
-
-template <typename T> T* createInitialised(T* node) {
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
-
-} // namespace
-
 Scene* Scene::create() {
-    return createInitialised(new Scene());
+    return createInitialised(new Scene(), &Scene::init);
 }
 
 bool Scene::init() {
@@ -31,7 +19,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-    return createInitialised(new Layer());
+    return createInitialised(new Layer(), &Layer::init);
 }
 
 bool Layer::init() {
@@ -43,13 +31,7 @@ bool Layer::init() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* layer = new LayerColor();
-    if (!layer->initWithColor(color)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createInitialised(new LayerColor(), &LayerColor::initWithColor, color);
 }
 
 bool LayerColor::initWithColor(const Color4B& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -14,11 +15,6 @@ namespace eng {
 
 namespace {
 
-Sprite* finish(Sprite* sprite) {
-    sprite->autorelease();
-    return sprite;
-}
-
 float contentScale() {
     float s = Director::getInstance()->getContentScaleFactor();
     return s > 0 ? s : 1;
@@ -26,14 +22,7 @@ float contentScale() {
 
 } // namespace
 
-Sprite::~Sprite() {
-    if (texture != nullptr) {
-        texture->release();
-    }
-    if (spriteFrame != nullptr) {
-        spriteFrame->release();
-    }
-}
+Sprite::~Sprite() = default;
 
 bool Sprite::init() {
     if (!Node::init()) {
@@ -44,12 +33,7 @@ bool Sprite::init() {
 }
 
 Sprite* Sprite::create() {
-    auto* sprite = new Sprite();
-    if (!sprite->init()) {
-        delete sprite;
-        return nullptr;
-    }
-    return finish(sprite);
+    return createInitialised(new Sprite(), &Sprite::init);
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
@@ -101,21 +85,10 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == nullptr) {
         return;
     }
-    frame->retain();
-    if (spriteFrame != nullptr) {
-        spriteFrame->release();
-    }
-    spriteFrame = frame;
+    spriteFrame.reset(frame);
     spriteFrameName.clear();
     markChanged();
-    Texture* frameTexture = frame->getTexture();
-    if (frameTexture != nullptr) {
-        frameTexture->retain();
-    }
-    if (texture != nullptr) {
-        texture->release();
-    }
-    texture = frameTexture;
+    texture.reset(frame->getTexture());
     const float s = contentScale();
     const Rect& r = frame->getRect();
     textureRect = Rect(r.origin / s, r.size / s);
@@ -129,18 +102,9 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setTexture(Texture* newTexture) {
-    if (newTexture != nullptr) {
-        newTexture->retain();
-    }
-    if (texture != nullptr) {
-        texture->release();
-    }
-    texture = newTexture;
+    texture.reset(newTexture);
     markChanged();
-    if (spriteFrame != nullptr) {
-        spriteFrame->release();
-        spriteFrame = nullptr;
-    }
+    spriteFrame.reset();
     spriteFrameName.clear();
     const Size size = texture != nullptr ? texture->getContentSize() : Size();
     setTextureRect(Rect(Vec2(), size));
@@ -245,10 +209,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
                                    (corners[0] + corners[3]) / 2};
         const Vec2 uvs[5] = {uv[0], uv[1], uv[3], uv[2], (uv[0] + uv[3]) / 2};
         const int fan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-        renderer.addTriangles(texture, positions, uvs, 5, fan, 12, colour);
+        renderer.addTriangles(texture.get(), positions, uvs, 5, fan, 12, colour);
         return;
     }
-    renderer.addQuad(texture, corners, uv, colour);
+    renderer.addQuad(texture.get(), corners, uv, colour);
 }
 
 } // namespace eng

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 
 namespace eng {
 
@@ -30,12 +31,12 @@ class Sprite : public Node {
     // Changes the frame; an unknown name leaves the sprite as it was (one log line).
     void setSpriteFrame(const std::string& frameName);
     void setSpriteFrame(SpriteFrame* frame);
-    SpriteFrame* getSpriteFrame() const { return spriteFrame; }
+    SpriteFrame* getSpriteFrame() const { return spriteFrame.get(); }
     // The name of the frame last set by name (empty otherwise); for tests and the driver.
     const std::string& getSpriteFrameName() const { return spriteFrameName; }
     // Shows the whole texture (content size = its size) and forgets the frame; null: draws nothing.
     void setTexture(Texture* texture);
-    Texture* getTexture() const { return texture; }
+    Texture* getTexture() const { return texture.get(); }
     // The part of the texture shown, in points of the texture (origin at its first row, y down;
     // for a render target that row is world y = 0); also sets the content size. Unrotated, no offset.
     void setTextureRect(const Rect& rect);
@@ -49,8 +50,8 @@ class Sprite : public Node {
 
   protected:
     Sprite() = default;
-    Texture* texture = nullptr;         // retained
-    SpriteFrame* spriteFrame = nullptr; // retained
+    RefPtr<Texture> texture;
+    RefPtr<SpriteFrame> spriteFrame;
     std::string spriteFrameName;
     Rect textureRect;
     bool rectRotated = false;

@@ -22,8 +22,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotate
         return nullptr;
     }
     auto* frame = new SpriteFrame();
-    frame->texture = texture;
-    texture->retain();
+    frame->texture.reset(texture);
     frame->rect = rect;
     frame->rotated = rotated;
     frame->offset = offset;
@@ -32,11 +31,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotate
     return frame;
 }
 
-SpriteFrame::~SpriteFrame() {
-    if (texture != nullptr) {
-        texture->release();
-    }
-}
+SpriteFrame::~SpriteFrame() = default;
 
 namespace {
 
@@ -436,17 +431,12 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     if (frame == nullptr) {
         return;
     }
-    frame->retain();
-    auto [slot, inserted] = frames.emplace(name, frame);
-    if (!inserted) {
-        slot->second->release();
-        slot->second = frame;
-    }
+    frames.insert_or_assign(name, RefPtr<SpriteFrame>(frame));
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto found = frames.find(name);
-    return found != frames.end() ? found->second : nullptr;
+    return found != frames.end() ? found->second.get() : nullptr;
 }
 
 SpriteFrame* SpriteFrameCache::findForSprite(const std::string& name) {
@@ -460,17 +450,14 @@ SpriteFrame* SpriteFrameCache::findForSprite(const std::string& name) {
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto found = frames.find(name);
     if (found != frames.end()) {
-        found->second->release();
         frames.erase(found);
     }
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    std::map<std::string, SpriteFrame*> old;
+    // Released once the cache is empty, in case a last release reaches back into it.
+    std::map<std::string, RefPtr<SpriteFrame>> old;
     old.swap(frames);
-    for (auto& entry : old) {
-        entry.second->release();
-    }
 }
 
 } // namespace eng

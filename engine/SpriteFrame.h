@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ class SpriteFrame : public Ref {
     static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false, Vec2 offset = {},
                                Size originalSize = {});
     ~SpriteFrame() override;
-    Texture* getTexture() const { return texture; }
+    Texture* getTexture() const { return texture.get(); }
     const Rect& getRect() const { return rect; }
     bool isRotated() const { return rotated; }
     Vec2 getOffset() const { return offset; }
@@ -29,7 +30,7 @@ class SpriteFrame : public Ref {
 
   private:
     SpriteFrame() = default;
-    Texture* texture = nullptr; // retained
+    RefPtr<Texture> texture;
     Rect rect;
     bool rotated = false;
     Vec2 offset;
@@ -59,8 +60,8 @@ class SpriteFrameCache {
 
   private:
     bool addFrames(const std::string& text, Texture* texture, const std::string& source);
-    std::map<std::string, SpriteFrame*> frames; // retained
-    std::set<std::string> reportedMissing;      // names already logged as not found
+    std::map<std::string, RefPtr<SpriteFrame>> frames;
+    std::set<std::string> reportedMissing; // names already logged as not found
 };
 
 } // namespace eng

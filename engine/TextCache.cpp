@@ -32,9 +32,6 @@ void TextCache::store(const std::string& key, const Text& text) {
     if (text.texture != nullptr && size > budget) {
         return;
     }
-    if (text.texture != nullptr) {
-        text.texture->retain();
-    }
     entries.push_front(Entry{key, text, text.texture != nullptr ? size : 0});
     index.emplace(key, entries.begin());
     bytes += entries.front().bytes;
@@ -62,9 +59,6 @@ void TextCache::evictToBudget() {
 
 void TextCache::drop(std::list<Entry>::iterator entry) {
     bytes -= entry->bytes;
-    if (entry->text.texture != nullptr) {
-        entry->text.texture->release();
-    }
     index.erase(entry->key);
     entries.erase(entry);
 }

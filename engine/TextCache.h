@@ -2,13 +2,15 @@
 // Rasterised label texts shared between labels: panels are rebuilt with the same texts on every
 // tap, and drawing a text again is cheap while rasterising it is not. Bounded by the bytes of the
 // pictures it keeps, least recently used out first. One per process, owned by itself; it holds a
-// reference on each texture, so a label keeps its picture when the cache lets go of it.
+// reference on each texture (in the entry's Text), so a label keeps its picture when the cache lets go of it.
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
+
+#include "engine/RefPtr.h"
 
 namespace eng {
 
@@ -18,7 +20,7 @@ class TextCache {
   public:
     // What one text rasterised to: its picture (none for a text without ink) and its pixel size.
     struct Text {
-        Texture* texture = nullptr;
+        RefPtr<Texture> texture;
         int pixelsWide = 0, pixelsHigh = 0;
     };
 

@@ -29,23 +29,21 @@ Texture* TextureCache::addImage(const Image& image, const std::string& key) {
         log("TextureCache: empty image for %s", key.c_str());
         return nullptr;
     }
-    texture->retain();
     for (auto& entry : textures) {
         if (entry.first == key) {
             // Sprites that retained the old texture keep it until they let go.
-            entry.second->release();
-            entry.second = texture;
+            entry.second.reset(texture);
             return texture;
         }
     }
-    textures.emplace_back(key, texture);
+    textures.emplace_back(key, RefPtr<Texture>(texture));
     return texture;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const {
     for (const auto& entry : textures) {
         if (entry.first == key) {
-            return entry.second;
+            return entry.second.get();
         }
     }
     return nullptr;
@@ -54,7 +52,6 @@ Texture* TextureCache::getTextureForKey(const std::string& key) const {
 void TextureCache::removeTextureForKey(const std::string& key) {
     for (auto entry = textures.begin(); entry != textures.end(); ++entry) {
         if (entry->first == key) {
-            entry->second->release();
             textures.erase(entry);
             return;
         }
@@ -62,11 +59,8 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAllTextures() {
-    std::vector<std::pair<std::string, Texture*>> old;
+    std::vector<std::pair<std::string, RefPtr<Texture>>> old;
     old.swap(textures);
-    for (auto& entry : old) {
-        entry.second->release();
-    }
 }
 
 } // namespace eng

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/RefPtr.h"
+
 namespace eng {
 
 class Image;
@@ -25,7 +27,7 @@ class TextureCache {
     void removeAllTextures();
 
   private:
-    std::vector<std::pair<std::string, Texture*>> textures; // retained
+    std::vector<std::pair<std::string, RefPtr<Texture>>> textures;
 };
 
 } // namespace eng

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
@@ -19,14 +20,7 @@ eng::Scene* GameScene::createScene(bool savedGame) {
 }
 
 GameScene* GameScene::create(bool savedGame) {
-    auto* layer = new GameScene();
-    layer->savedGame = savedGame;
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createInitialised(new GameScene(savedGame), &GameScene::init);
 }
 
 bool GameScene::init() {

@@ -23,7 +23,7 @@ class GameScene : public eng::Layer {
     int getResumeCount() const { return resumeCount; }
 
   private:
-    GameScene() = default;
+    explicit GameScene(bool savedGame) : savedGame(savedGame) {}
     bool savedGame = false;
     GameLayer* gameLayer = nullptr; // owned by the scene graph
     eng::Node* desk = nullptr;      // owned by the scene graph

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 
@@ -23,14 +24,7 @@ eng::Scene* LoadingLayer::createScene(bool savedGame) {
 }
 
 LoadingLayer* LoadingLayer::create(bool savedGame) {
-    auto* layer = new LoadingLayer();
-    layer->savedGame = savedGame;
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createInitialised(new LoadingLayer(savedGame), &LoadingLayer::init);
 }
 
 bool LoadingLayer::init() {

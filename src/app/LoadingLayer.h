@@ -23,6 +23,6 @@ class LoadingLayer : public eng::LayerColor {
     static bool isConfigBuilt();
 
   private:
-    LoadingLayer() = default;
+    explicit LoadingLayer(bool savedGame) : savedGame(savedGame) {}
     bool savedGame = false;
 };

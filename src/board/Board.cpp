@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/ByteStream.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Log.h"
@@ -70,16 +71,12 @@ constexpr WallRect TWO_LINE_WALLS[] = {{0, 45, 45, 405},        {0, 675, 45, 103
 } // namespace
 
 Board* Board::create(std::function<void(int)> rewardCallback, std::function<void()> escapeCallback) {
-    auto* board = new Board();
-    board->rewardCallback = std::move(rewardCallback);
-    board->escapeCallback = std::move(escapeCallback);
-    if (!board->init()) {
-        delete board;
-        return nullptr;
-    }
-    board->autorelease();
-    return board;
+    return eng::createInitialised(new Board(std::move(rewardCallback), std::move(escapeCallback)),
+                                  &Board::init);
 }
+
+Board::Board(std::function<void(int)> onReward, std::function<void()> onEscape)
+    : rewardCallback(std::move(onReward)), escapeCallback(std::move(onEscape)) {}
 
 Board::~Board() {
     // The registry detaches the entity sprites, which are still children of this node here.

@@ -104,7 +104,7 @@ class Board : public eng::ClippingNode {
     void clearGame();
 
   private:
-    Board() = default;
+    Board(std::function<void(int)> rewardCallback, std::function<void()> escapeCallback);
     void releaseWaves(float dt);
     void releaseCreep(const WaveQueue& entry, int line);
     // Sets the four footprint cells to value in every map.

@@ -1,5 +1,6 @@
 #include "dialogs/CheckBox.h"
 
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Sprite.h"
@@ -8,17 +9,11 @@
 #include "dialogs/MenuItemLabelNoZoom.h"
 
 CheckBox* CheckBox::create(const std::string& text, bool checked, const Callback& callback) {
-    auto* box = new CheckBox();
-    box->text = text;
-    box->checked = checked;
-    box->callback = callback;
-    if (!box->init()) {
-        delete box;
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
+    return eng::createInitialised(new CheckBox(text, checked, callback), &CheckBox::init);
 }
+
+CheckBox::CheckBox(const std::string& caption, bool on, const Callback& onChange)
+    : text(caption), checked(on), callback(onChange) {}
 
 const char* CheckBox::iconFrame(bool on) {
     return on ? "popup/icon_checked.png" : "popup/icon_nocheck.png";

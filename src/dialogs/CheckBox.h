@@ -33,7 +33,7 @@ class CheckBox : public eng::Node {
     eng::MenuItem* getCaptionItem() const { return captionItem; }
 
   private:
-    CheckBox() = default;
+    CheckBox(const std::string& text, bool checked, const Callback& callback);
     bool init() override;
     void toggle();
     static const char* iconFrame(bool checked);

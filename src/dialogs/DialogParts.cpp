@@ -3,6 +3,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/EventDispatcher.h"
@@ -102,12 +103,11 @@ eng::Menu* addButtonMenu(eng::Node* parent, const std::vector<eng::MenuItem*>& i
 }
 
 void finish(eng::Node* dialog, const std::function<void()>& notify) {
-    dialog->retain();
+    const eng::RefPtr<eng::Node> keepAlive(dialog); // the notified party may remove it first
     if (notify) {
         notify();
     }
     dialog->removeFromParent();
-    dialog->release();
 }
 
 void playEffect(const std::string& name) {

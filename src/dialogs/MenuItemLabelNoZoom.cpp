@@ -1,14 +1,11 @@
 #include "dialogs/MenuItemLabelNoZoom.h"
 
+#include "engine/Create.h"
+
 MenuItemLabelNoZoom* MenuItemLabelNoZoom::create(eng::Node* label, const Callback& callback) {
     if (label == nullptr || label->getParent() != nullptr) {
         return nullptr;
     }
-    auto* item = new MenuItemLabelNoZoom();
-    if (!item->initWithLabel(label, callback)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return eng::createInitialised(new MenuItemLabelNoZoom(), &MenuItemLabelNoZoom::initWithLabel, label,
+                                  callback);
 }

@@ -1,19 +1,13 @@
 #include "dialogs/PopupChooseMode.h"
 
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 
 #include "dialogs/DialogParts.h"
 
 PopupChooseMode* PopupChooseMode::create(const ModeCallback& callback) {
-    auto* dialog = new PopupChooseMode();
-    dialog->modeCallback = callback;
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createInitialised(new PopupChooseMode(callback), &PopupChooseMode::init);
 }
 
 bool PopupChooseMode::init() {

@@ -25,7 +25,7 @@ class PopupChooseMode : public eng::Layer {
     eng::Sprite* getBackground() const { return background; }
 
   private:
-    PopupChooseMode() = default;
+    explicit PopupChooseMode(const ModeCallback& callback) : modeCallback(callback) {}
     bool init() override;
     // Click, callback, then removal: the receiver may build the new game while this is attached.
     void choose(int mode);

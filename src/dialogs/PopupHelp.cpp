@@ -1,5 +1,6 @@
 #include "dialogs/PopupHelp.h"
 
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/StringUtils.h"
 #include "engine/Sprite.h"
@@ -15,13 +16,7 @@ std::string pictureFile(int page) {
 } // namespace
 
 PopupHelp* PopupHelp::create() {
-    auto* dialog = new PopupHelp();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createInitialised(new PopupHelp(), &PopupHelp::init);
 }
 
 bool PopupHelp::init() {

@@ -1,5 +1,6 @@
 #include "dialogs/PopupMenu.h"
 
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
@@ -25,28 +26,15 @@ void sendMenuTap(const char* label) {
 } // namespace
 
 PopupMenu* PopupMenu::create(const ResumeCallback& resume, const NewGameCallback& newGame) {
-    auto* menu = new PopupMenu();
-    menu->resumeCallback = resume;
-    menu->newGameCallback = newGame;
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return eng::createInitialised(new PopupMenu(resume, newGame, false), &PopupMenu::init);
 }
 
 PopupMenu* PopupMenu::create(const NewGameCallback& newGame) {
-    auto* menu = new PopupMenu();
-    menu->newGameCallback = newGame;
-    menu->noResume = true;
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return eng::createInitialised(new PopupMenu(nullptr, newGame, true), &PopupMenu::init);
 }
+
+PopupMenu::PopupMenu(const ResumeCallback& resume, const NewGameCallback& newGame, bool withoutGame)
+    : resumeCallback(resume), newGameCallback(newGame), noResume(withoutGame) {}
 
 bool PopupMenu::init() {
     if (!eng::Layer::init()) {

@@ -49,7 +49,7 @@ class PopupMenu : public eng::Layer {
     CheckBox* getHealthBox() const { return healthBox; }
 
   private:
-    PopupMenu() = default;
+    PopupMenu(const ResumeCallback& resume, const NewGameCallback& newGame, bool noResume);
     bool init() override;
     void addSettings();
     void addButtons();

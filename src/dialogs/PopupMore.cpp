@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/StringUtils.h"
@@ -46,17 +47,11 @@ const std::string& PopupMore::getUpgradeNote(int i) {
 }
 
 PopupMore* PopupMore::create(int index, bool wasPaused, const CloseCallback& callback) {
-    auto* dialog = new PopupMore();
-    dialog->index = index;
-    dialog->wasPaused = wasPaused;
-    dialog->closeCallback = callback;
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createInitialised(new PopupMore(index, wasPaused, callback), &PopupMore::init);
 }
+
+PopupMore::PopupMore(int firstIndex, bool paused, const CloseCallback& callback)
+    : index(firstIndex), wasPaused(paused), closeCallback(callback) {}
 
 bool PopupMore::init() {
     if (!eng::Layer::init()) {

@@ -57,7 +57,7 @@ class PopupMore : public eng::Layer {
     eng::Label* getUpgradeNoteLabel() const { return upgradeNote; }
 
   private:
-    PopupMore() = default;
+    PopupMore(int index, bool wasPaused, const CloseCallback& callback);
     bool init() override;
 
     int index = 0;

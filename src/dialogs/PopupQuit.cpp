@@ -1,5 +1,6 @@
 #include "dialogs/PopupQuit.h"
 
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -8,14 +9,7 @@
 #include "model/GameConfig.h"
 
 PopupQuit* PopupQuit::create(const eng::Vec2& position) {
-    auto* dialog = new PopupQuit();
-    dialog->centre = position;
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createInitialised(new PopupQuit(position), &PopupQuit::init);
 }
 
 bool PopupQuit::init() {

@@ -20,7 +20,7 @@ class PopupQuit : public eng::LayerColor {
     eng::Sprite* getBackground() const { return background; }
 
   private:
-    PopupQuit() = default;
+    explicit PopupQuit(const eng::Vec2& position) : centre(position) {}
     bool init() override;
 
     eng::Vec2 centre;                  // world coordinates

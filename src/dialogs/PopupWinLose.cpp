@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/StringUtils.h"
@@ -35,22 +36,16 @@ PopupWinLose* PopupWinLose::createLose(int score, int mode, const Callback& repl
 
 PopupWinLose* PopupWinLose::create(int resultKind, int score, int mode, const Callback& replay,
                                    const Callback& newGame, const Callback& close) {
-    auto* dialog = new PopupWinLose();
-    dialog->resultKind = resultKind;
-    dialog->score = score;
-    dialog->mode = mode;
-    dialog->replayCallback = replay;
-    dialog->newGameCallback = newGame;
-    dialog->closeCallback = close;
     GoogleAnalyticsHelper::getInstance()->sendEvent(eng::format("Game Type %d", mode), "Finish Game",
                                                     resultKind == 1 ? "Win" : "Lose", score);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createInitialised(new PopupWinLose(resultKind, score, mode, replay, newGame, close),
+                                  &PopupWinLose::init);
 }
+
+PopupWinLose::PopupWinLose(int kind, int finalScore, int gameMode, const Callback& replay,
+                           const Callback& newGame, const Callback& close)
+    : resultKind(kind), score(finalScore), mode(gameMode), replayCallback(replay), newGameCallback(newGame),
+      closeCallback(close) {}
 
 bool PopupWinLose::init() {
     if (!eng::Layer::init()) {

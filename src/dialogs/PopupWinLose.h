@@ -39,7 +39,8 @@ class PopupWinLose : public eng::Layer {
     eng::Label* getBestLabel() const { return bestValue; }
 
   private:
-    PopupWinLose() = default;
+    PopupWinLose(int resultKind, int score, int mode, const Callback& replay, const Callback& newGame,
+                 const Callback& close);
     static PopupWinLose* create(int resultKind, int score, int mode, const Callback& replay,
                                 const Callback& newGame, const Callback& close);
     bool init() override;

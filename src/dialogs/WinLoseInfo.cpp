@@ -1,5 +1,6 @@
 #include "dialogs/WinLoseInfo.h"
 
+#include "engine/Create.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/StringUtils.h"
@@ -58,17 +59,11 @@ WinLoseInfo* WinLoseInfo::createLose(int score, int mode) {
 }
 
 WinLoseInfo* WinLoseInfo::create(int score, int mode, bool win) {
-    auto* info = new WinLoseInfo();
-    info->score = score;
-    info->mode = mode;
-    info->win = win;
-    if (!info->init()) {
-        delete info;
-        return nullptr;
-    }
-    info->autorelease();
-    return info;
+    return eng::createInitialised(new WinLoseInfo(score, mode, win), &WinLoseInfo::init);
 }
+
+WinLoseInfo::WinLoseInfo(int finalScore, int gameMode, bool won)
+    : score(finalScore), mode(gameMode), win(won) {}
 
 bool WinLoseInfo::init() {
     if (!eng::Layer::init()) {

@@ -29,7 +29,7 @@ class WinLoseInfo : public eng::Layer {
     eng::Label* getBestLabel() const { return bestValue; }
 
   private:
-    WinLoseInfo() = default;
+    WinLoseInfo(int score, int mode, bool win);
     static WinLoseInfo* create(int score, int mode, bool win);
     bool init() override;
 

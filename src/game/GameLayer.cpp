@@ -5,6 +5,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/ByteStream.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/EventDispatcher.h"
@@ -14,6 +15,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Random.h"
+#include "engine/RefPtr.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -165,15 +167,10 @@ float waveCountdown(int mode, bool newGame) {
 } // namespace
 
 GameLayer* GameLayer::create(std::unique_ptr<SavedGame> savedGame) {
-    auto* layer = new GameLayer();
-    layer->savedGame = std::move(savedGame);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return eng::createInitialised(new GameLayer(std::move(savedGame)), &GameLayer::init);
 }
+
+GameLayer::GameLayer(std::unique_ptr<SavedGame> saved) : savedGame(std::move(saved)) {}
 
 GameLayer::~GameLayer() = default;
 
@@ -1111,8 +1108,7 @@ void GameLayer::replacePanel(eng::Node* panel) {
     // A panel may be replaced from inside its own callback (a creep's panel asking to close):
     // keep the old one alive until the frame ends.
     for (eng::Node* old : infoLayer->getChildren()) {
-        old->retain();
-        old->autorelease();
+        eng::RefPtr<eng::Node>(old).autorelease();
     }
     infoLayer->removeAllChildren();
     if (panel != nullptr) {
@@ -1248,8 +1244,8 @@ bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
         }
     }
     for (eng::Node* dialog : open) {
-        dialog->retain();
-        dialog->autorelease();
+        // A dialog may be taken back from inside its own button: it lives until the frame ends.
+        eng::RefPtr<eng::Node>(dialog).autorelease();
         dialog->removeFromParent();
     }
     mode = savedMode;

@@ -177,7 +177,7 @@ class GameLayer : public eng::Layer {
     eng::Label* getLblSold() const { return lblSold; }
 
   private:
-    GameLayer() = default;
+    explicit GameLayer(std::unique_ptr<SavedGame> savedGame);
 
     // Set-up steps.
     void buildTopBar();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Create.h"
+
 #include "board/Board.h"
 #include "board/LineColors.h"
 #include "model/GameConfig.h"
@@ -14,13 +16,7 @@ constexpr eng::Vec2 LINE_SHIFT[RoutePlanner::LINES] = {{-4, -4}, {4, 4}};
 } // namespace
 
 RoutePreview* RoutePreview::create(Board* board) {
-    auto* node = new RoutePreview();
-    if (!node->initWith(board)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return eng::createInitialised(new RoutePreview(), &RoutePreview::initWith, board);
 }
 
 bool RoutePreview::initWith(Board* owner) {

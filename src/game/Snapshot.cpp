@@ -1,5 +1,6 @@
 #include "game/Snapshot.h"
 
+#include "engine/Create.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/RenderTexture.h"
@@ -26,13 +27,7 @@ const SnapshotLayout kLayouts[2] = {
 } // namespace
 
 Snapshot* Snapshot::create() {
-    auto* view = new Snapshot();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return eng::createInitialised(new Snapshot(), &Snapshot::init);
 }
 
 bool Snapshot::init() {

@@ -7,8 +7,10 @@
 #include "ecs/HealthComponent.h"
 #include "ecs/RenderComponent.h"
 #include "ecs/WaveComponent.h"
+#include "engine/Create.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "engine/StringUtils.h"
 #include "model/GameConfig.h"
@@ -59,23 +61,13 @@ constexpr EnemyInfoLayout LAYOUTS[2] = {
 } // namespace
 
 EnemyInfo* EnemyInfo::create(EntityManager* manager, int id, ClosedCallback onClosed) {
-    auto* panel = new EnemyInfo();
-    panel->manager = manager;
-    panel->eid = id;
-    panel->closedCallback = std::move(onClosed);
-    if (!panel->initPanel()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createInitialised(new EnemyInfo(manager, id, std::move(onClosed)), &EnemyInfo::initPanel);
 }
 
-EnemyInfo::~EnemyInfo() {
-    if (creepSprite != nullptr) {
-        creepSprite->release();
-    }
-}
+EnemyInfo::EnemyInfo(EntityManager* registry, int id, ClosedCallback onClosed)
+    : manager(registry), eid(id), closedCallback(std::move(onClosed)) {}
+
+EnemyInfo::~EnemyInfo() = default;
 
 bool EnemyInfo::initPanel() {
     if (!eng::Node::init() || manager == nullptr) {
@@ -89,8 +81,7 @@ bool EnemyInfo::initPanel() {
     const Wave wave = record->getWave();
     creepEntity = creep;
     if (auto* render = creep->getComponent<RenderComponent>(); render != nullptr && render->getSprite()) {
-        creepSprite = render->getSprite();
-        creepSprite->retain();
+        creepSprite.reset(render->getSprite());
     }
     setAnchorPoint({0, 0});
     scheduleUpdate();
@@ -150,7 +141,7 @@ Entity* EnemyInfo::findCreep() const {
     if (entity == nullptr) {
         return nullptr;
     }
-    if (creepSprite == nullptr) {
+    if (!creepSprite) {
         return entity == creepEntity ? entity : nullptr;
     }
     auto* render = entity->getComponent<RenderComponent>();
@@ -161,11 +152,10 @@ void EnemyInfo::update(float /*dt*/) {
     Entity* creep = findCreep();
     if (creep == nullptr) {
         // The game layer removes the panel from inside the callback: keep it alive until it returns.
-        retain();
+        const eng::RefPtr<EnemyInfo> keepAlive(this);
         if (closedCallback) {
             closedCallback();
         }
-        release();
         return;
     }
     if (auto* health = creep->getComponent<HealthComponent>(); health != nullptr) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/RefPtr.h"
 
 namespace eng {
 class DrawNode;
@@ -41,7 +42,7 @@ class EnemyInfo : public eng::Node {
     const eng::DrawNode* getBackground() const { return background; }
 
   private:
-    EnemyInfo() = default;
+    EnemyInfo(EntityManager* manager, int id, ClosedCallback onClosed);
     ~EnemyInfo() override;
     bool initPanel();
     // The creep shown, or none once it is gone (an entity that took its id is not it).
@@ -50,9 +51,9 @@ class EnemyInfo : public eng::Node {
     EntityManager* manager = nullptr; // the board's registry; not owned
     int eid = -1;
     ClosedCallback closedCallback;
-    // Retained, so no later creep's sprite can share its address; none for a creep without one,
+    // Held, so no later creep's sprite can share its address; none for a creep without one,
     // which is then known by its entity alone.
-    eng::Node* creepSprite = nullptr;
+    eng::RefPtr<eng::Node> creepSprite;
     const Entity* creepEntity = nullptr; // compared only, never read
 
     eng::DrawNode* background = nullptr; // top band and body in the wave's colour

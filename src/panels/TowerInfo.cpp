@@ -7,9 +7,11 @@
 #include "ecs/RenderComponent.h"
 #include "ecs/TowerComponent.h"
 #include "ecs/UpgradeComponent.h"
+#include "engine/Create.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "engine/StringUtils.h"
 #include "engine/EventDispatcher.h"
@@ -131,32 +133,20 @@ TowerInfo* TowerInfo::create(int type, int gold, MoreInfoCallback moreInfo) {
     if (!isTowerType(type)) {
         return nullptr;
     }
-    auto* panel = new TowerInfo();
-    panel->type = type;
-    panel->gold = gold;
-    panel->state = STATE_PALETTE;
-    panel->moreInfoCallback = std::move(moreInfo);
-    if (!panel->initPanel()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createInitialised(new TowerInfo(type, gold, std::move(moreInfo)), &TowerInfo::initPanel);
 }
 
 TowerInfo* TowerInfo::create(Entity* tower, int gold, UpgradeCallback onUpgrade) {
-    auto* panel = new TowerInfo();
-    panel->entity = tower;
-    panel->gold = gold;
+    return eng::createInitialised(new TowerInfo(tower, gold, std::move(onUpgrade)), &TowerInfo::initPanel);
+}
+
+TowerInfo::TowerInfo(int paletteType, int playerGold, MoreInfoCallback moreInfo)
+    : type(paletteType), state(STATE_PALETTE), gold(playerGold), moreInfoCallback(std::move(moreInfo)) {}
+
+TowerInfo::TowerInfo(Entity* tower, int playerGold, UpgradeCallback onUpgrade)
+    : entity(tower), gold(playerGold), upgradeCallback(std::move(onUpgrade)) {
     UpgradeComponent* timer = upgradeOf(tower);
-    panel->state = timer != nullptr && timer->getIsUpgrade() ? STATE_UPGRADING : STATE_UPGRADE;
-    panel->upgradeCallback = std::move(onUpgrade);
-    if (!panel->initPanel()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    state = timer != nullptr && timer->getIsUpgrade() ? STATE_UPGRADING : STATE_UPGRADE;
 }
 
 bool TowerInfo::initPanel() {
@@ -428,7 +418,7 @@ void TowerInfo::setGold(int newGold) {
 
 void TowerInfo::upgrade() {
     // The callbacks reach the game layer, which may replace this panel meanwhile.
-    retain();
+    const eng::RefPtr<TowerInfo> keepAlive(this); // a callback may replace the panel
     switch (state) {
     case STATE_PALETTE:
         panels::playEffect("sound/sound_20.mp3");
@@ -445,7 +435,6 @@ void TowerInfo::upgrade() {
     default:
         break;
     }
-    release();
 }
 
 void TowerInfo::buyUpgrade() {
@@ -496,11 +485,10 @@ void TowerInfo::update(float /*dt*/) {
     updateInfo();
     updateState();
     // The game layer may replace the panel from inside the callback.
-    retain();
+    const eng::RefPtr<TowerInfo> keepAlive(this);
     if (upgradeCallback) {
         upgradeCallback(entity->getID(), 0);
     }
-    release();
 }
 
 bool TowerInfo::isInFooter(eng::Touch* touch) const {

@@ -77,7 +77,8 @@ class TowerInfo : public eng::Layer {
     const eng::DrawNode* getProgressBar() const { return progressBar; }
 
   private:
-    TowerInfo() = default;
+    TowerInfo(int type, int gold, MoreInfoCallback moreInfo);
+    TowerInfo(Entity* tower, int gold, UpgradeCallback onUpgrade);
     bool initPanel();
     void createIcons();
     void layout();

@@ -2,6 +2,7 @@
 
 #include "board/DrawBoder.h"
 #include "engine/ByteStream.h"
+#include "engine/Create.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "model/GameConfig.h"
@@ -18,13 +19,7 @@ const eng::Color4F BORDER_NEXT(0.81f, 1, 0.81f, 1);
 } // namespace
 
 WaveViewer* WaveViewer::create() {
-    auto* viewer = new WaveViewer();
-    if (!viewer->initViewer()) {
-        delete viewer;
-        return nullptr;
-    }
-    viewer->autorelease();
-    return viewer;
+    return eng::createInitialised(new WaveViewer(), &WaveViewer::initViewer);
 }
 
 bool WaveViewer::initViewer() {

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Create.h"
+#include "engine/Director.h"
 #include "engine/DrawNode.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/RenderTexture.h"
+#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 
 #include "GameScreen.h"
@@ -26,6 +30,19 @@ float rangeRadius(const GameLayer* layer) {
     const auto& shapes = layer->getRangeNode()->getShapes();
     return shapes.empty() ? 0 : shapes.front().radius;
 }
+
+// A child that tells when its parent has gone: nobody else holds it.
+class DeathWatch : public eng::Node {
+  public:
+    static DeathWatch* create(bool* gone) {
+        return eng::createInitialised(new DeathWatch(gone), &DeathWatch::init);
+    }
+    ~DeathWatch() override { *gone = true; }
+
+  private:
+    explicit DeathWatch(bool* gone) : gone(gone) {}
+    bool* gone;
+};
 
 struct SnapCase {
     eng::Vec2 point; // layer units, inside the board rectangle
@@ -419,6 +436,46 @@ TEST(GameTouch, TouchingACreepShowsItsPanelUntilItIsGone) {
     game.frames(2);
     ASSERT_EQ(layer->getInfoLayer()->getChildrenCount(), 1u);
     EXPECT_EQ(layer->getInfoLayer()->getChildren().front()->getName(), "TowerInfo");
+}
+
+// The creep's panel asks to be closed from its own update, and the game layer replaces it there:
+// the old panel must outlive that call and the rest of the frame's updates, then go.
+TEST(GameTouch, APanelReplacedFromItsOwnUpdateLivesToTheEndOfTheFrameAndThenGoes) {
+    VELTRANE_START_HOST(app, screen(480, 320));
+    GameScreen game(app);
+    ASSERT_TRUE(game.open());
+    game.chooseMode(1);
+    GameLayer* layer = game.layer();
+    game.play();
+    game.frames(120);
+    std::vector<Entity*> creeps = game.creeps();
+    ASSERT_FALSE(creeps.empty());
+    game.tap(creeps.front()->getComponent<RenderComponent>()->getSprite()->getPosition() +
+             GameLayer::padding);
+    eng::Node* infoLayer = layer->getInfoLayer();
+    ASSERT_EQ(infoLayer->getChildrenCount(), 1u);
+    eng::Node* panel = infoLayer->getChildren().front();
+    ASSERT_EQ(panel->getName(), "EnemyInfo");
+    bool gone = false;
+    panel->addChild(DeathWatch::create(&gone));
+    game.frames(1); // from here on the panel alone holds the watch
+    ASSERT_FALSE(gone);
+
+    game.killCreepsExcept({});
+    // The updates of a frame by hand, so that the frame's end (the pool's drain) waits.
+    eng::Scheduler& scheduler = eng::Director::getInstance()->getScheduler();
+    for (int i = 0;
+         i < 10 && !gone && infoLayer->getChildrenCount() == 1 && infoLayer->getChildren().front() == panel;
+         ++i) {
+        scheduler.update(gametest::kFrame);
+    }
+    ASSERT_FALSE(gone) << "freed inside the frame that replaced it";
+    ASSERT_EQ(infoLayer->getChildrenCount(), 1u);
+    EXPECT_EQ(infoLayer->getChildren().front()->getName(), "TowerInfo");
+    EXPECT_EQ(panel->getParent(), nullptr);
+    EXPECT_TRUE(eng::AutoreleasePool::getInstance().contains(panel));
+    game.frames(1);
+    EXPECT_TRUE(gone) << "still alive after the frame ended";
 }
 
 TEST(GameTouch, AfterTheBackgroundTheFirstSnapshotOnlyRebuildsTheRenderTarget) {
