@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Create.h"
 #include "engine/Renderer.h"
 
 namespace eng {
@@ -30,13 +31,7 @@ Rect worldBox(const AffineTransform& world, const Rect& rect) {
 } // namespace
 
 ClippingNode* ClippingNode::create() {
-    auto* node = new ClippingNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised(new ClippingNode(), &ClippingNode::init);
 }
 
 void ClippingNode::setClipRect(const Rect& rect) {
