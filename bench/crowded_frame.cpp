@@ -39,6 +39,9 @@ Board* currentBoard() {
 }
 
 void BM_CrowdedFrame(benchmark::State& state) {
+    // No display and no sound card: the headless host needs neither.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     eng::LogCapture::setQuiet(true);
     std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-bench-XXXXXX").string();
     const std::string dataDir = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
@@ -130,14 +133,4 @@ BENCHMARK(BM_CrowdedFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMil
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
