@@ -13,6 +13,7 @@
 
 #include "DialogFixture.h"
 #include "dialogs/PopupChooseMode.h"
+#include "dialogs/PopupHelp.h"
 #include "dialogs/PopupMore.h"
 #include "dialogs/PopupQuit.h"
 #include "dialogs/PopupWinLose.h"
@@ -138,6 +139,18 @@ TEST_F(DialogTexts, TheGuidePageHasItsCaptionsDescriptionAndNote) {
         {"When upgraded this tower becomes very damaging.", REGULAR, 42, {80, 490}, Ink::Black},
     };
     EXPECT_EQ(textsOn(guide->getBackground()), expected);
+}
+
+TEST_F(DialogTexts, TheHelpPageHasItsTitleAndBothPagingCaptions) {
+    PopupHelp* help = open(PopupHelp::create());
+    ASSERT_NE(help, nullptr);
+    help->menuNextCallback(nullptr); // page 2 of 4: both captions in use
+    const std::vector<Text> expected = {
+        {"Help (Part 2)", BOLD, 60, {587, 946}, Ink::White},
+        {"Part 1/4", BOLD, 42, {278, 124}, Ink::White},
+        {"Part 3/4", BOLD, 42, {880, 124}, Ink::White},
+    };
+    EXPECT_EQ(textsOn(help->getBackground()), expected);
 }
 
 TEST_F(DialogTexts, TheResultSummaryInThePanelNamesTheResultAndBothScores) {

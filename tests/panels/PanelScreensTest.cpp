@@ -152,12 +152,17 @@ TEST_P(PanelScreens, EnemyPanelInTheWaveColour) {
     frame();
     readPixels();
     screenshot(std::string("enemy_") + e.name);
-    const eng::Color4B desk = pixelAt(panel, {-20, 200});
-    EXPECT_TRUE(near(pixelAt(panel, {4, e.panel.height - 4}), {204, 153, 153, 255}))
-        << describe(pixelAt(panel, {4, e.panel.height - 4}));
+    // Read from where the game placed the panel, not through the panel's own transform: the panel
+    // fills the side area up and to the right of that point, whatever its anchor would make of it.
+    auto placed = [&](eng::Vec2 offset) {
+        return pixelAt(panel->getParent(), panel->getPosition() + offset);
+    };
+    const eng::Color4B desk = placed({-20, 200});
+    EXPECT_TRUE(near(placed({4, e.panel.height - 4}), {204, 153, 153, 255}))
+        << describe(placed({4, e.panel.height - 4}));
     const eng::Color4B body = over(desk, 204 / 255.0f, 153 / 255.0f, 153 / 255.0f, 0.5f);
-    EXPECT_TRUE(near(pixelAt(panel, {e.panel.width - 4, 4}), body))
-        << describe(pixelAt(panel, {e.panel.width - 4, 4})) << " expected " << describe(body);
+    EXPECT_TRUE(near(placed({e.panel.width - 4, 4}), body))
+        << describe(placed({e.panel.width - 4, 4})) << " expected " << describe(body);
 }
 
 TEST_P(PanelScreens, WaveStripIsClippedToItsRectangle) {
