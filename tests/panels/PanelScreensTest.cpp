@@ -278,3 +278,33 @@ TEST_P(PanelScreens, LevelPipsFillTheSocketsOfTheTowerPlate) {
         }
     }
 }
+
+TEST_P(PanelScreens, ValuesAndGainsStartAtTheirPlaceCentredOnItsHeight) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    Entity* tower = placeTower(0);
+    TowerInfo* placed = showInfo(TowerInfo::create(tower, 100, nullptr));
+    ASSERT_NE(placed, nullptr);
+    Entity* creep = addCreep(config->getWave(0));
+    EnemyInfo* enemy = showInfo(EnemyInfo::create(manager.get(), creep->getID(), nullptr));
+    ASSERT_NE(enemy, nullptr);
+    const std::pair<const char*, const eng::Label*> labels[] = {
+        {"damage", placed->getDamageLabel()},
+        {"range", placed->getRangeLabel()},
+        {"damage gain", placed->getDamageGainLabel()},
+        {"range gain", placed->getRangeGainLabel()},
+        {"health", enemy->getHealthLabel()},
+        {"gold", enemy->getGoldLabel()},
+        {"speed", enemy->getSpeedLabel()},
+    };
+    for (const auto& [name, label] : labels) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(label, nullptr);
+        // Where the text box's lower-left corner really lands in the panel, against the point the
+        // panel placed the label at.
+        const eng::AffineTransform toPanel = label->getNodeToParentTransform();
+        const eng::Vec2 place = label->getPosition();
+        EXPECT_NEAR(toPanel.tx, place.x, 0.01f);
+        EXPECT_NEAR(toPanel.ty, place.y - label->getContentSize().height * label->getScaleY() / 2, 0.01f);
+    }
+}
