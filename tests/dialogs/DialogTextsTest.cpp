@@ -14,6 +14,7 @@
 #include "DialogFixture.h"
 #include "dialogs/PopupChooseMode.h"
 #include "dialogs/PopupHelp.h"
+#include "dialogs/PopupMenu.h"
 #include "dialogs/PopupMore.h"
 #include "dialogs/PopupQuit.h"
 #include "dialogs/PopupWinLose.h"
@@ -88,6 +89,17 @@ TEST_F(DialogTexts, TheChooserShowsItsTitleCaptionsAndDescriptions) {
         {"Two lines of creeps with +50% health.", BOLD, 34, {839, 301}, Ink::Black},
     };
     EXPECT_EQ(textsOn(chooser->getBackground()), expected);
+}
+
+TEST_F(DialogTexts, ThePauseMenuHasItsTitleAndBothButtonCaptions) {
+    PopupMenu* menu = open(PopupMenu::create([](bool) {}, [] {}));
+    ASSERT_NE(menu, nullptr);
+    const std::vector<Text> expected = {
+        {"Menu", BOLD, 60, {587, 946}, Ink::White},
+        {"Resume Game", BOLD, 44, {366, 765}, Ink::White},
+        {"New Game", BOLD, 44, {800, 765}, Ink::White},
+    };
+    EXPECT_EQ(textsOn(menu->getBackground()), expected);
 }
 
 TEST_F(DialogTexts, TheQuitQuestionHasItsQuestionAndBothCaptions) {
