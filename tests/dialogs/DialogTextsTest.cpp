@@ -136,6 +136,19 @@ TEST_F(DialogTexts, TheResultDialogNamesTheResultAndBothScores) {
             {"9,000", BOLD, 60, {670, 460}, Ink::Red},
         };
         EXPECT_EQ(textsOn(dialog->getBackground()), expected);
+        // The score lines start at their place, centred on its height.
+        for (const eng::Node* child : dialog->getBackground()->getChildren()) {
+            auto* label = dynamic_cast<const eng::Label*>(child);
+            if (label != nullptr &&
+                (label->getString() == "Total Score:" || label->getString() == "Best Score:")) {
+                SCOPED_TRACE(label->getString());
+                const eng::AffineTransform toBackground = label->getNodeToParentTransform();
+                EXPECT_NEAR(toBackground.tx, label->getPositionX(), 0.01f);
+                EXPECT_NEAR(toBackground.ty,
+                            label->getPositionY() - label->getContentSize().height * label->getScaleY() / 2,
+                            0.01f);
+            }
+        }
         dialog->removeFromParent();
     }
 }
@@ -178,6 +191,10 @@ TEST_F(DialogTexts, TheResultSummaryInThePanelNamesTheResultAndBothScores) {
         {"9,000", BOLD, 44, {300, 330}, Ink::White},
     };
     EXPECT_EQ(textsOn(info), expected);
+    // The summary fills the side area up and to the right of the point it is placed at.
+    info->setPosition(30, 40);
+    EXPECT_EQ(info->getNodeToParentTransform().tx, 30);
+    EXPECT_EQ(info->getNodeToParentTransform().ty, 40);
     info->release();
 }
 

@@ -31,11 +31,38 @@ struct Expected {
     float footerTextPalette, footerTextUpgrade, footerTextCentre;
     float footerIconPalette, footerIconUpgrade;
     eng::Vec2 enemySpeedIcon;
+    eng::Vec2 enemyHealthValue, enemyGoldValue, enemySpeedValue;
 };
 
 const Expected SCREENS[] = {
-    {&WIDE, "wide", {568, 570}, 482, {284, 526}, 250, 320, 284, 350, 190, {334, 416.5f}},
-    {&NARROW, "narrow", {374, 394}, 348, {187, 371}, 147, 220, 187, 240, 100, {227, 305}},
+    {&WIDE,
+     "wide",
+     {568, 570},
+     482,
+     {284, 526},
+     250,
+     320,
+     284,
+     350,
+     190,
+     {334, 416.5f},
+     {100, 416.5f},
+     {100, 286},
+     {374, 416.5f}},
+    {&NARROW,
+     "narrow",
+     {374, 394},
+     348,
+     {187, 371},
+     147,
+     220,
+     187,
+     240,
+     100,
+     {227, 305},
+     {80, 305},
+     {80, 216},
+     {257, 305}},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) {
@@ -149,6 +176,9 @@ TEST_P(PanelScreens, EnemyPanelInTheWaveColour) {
     EXPECT_EQ(panel->getContentSize(), e.panel);
     EXPECT_EQ(panel->getNameLabel()->getPosition(), e.title);
     EXPECT_EQ(panel->getSpeedIcon()->getPosition(), e.enemySpeedIcon);
+    EXPECT_EQ(panel->getHealthLabel()->getPosition(), e.enemyHealthValue);
+    EXPECT_EQ(panel->getGoldLabel()->getPosition(), e.enemyGoldValue);
+    EXPECT_EQ(panel->getSpeedLabel()->getPosition(), e.enemySpeedValue);
     frame();
     readPixels();
     screenshot(std::string("enemy_") + e.name);
