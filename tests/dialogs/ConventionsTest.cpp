@@ -11,7 +11,9 @@
 #include "engine/Menu.h"
 #include "engine/MenuItemLabel.h"
 #include "engine/MenuItemSprite.h"
+#include "engine/RecordingAudioBackend.h"
 #include "engine/Sprite.h"
+#include "support/PlayedEffects.h"
 
 #include "DialogFixture.h"
 #include "dialogs/CheckBox.h"
@@ -122,6 +124,36 @@ TEST_F(Conventions, ATouchOffTheButtonsOfAnyDialogReachesNothingBelowAndChangesN
         EXPECT_EQ(dialog->getParent(), parent) << "still open";
         dialog->removeFromParent();
         frame();
+    }
+}
+
+TEST_F(Conventions, EveryDialogEffectPlaysOnceCentredAtPitchAndGainOne) {
+    using testsupport::plainPlay;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<eng::RecordingAudioBackend::Play> plays;
+    };
+    const Case cases[] = {
+        {"a button click",
+         [this] {
+             PopupQuit* quit = open(PopupQuit::create({960, 540}));
+             ASSERT_NE(quit, nullptr);
+             tap(quit->getBackground(), {710, 122}); // No
+         },
+         {plainPlay("sound/sound_20.mp3")}},
+        {"a win",
+         [this] { open(PopupWinLose::createWin(10, 1, nullptr, nullptr, nullptr)); },
+         {plainPlay("sound/sound_21.mp3")}},
+        {"a loss",
+         [this] { open(PopupWinLose::createLose(10, 1, nullptr, nullptr, nullptr)); },
+         {plainPlay("sound/sound_18.mp3")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::takePlays();
+        c.act();
+        EXPECT_EQ(testsupport::takePlays(), c.plays);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/RecordingAudioBackend.h"
+#include "support/PlayedEffects.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -154,8 +155,7 @@ void DialogTest::tapScreen(eng::Vec2 point) {
 }
 
 std::vector<std::string> DialogTest::played() {
-    eng::RecordingAudioBackend* recorder = eng::AudioEngine::getInstance().getRecorder();
-    return recorder != nullptr ? recorder->takePlayed() : std::vector<std::string>{};
+    return testsupport::takeEffectNames();
 }
 
 std::vector<std::string> DialogTest::dialogs() const {

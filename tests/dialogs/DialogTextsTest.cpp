@@ -13,6 +13,8 @@
 
 #include "DialogFixture.h"
 #include "dialogs/PopupChooseMode.h"
+#include "dialogs/PopupHelp.h"
+#include "dialogs/PopupMenu.h"
 #include "dialogs/PopupMore.h"
 #include "dialogs/PopupQuit.h"
 #include "dialogs/PopupWinLose.h"
@@ -89,6 +91,17 @@ TEST_F(DialogTexts, TheChooserShowsItsTitleCaptionsAndDescriptions) {
     EXPECT_EQ(textsOn(chooser->getBackground()), expected);
 }
 
+TEST_F(DialogTexts, ThePauseMenuHasItsTitleAndBothButtonCaptions) {
+    PopupMenu* menu = open(PopupMenu::create([](bool) {}, [] {}));
+    ASSERT_NE(menu, nullptr);
+    const std::vector<Text> expected = {
+        {"Menu", BOLD, 60, {587, 946}, Ink::White},
+        {"Resume Game", BOLD, 44, {366, 765}, Ink::White},
+        {"New Game", BOLD, 44, {800, 765}, Ink::White},
+    };
+    EXPECT_EQ(textsOn(menu->getBackground()), expected);
+}
+
 TEST_F(DialogTexts, TheQuitQuestionHasItsQuestionAndBothCaptions) {
     PopupQuit* quit = open(PopupQuit::create({960, 540}));
     ASSERT_NE(quit, nullptr);
@@ -123,6 +136,19 @@ TEST_F(DialogTexts, TheResultDialogNamesTheResultAndBothScores) {
             {"9,000", BOLD, 60, {670, 460}, Ink::Red},
         };
         EXPECT_EQ(textsOn(dialog->getBackground()), expected);
+        // The score lines start at their place, centred on its height.
+        for (const eng::Node* child : dialog->getBackground()->getChildren()) {
+            auto* label = dynamic_cast<const eng::Label*>(child);
+            if (label != nullptr &&
+                (label->getString() == "Total Score:" || label->getString() == "Best Score:")) {
+                SCOPED_TRACE(label->getString());
+                const eng::AffineTransform toBackground = label->getNodeToParentTransform();
+                EXPECT_NEAR(toBackground.tx, label->getPositionX(), 0.01f);
+                EXPECT_NEAR(toBackground.ty,
+                            label->getPositionY() - label->getContentSize().height * label->getScaleY() / 2,
+                            0.01f);
+            }
+        }
         dialog->removeFromParent();
     }
 }
@@ -140,6 +166,18 @@ TEST_F(DialogTexts, TheGuidePageHasItsCaptionsDescriptionAndNote) {
     EXPECT_EQ(textsOn(guide->getBackground()), expected);
 }
 
+TEST_F(DialogTexts, TheHelpPageHasItsTitleAndBothPagingCaptions) {
+    PopupHelp* help = open(PopupHelp::create());
+    ASSERT_NE(help, nullptr);
+    help->menuNextCallback(nullptr); // page 2 of 4: both captions in use
+    const std::vector<Text> expected = {
+        {"Help (Part 2)", BOLD, 60, {587, 946}, Ink::White},
+        {"Part 1/4", BOLD, 42, {278, 124}, Ink::White},
+        {"Part 3/4", BOLD, 42, {880, 124}, Ink::White},
+    };
+    EXPECT_EQ(textsOn(help->getBackground()), expected);
+}
+
 TEST_F(DialogTexts, TheResultSummaryInThePanelNamesTheResultAndBothScores) {
     eng::UserDefault::getInstance().setIntegerForKey("bestscore_2", 9000);
     WinLoseInfo* info = WinLoseInfo::createWin(1234, 2);
@@ -153,6 +191,10 @@ TEST_F(DialogTexts, TheResultSummaryInThePanelNamesTheResultAndBothScores) {
         {"9,000", BOLD, 44, {300, 330}, Ink::White},
     };
     EXPECT_EQ(textsOn(info), expected);
+    // The summary fills the side area up and to the right of the point it is placed at.
+    info->setPosition(30, 40);
+    EXPECT_EQ(info->getNodeToParentTransform().tx, 30);
+    EXPECT_EQ(info->getNodeToParentTransform().ty, 40);
     info->release();
 }
 

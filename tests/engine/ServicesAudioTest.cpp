@@ -165,4 +165,25 @@ TEST(AudioEngineBackend, RecordsEffectsInOrderUntilABackendIsSet) {
     EXPECT_EQ(audio.getRecorder()->takePlayed(), std::vector<std::string>{"sound/sound_3.mp3"});
 }
 
+TEST(AudioEngineBackend, TheRecorderKeepsEveryArgumentOfEachPlay) {
+    AudioEngine& audio = AudioEngine::getInstance();
+    audio.setBackend(nullptr);
+    RecordingAudioBackend* recorder = audio.getRecorder();
+    ASSERT_NE(recorder, nullptr);
+    recorder->takePlays();
+    audio.playEffect("sound/sound_20.mp3");
+    audio.playEffect("sound/sound_7.mp3", true, 0.5f, -1.0f, 0.25f);
+    const std::vector<RecordingAudioBackend::Play> expected = {
+        {"sound/sound_20.mp3", false, 1.0f, 0.0f, 1.0f},
+        {"sound/sound_7.mp3", true, 0.5f, -1.0f, 0.25f},
+    };
+    EXPECT_TRUE(recorder->takePlays() == expected);
+    // Both takes drain the one list: the names read after a full take find nothing, and the
+    // reverse.
+    audio.playEffect("sound/sound_3.mp3", true);
+    EXPECT_EQ(recorder->takePlayed(), std::vector<std::string>{"sound/sound_3.mp3"});
+    EXPECT_TRUE(recorder->takePlays().empty());
+    EXPECT_TRUE(recorder->takePlayed().empty());
+}
+
 } // namespace

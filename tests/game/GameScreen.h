@@ -12,6 +12,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/RecordingAudioBackend.h"
+#include "support/PlayedEffects.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -118,10 +119,7 @@ class GameScreen {
         return std::find(open.begin(), open.end(), name) != open.end();
     }
     // The effects played since the last call.
-    std::vector<std::string> sounds() {
-        eng::RecordingAudioBackend* recorder = eng::AudioEngine::getInstance().getRecorder();
-        return recorder != nullptr ? recorder->takePlayed() : std::vector<std::string>();
-    }
+    std::vector<std::string> sounds() { return testsupport::takeEffectNames(); }
 
     std::vector<Entity*> creeps() const {
         std::vector<Entity*> found;

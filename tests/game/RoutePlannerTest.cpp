@@ -183,7 +183,10 @@ TEST_F(RoutePlannerTest, MissingMapsAndLineCountsOutOfRangePlanNothing) {
         {"no line", live.data(), 0, 10, 10},
         {"three lines", live.data(), 3, 10, 10},
         {"footprint off the grid", live.data(), 1, 25, 10},
+        {"anchor below the grid", live.data(), 1, GridMap::ROWS, 10},
         {"negative anchor", live.data(), 1, -1, 10},
+        {"negative column", live.data(), 1, 10, -1},
+        {"footprint past the right edge", live.data(), 1, 10, GridMap::COLS - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,11 +31,38 @@ struct Expected {
     float footerTextPalette, footerTextUpgrade, footerTextCentre;
     float footerIconPalette, footerIconUpgrade;
     eng::Vec2 enemySpeedIcon;
+    eng::Vec2 enemyHealthValue, enemyGoldValue, enemySpeedValue;
 };
 
 const Expected SCREENS[] = {
-    {&WIDE, "wide", {568, 570}, 482, {284, 526}, 250, 320, 284, 350, 190, {334, 416.5f}},
-    {&NARROW, "narrow", {374, 394}, 348, {187, 371}, 147, 220, 187, 240, 100, {227, 305}},
+    {&WIDE,
+     "wide",
+     {568, 570},
+     482,
+     {284, 526},
+     250,
+     320,
+     284,
+     350,
+     190,
+     {334, 416.5f},
+     {100, 416.5f},
+     {100, 286},
+     {374, 416.5f}},
+    {&NARROW,
+     "narrow",
+     {374, 394},
+     348,
+     {187, 371},
+     147,
+     220,
+     187,
+     240,
+     100,
+     {227, 305},
+     {80, 305},
+     {80, 216},
+     {257, 305}},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) {
@@ -149,15 +176,23 @@ TEST_P(PanelScreens, EnemyPanelInTheWaveColour) {
     EXPECT_EQ(panel->getContentSize(), e.panel);
     EXPECT_EQ(panel->getNameLabel()->getPosition(), e.title);
     EXPECT_EQ(panel->getSpeedIcon()->getPosition(), e.enemySpeedIcon);
+    EXPECT_EQ(panel->getHealthLabel()->getPosition(), e.enemyHealthValue);
+    EXPECT_EQ(panel->getGoldLabel()->getPosition(), e.enemyGoldValue);
+    EXPECT_EQ(panel->getSpeedLabel()->getPosition(), e.enemySpeedValue);
     frame();
     readPixels();
     screenshot(std::string("enemy_") + e.name);
-    const eng::Color4B desk = pixelAt(panel, {-20, 200});
-    EXPECT_TRUE(near(pixelAt(panel, {4, e.panel.height - 4}), {204, 153, 153, 255}))
-        << describe(pixelAt(panel, {4, e.panel.height - 4}));
+    // Read from where the game placed the panel, not through the panel's own transform: the panel
+    // fills the side area up and to the right of that point, whatever its anchor would make of it.
+    auto placed = [&](eng::Vec2 offset) {
+        return pixelAt(panel->getParent(), panel->getPosition() + offset);
+    };
+    const eng::Color4B desk = placed({-20, 200});
+    EXPECT_TRUE(near(placed({4, e.panel.height - 4}), {204, 153, 153, 255}))
+        << describe(placed({4, e.panel.height - 4}));
     const eng::Color4B body = over(desk, 204 / 255.0f, 153 / 255.0f, 153 / 255.0f, 0.5f);
-    EXPECT_TRUE(near(pixelAt(panel, {e.panel.width - 4, 4}), body))
-        << describe(pixelAt(panel, {e.panel.width - 4, 4})) << " expected " << describe(body);
+    EXPECT_TRUE(near(placed({e.panel.width - 4, 4}), body))
+        << describe(placed({e.panel.width - 4, 4})) << " expected " << describe(body);
 }
 
 TEST_P(PanelScreens, WaveStripIsClippedToItsRectangle) {
@@ -271,5 +306,35 @@ TEST_P(PanelScreens, LevelPipsFillTheSocketsOfTheTowerPlate) {
             EXPECT_LT(brightness(socket), strip - 15) << describe(socket);
             EXPECT_GT(brightness(socket), 150) << describe(socket);
         }
+    }
+}
+
+TEST_P(PanelScreens, ValuesAndGainsStartAtTheirPlaceCentredOnItsHeight) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    Entity* tower = placeTower(0);
+    TowerInfo* placed = showInfo(TowerInfo::create(tower, 100, nullptr));
+    ASSERT_NE(placed, nullptr);
+    Entity* creep = addCreep(config->getWave(0));
+    EnemyInfo* enemy = showInfo(EnemyInfo::create(manager.get(), creep->getID(), nullptr));
+    ASSERT_NE(enemy, nullptr);
+    const std::pair<const char*, const eng::Label*> labels[] = {
+        {"damage", placed->getDamageLabel()},
+        {"range", placed->getRangeLabel()},
+        {"damage gain", placed->getDamageGainLabel()},
+        {"range gain", placed->getRangeGainLabel()},
+        {"health", enemy->getHealthLabel()},
+        {"gold", enemy->getGoldLabel()},
+        {"speed", enemy->getSpeedLabel()},
+    };
+    for (const auto& [name, label] : labels) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(label, nullptr);
+        // Where the text box's lower-left corner really lands in the panel, against the point the
+        // panel placed the label at.
+        const eng::AffineTransform toPanel = label->getNodeToParentTransform();
+        const eng::Vec2 place = label->getPosition();
+        EXPECT_NEAR(toPanel.tx, place.x, 0.01f);
+        EXPECT_NEAR(toPanel.ty, place.y - label->getContentSize().height * label->getScaleY() / 2, 0.01f);
     }
 }

@@ -24,6 +24,7 @@
 #include "ecs/EntityManager.h"
 #include "engine/AudioEngine.h"
 #include "engine/RecordingAudioBackend.h"
+#include "support/PlayedEffects.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -126,7 +127,7 @@ class PanelsTest : public ::testing::Test {
     void frame(float dt = 1.0f / 30) { eng::Director::getInstance()->drawFrame(dt); }
 
     eng::RecordingAudioBackend* recorder() { return eng::AudioEngine::getInstance().getRecorder(); }
-    std::vector<std::string> played() { return recorder()->takePlayed(); }
+    std::vector<std::string> played() { return testsupport::takeEffectNames(); }
 
     // The entity the last factory call added (none when it added nothing).
     Entity* newest(const std::vector<Entity*>& before) const {

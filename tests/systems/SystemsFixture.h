@@ -27,6 +27,7 @@
 #include "ecs/WaveComponent.h"
 #include "engine/AudioEngine.h"
 #include "engine/RecordingAudioBackend.h"
+#include "support/PlayedEffects.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -145,7 +146,7 @@ class SystemsTest : public ::testing::Test {
     static int health(Entity* e) { return get<HealthComponent>(e)->getCurrent(); }
     bool alive(int id) const { return manager->getEntity(id) != nullptr; }
 
-    std::vector<std::string> sounds() { return eng::AudioEngine::getInstance().getRecorder()->takePlayed(); }
+    std::vector<std::string> sounds() { return testsupport::takeEffectNames(); }
 
     eng::Node* board = nullptr;
     std::unique_ptr<EntityManager> manager;
