@@ -43,11 +43,13 @@ constexpr float CELL = 45;
 constexpr double DOUBLE_TAP_TIME = 0.5;
 constexpr float DOUBLE_TAP_DISTANCE = 45;
 // With flyers on the board or due within this many levels, the damage their lanes still lack
-// counts this many times over.
-constexpr int FLYERS_AHEAD = 2;
-constexpr double FLYERS_URGENCY = 10;
+// counts this many times over: missile towers take a few levels of upgrades to be ready.
+constexpr int FLYERS_AHEAD = 3;
+constexpr double FLYERS_URGENCY = 20;
 // A refused spot (a creep walled in for the moment) is tried again after this long.
 constexpr double RETRY_AFTER = 3.0;
+// In Medium, spots within this many cells of where the two lines cross are built first.
+constexpr float OPENING_REACH = 4.5f;
 
 bool shownAllTheWayUp(const eng::Node* node) {
     for (const eng::Node* n = node; n != nullptr; n = n->getParent()) {
@@ -197,6 +199,18 @@ void AutoPlayer::buildPlan() {
         addWall(22, true);
         addWall(3, true);
         addWall(25, false);
+        if (mode == 2) {
+            // The Medium opening: the starting gold goes where both lines cross, the spots every
+            // creep passes within reach of, so the first waves are held while the rest of the maze
+            // goes up. Hard's tougher first creeps need the long walk the side walls give at once.
+            const eng::Vec2 crossing(14.0f, 12.5f);
+            auto fromCrossing = [&](const Spot& spot) {
+                const eng::Vec2 at(static_cast<float>(spot.anchor.col), static_cast<float>(spot.anchor.row));
+                return std::min(at.distance(crossing), OPENING_REACH);
+            };
+            std::stable_sort(plan.begin(), plan.end(),
+                             [&](const Spot& a, const Spot& b) { return fromCrossing(a) < fromCrossing(b); });
+        }
     }
     for (const Specialist& specialist : specialistSpots()) {
         for (Spot& spot : plan) {
@@ -704,9 +718,14 @@ bool AutoPlayer::investNext(GameLayer* layer) {
         const int lvl = s.tower->getLevel();
         const double now = worth(s.damage);
         const int paid = config->getTower(type, lvl).cost;
-        // Rebuilding is only ever from the Pellet a spot was first built with.
-        // A creep within a cell of the spot would take the building touch for itself.
-        const bool rebuild = s.spot->type != type && type == PELLET && !creepBeside(layer, s.at);
+        // Rebuilding is only ever from the Pellet a spot was first built with, and that Pellet is
+        // not upgraded: the sale would lose the upgrades. A creep within a cell of the spot would
+        // take the building touch for itself.
+        const bool planned = s.spot->type != type && type == PELLET;
+        if (planned && creepBeside(layer, s.at)) {
+            continue;
+        }
+        const bool rebuild = planned;
         const int target = rebuild ? s.spot->type : type;
         const int from = rebuild ? -1 : lvl;
         const int outlay = rebuild ? -paid * 3 / 4 : -paid;
