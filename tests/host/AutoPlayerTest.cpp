@@ -26,26 +26,16 @@ constexpr int TWO_LINE_SPOTS = 81;
 // Spots of the two-line maze within 4.5 cells of where the lines cross.
 constexpr int NEAR_CROSSING_SPOTS = 8;
 
-// Tower type by anchor cell (row * 30 + col).
-std::map<int, int> towersOf(GameLayer* layer) {
+// Tower type (or another of its figures) by anchor cell (row * 30 + col).
+std::map<int, int> towersOf(GameLayer* layer,
+                            int (TowerComponent::*figure)() const = &TowerComponent::getWeapon) {
     std::map<int, int> towers;
     for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
         if (auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr) {
-            towers[tower->getRow() * 30 + tower->getCol()] = tower->getWeapon();
+            towers[tower->getRow() * 30 + tower->getCol()] = (tower->*figure)();
         }
     }
     return towers;
-}
-
-// Tower level by anchor cell.
-std::map<int, int> levelsOf(GameLayer* layer) {
-    std::map<int, int> levels;
-    for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
-        if (auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr) {
-            levels[tower->getRow() * 30 + tower->getCol()] = tower->getLevel();
-        }
-    }
-    return levels;
 }
 
 // The fewest cells a ground creep of a line walks from an entry cell to the exit, following the
@@ -155,7 +145,7 @@ TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
             }
         }
         before = now;
-        levelsBefore = levelsOf(layer);
+        levelsBefore = towersOf(layer, &TowerComponent::getLevel);
     }
     EXPECT_GE(rebuilt, 1) << "no spot was rebuilt in the whole game";
 }
