@@ -93,23 +93,22 @@ struct Specialist {
 // middle of walls, whose range covers three corridors, frost towers near the bash towers.
 const std::vector<Specialist>& specialistSpots() {
     static const std::vector<Specialist> spots = {
-        {PointInt(12, 13), SWARM},
-        {PointInt(15, 13), SWARM},
+        {PointInt(12, 12), SWARM},
+        {PointInt(14, 12), SWARM},
+        {PointInt(10, 15), SWARM},
         {PointInt(12, 15), SWARM},
-        {PointInt(15, 15), SWARM},
-        {PointInt(18, 17), BASH},
-        {PointInt(12, 17), BASH},
-        {PointInt(6, 17), BASH},
-        {PointInt(9, 11), BASH},
+        {PointInt(8, 12), BASH},
+        {PointInt(18, 15), BASH},
+        {PointInt(22, 13), BASH},
         {PointInt(10, 9), DART},
         {PointInt(12, 19), DART},
-        {PointInt(6, 13), DART},
+        {PointInt(16, 12), DART},
         {PointInt(16, 9), SQUIRT},
         {PointInt(8, 19), SQUIRT},
-        {PointInt(21, 13), SQUIRT},
-        {PointInt(3, 13), SQUIRT},
-        {PointInt(18, 13), FROST},
-        {PointInt(9, 15), FROST},
+        {PointInt(20, 12), SQUIRT},
+        {PointInt(4, 17), SQUIRT},
+        {PointInt(16, 15), FROST},
+        {PointInt(8, 15), FROST},
         // The one-line maze.
         {PointInt(12, 12), SWARM},
         {PointInt(12, 15), SWARM},
@@ -178,27 +177,44 @@ void AutoPlayer::buildPlan() {
             addWall(3 + 3 * wall, wall % 2 == 0);
         }
     } else {
-        // The top-to-bottom line enters and leaves in columns 11 to 18. Those columns are walled
-        // off on both sides (columns 9-10 open at the top, 19-20 at the bottom) and hold seven
-        // cross walls, two-row thick and six columns long, with their gaps alternately on the
-        // right and the left: both lines wind down that middle serpentine, the left-to-right line
-        // after climbing through the corridors of columns 2, 5 and 8 and before winding through
-        // those of 21, 24 and 27 to its exit. The two side walls come first (both lines then walk
-        // down the middle between them), then the cross walls from the top down, then the rest.
+        // The top-to-bottom line enters and leaves in columns 11 to 18. Its way out is kept
+        // behind the whole right half: a cap (rows 4-5, columns 11-26) leaves only the strip of
+        // rows 2-3 under it open to the exit, and that strip is reached only down column 27, past
+        // the left-to-right line's exit. Both lines climb through the corridors of columns 2, 5
+        // and 8 (the left-to-right line from its entry), wind through the middle (down column 11,
+        // up 14, down 17-18, between a cap at rows 22-23 and two walls) and then through the
+        // corridors of columns 21, 24 and 27 on the right; the top-to-bottom line enters at the
+        // top of the middle and walks on down column 27 to the strip. The two side walls of the
+        // middle come first, then the middle and the cap, then the rest.
         addWall(9, true);
-        addWall(19, false);
-        static constexpr int CROSS_ROWS[] = {21, 18, 15, 12, 9, 6, 3};
-        for (int i = 0; i < 7; ++i) {
-            const bool gapRight = i % 2 == 0;
-            // From the closed end: the gap is at columns 17-18 or 11-12.
-            for (int k = 0; k < 3; ++k) {
-                plan.push_back({PointInt(CROSS_ROWS[i], gapRight ? 11 + 2 * k : 17 - 2 * k), PELLET});
-            }
+        for (int row = 22; row >= 8; row -= 2) {
+            plan.push_back({PointInt(row, 19), PELLET}); // open at rows 6-7 towards column 21
+        }
+        for (int col = 13; col <= 17; col += 2) {
+            plan.push_back({PointInt(22, col), PELLET}); // open at columns 11-12 from the entry
+        }
+        for (int row = 20; row >= 8; row -= 2) {
+            plan.push_back({PointInt(row, 12), PELLET}); // open at rows 6-7 towards column 14
+        }
+        // The cap from the left, its first towers before the wall they close (column 15 from
+        // the bottom), so each tower lengthens the way at once.
+        for (int col = 11; col <= 15; col += 2) {
+            plan.push_back({PointInt(4, col), PELLET});
+        }
+        for (int row = 6; row <= 18; row += 2) {
+            plan.push_back({PointInt(row, 15), PELLET}); // open at rows 20-21 towards column 17
+        }
+        for (int col = 17; col <= 25; col += 2) {
+            plan.push_back({PointInt(4, col), PELLET});
         }
         addWall(6, false);
-        addWall(22, true);
+        for (int row = 6; row <= 20; row += 2) {
+            plan.push_back({PointInt(row, 22), PELLET}); // open at the top
+        }
         addWall(3, true);
-        addWall(25, false);
+        for (int row = 22; row >= 8; row -= 2) {
+            plan.push_back({PointInt(row, 25), PELLET}); // open at rows 6-7 towards column 27
+        }
         if (mode == 2) {
             // The Medium opening: the starting gold goes where both lines cross, the spots every
             // creep passes within reach of, so the first waves are held while the rest of the maze

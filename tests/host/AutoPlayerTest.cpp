@@ -22,7 +22,7 @@
 namespace {
 
 constexpr float DT = 0.1f;
-constexpr int TWO_LINE_SPOTS = 81;
+constexpr int TWO_LINE_SPOTS = 79;
 // Spots of the two-line maze within 4.5 cells of where the lines cross.
 constexpr int NEAR_CROSSING_SPOTS = 8;
 
@@ -72,8 +72,8 @@ TEST(AutoPlayer, TheTwoLineMazeMakesBothLinesWalkFarOnceItStands) {
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(towersOf(layer).size(), TWO_LINE_SPOTS) << "the maze was finished before the game ended";
     // Straight across the board is 28 cells (left to right) and 24 (top to bottom).
-    EXPECT_GE(shortestWalk(layer->getBoard(), 0), 150);
-    EXPECT_GE(shortestWalk(layer->getBoard(), 1), 50);
+    EXPECT_GE(shortestWalk(layer->getBoard(), 0), 145);
+    EXPECT_GE(shortestWalk(layer->getBoard(), 1), 100);
 }
 
 // How many of the towers the starting gold buys (80 gold, 16 Pellets, all placed before the first
