@@ -188,12 +188,9 @@ void AutoPlayer::buildPlan() {
         // and 8 (the left-to-right line from its entry), wind through the middle (down column 11,
         // up 14, down 17-18, between a cap at rows 22-23 and two walls) and then through the
         // corridors of columns 21, 24 and 27 on the right; the top-to-bottom line enters at the
-        // top of the middle and walks on down column 27 to the strip. The two side walls of the
-        // middle come first, then the middle and the cap, then the rest.
-        addWall(9, true);
-        for (int row = 22; row >= 8; row -= 2) {
-            plan.push_back({PointInt(row, 19), PELLET}); // open at rows 6-7 towards column 21
-        }
+        // top of the middle and walks on down column 27 to the strip. The middle's own walls and the
+        // left end of the cap come first (the top-to-bottom line then winds through the middle
+        // after a couple of dozen towers), then its side walls, then the rest.
         for (int col = 13; col <= 17; col += 2) {
             plan.push_back({PointInt(22, col), PELLET}); // open at columns 11-12 from the entry
         }
@@ -207,6 +204,10 @@ void AutoPlayer::buildPlan() {
         }
         for (int row = 6; row <= 18; row += 2) {
             plan.push_back({PointInt(row, 15), PELLET}); // open at rows 20-21 towards column 17
+        }
+        addWall(9, true);
+        for (int row = 22; row >= 8; row -= 2) {
+            plan.push_back({PointInt(row, 19), PELLET}); // open at rows 6-7 towards column 21
         }
         for (int col = 17; col <= 25; col += 2) {
             plan.push_back({PointInt(4, col), PELLET});
@@ -222,7 +223,7 @@ void AutoPlayer::buildPlan() {
         if (mode == 2) {
             // The Medium opening: the starting gold goes where both lines cross, the spots every
             // creep passes within reach of, so the first waves are held while the rest of the maze
-            // goes up. Hard's tougher first creeps need the long walk the side walls give at once.
+            // goes up.
             const eng::Vec2 crossing(14.0f, 12.5f);
             auto fromCrossing = [&](const Spot& spot) {
                 const eng::Vec2 at(static_cast<float>(spot.anchor.col), static_cast<float>(spot.anchor.row));

@@ -25,6 +25,8 @@ constexpr float DT = 0.1f;
 constexpr int TWO_LINE_SPOTS = 79;
 // Spots of the two-line maze within 4.5 cells of where the lines cross.
 constexpr int NEAR_CROSSING_SPOTS = 8;
+// Towers Hard's opening stands with after its first few waves.
+constexpr size_t HARD_OPENING_TOWERS = 24;
 
 // Tower type (or another of its figures) by anchor cell (row * 30 + col).
 std::map<int, int> towersOf(GameLayer* layer,
@@ -106,13 +108,24 @@ TEST(AutoPlayer, TheMediumOpeningBuildsWhereTheTwoLinesCross) {
     EXPECT_EQ(openingTowersNearTheCrossing(t, 2), NEAR_CROSSING_SPOTS);
 }
 
-// Hard's tougher first creeps need the long walk: the side walls go up first.
-TEST(AutoPlayer, TheHardOpeningBuildsTheLongSideWallsFirst) {
+// Hard's tougher first creeps need a long walk on both lines before the maze is half built: the
+// middle serpentine goes up first, so its first couple of dozen towers already wind both lines.
+TEST(AutoPlayer, TheHardOpeningMakesBothLinesWalkFarWithTheFirstTowers) {
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
-    const int near = openingTowersNearTheCrossing(t, 3);
-    EXPECT_GE(near, 0) << "the opening towers were not placed";
-    EXPECT_LT(near, NEAR_CROSSING_SPOTS / 2);
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer = nullptr;
+    for (int frame = 0; frame < 20000 && player.step(DT); ++frame) {
+        layer = AutoPlayer::findGameLayer();
+        if (layer != nullptr && layer->getMode() == 3 && towersOf(layer).size() >= HARD_OPENING_TOWERS) {
+            break;
+        }
+    }
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(towersOf(layer).size(), HARD_OPENING_TOWERS) << "the opening towers were not placed";
+    EXPECT_GE(shortestWalk(layer->getBoard(), 0), 40);
+    EXPECT_GE(shortestWalk(layer->getBoard(), 1), 50);
 }
 
 TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
