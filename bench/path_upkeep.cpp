@@ -170,11 +170,11 @@ void BM_UpdatePathLiteral(benchmark::State& state) {
 }
 
 // 300 creep cells in each map is the stress case; 150 each (300 in all) for comparison. What a
-// real game meets: in the built-in player's Hard game (bench/autoplay_game, seed 1, levels 25 to
-// 38 where it ends) the interior cells holding ground creeps, per map and frame, had a median of
-// 3, a 90th percentile of 8, a 99th of 10 and a worst of 11. The machines we run on are shared,
-// so each figure is the median of five repetitions.
-constexpr int kCreepCells[] = {300, 150, 11, 3};
+// real game meets: in the built-in player's Hard games (seeds 1 to 3, levels 25 to their ends at
+// 35 to 37) the interior cells holding ground creeps, per map and frame, had a median of 3, a
+// 90th percentile of 8, a 99th of 10 and a worst of 13. The machines we run on are shared, so
+// each figure is the median of five repetitions.
+constexpr int kCreepCells[] = {300, 150, 13, 3};
 
 void creepCellArgs(benchmark::internal::Benchmark* b) {
     for (int cells : kCreepCells) {
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         const std::string arg = std::to_string(cells);
         bench::printSummary(reporter, "BM_UpdatePath/" + arg, "BM_UpdatePathLiteral/" + arg,
                             "updatePath, " + arg + " creep cells per map" +
-                                (cells == 11 ? " (the worst of a real Hard game)" : ""),
+                                (cells == 13 ? " (the worst of a real Hard game)" : ""),
                             "goal < 10 %", "the literal search", "; goal >= 10x");
     }
     benchmark::Shutdown();

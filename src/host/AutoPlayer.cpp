@@ -43,11 +43,13 @@ constexpr float CELL = 45;
 constexpr double DOUBLE_TAP_TIME = 0.5;
 constexpr float DOUBLE_TAP_DISTANCE = 45;
 // With flyers on the board or due within this many levels, the damage their lanes still lack
-// counts this many times over.
-constexpr int FLYERS_AHEAD = 2;
-constexpr double FLYERS_URGENCY = 10;
+// counts this many times over: missile towers take a few levels of upgrades to be ready.
+constexpr int FLYERS_AHEAD = 3;
+constexpr double FLYERS_URGENCY = 20;
 // A refused spot (a creep walled in for the moment) is tried again after this long.
 constexpr double RETRY_AFTER = 3.0;
+// In Medium, spots within this many cells of where the two lines cross are built first.
+constexpr float OPENING_REACH = 4.5f;
 
 bool shownAllTheWayUp(const eng::Node* node) {
     for (const eng::Node* n = node; n != nullptr; n = n->getParent()) {
@@ -91,23 +93,26 @@ struct Specialist {
 // middle of walls, whose range covers three corridors, frost towers near the bash towers.
 const std::vector<Specialist>& specialistSpots() {
     static const std::vector<Specialist> spots = {
-        {PointInt(12, 13), SWARM},
-        {PointInt(15, 13), SWARM},
+        {PointInt(12, 12), SWARM},
+        {PointInt(14, 12), SWARM},
+        {PointInt(10, 15), SWARM},
         {PointInt(12, 15), SWARM},
-        {PointInt(15, 15), SWARM},
-        {PointInt(18, 17), BASH},
-        {PointInt(12, 17), BASH},
-        {PointInt(6, 17), BASH},
-        {PointInt(9, 11), BASH},
+        {PointInt(12, 6), SWARM},
+        {PointInt(12, 22), SWARM},
+        {PointInt(22, 15), SWARM},
+        {PointInt(4, 13), SWARM},
+        {PointInt(8, 12), BASH},
+        {PointInt(18, 15), BASH},
+        {PointInt(22, 13), BASH},
         {PointInt(10, 9), DART},
         {PointInt(12, 19), DART},
-        {PointInt(6, 13), DART},
+        {PointInt(16, 12), DART},
         {PointInt(16, 9), SQUIRT},
         {PointInt(8, 19), SQUIRT},
-        {PointInt(21, 13), SQUIRT},
-        {PointInt(3, 13), SQUIRT},
-        {PointInt(18, 13), FROST},
-        {PointInt(9, 15), FROST},
+        {PointInt(20, 12), SQUIRT},
+        {PointInt(4, 17), SQUIRT},
+        {PointInt(16, 15), FROST},
+        {PointInt(8, 15), FROST},
         // The one-line maze.
         {PointInt(12, 12), SWARM},
         {PointInt(12, 15), SWARM},
@@ -176,27 +181,57 @@ void AutoPlayer::buildPlan() {
             addWall(3 + 3 * wall, wall % 2 == 0);
         }
     } else {
-        // The top-to-bottom line enters and leaves in columns 11 to 18. Those columns are walled
-        // off on both sides (columns 9-10 open at the top, 19-20 at the bottom) and hold seven
-        // cross walls, two-row thick and six columns long, with their gaps alternately on the
-        // right and the left: both lines wind down that middle serpentine, the left-to-right line
-        // after climbing through the corridors of columns 2, 5 and 8 and before winding through
-        // those of 21, 24 and 27 to its exit. The two side walls come first (both lines then walk
-        // down the middle between them), then the cross walls from the top down, then the rest.
+        // The top-to-bottom line enters and leaves in columns 11 to 18. Its way out is kept
+        // behind the whole right half: a cap (rows 4-5, columns 11-26) leaves only the strip of
+        // rows 2-3 under it open to the exit, and that strip is reached only down column 27, past
+        // the left-to-right line's exit. Both lines climb through the corridors of columns 2, 5
+        // and 8 (the left-to-right line from its entry), wind through the middle (down column 11,
+        // up 14, down 17-18, between a cap at rows 22-23 and two walls) and then through the
+        // corridors of columns 21, 24 and 27 on the right; the top-to-bottom line enters at the
+        // top of the middle and walks on down column 27 to the strip. The middle's own walls and the
+        // left end of the cap come first (the top-to-bottom line then winds through the middle
+        // after a couple of dozen towers), then its side walls, then the rest.
+        for (int col = 13; col <= 17; col += 2) {
+            plan.push_back({PointInt(22, col), PELLET}); // open at columns 11-12 from the entry
+        }
+        for (int row = 20; row >= 8; row -= 2) {
+            plan.push_back({PointInt(row, 12), PELLET}); // open at rows 6-7 towards column 14
+        }
+        // The cap from the left, its first towers before the wall they close (column 15 from
+        // the bottom), so each tower lengthens the way at once.
+        for (int col = 11; col <= 15; col += 2) {
+            plan.push_back({PointInt(4, col), PELLET});
+        }
+        for (int row = 6; row <= 18; row += 2) {
+            plan.push_back({PointInt(row, 15), PELLET}); // open at rows 20-21 towards column 17
+        }
         addWall(9, true);
-        addWall(19, false);
-        static constexpr int CROSS_ROWS[] = {21, 18, 15, 12, 9, 6, 3};
-        for (int i = 0; i < 7; ++i) {
-            const bool gapRight = i % 2 == 0;
-            // From the closed end: the gap is at columns 17-18 or 11-12.
-            for (int k = 0; k < 3; ++k) {
-                plan.push_back({PointInt(CROSS_ROWS[i], gapRight ? 11 + 2 * k : 17 - 2 * k), PELLET});
-            }
+        for (int row = 22; row >= 8; row -= 2) {
+            plan.push_back({PointInt(row, 19), PELLET}); // open at rows 6-7 towards column 21
+        }
+        for (int col = 17; col <= 25; col += 2) {
+            plan.push_back({PointInt(4, col), PELLET});
         }
         addWall(6, false);
-        addWall(22, true);
+        for (int row = 6; row <= 20; row += 2) {
+            plan.push_back({PointInt(row, 22), PELLET}); // open at the top
+        }
         addWall(3, true);
-        addWall(25, false);
+        for (int row = 22; row >= 8; row -= 2) {
+            plan.push_back({PointInt(row, 25), PELLET}); // open at rows 6-7 towards column 27
+        }
+        if (mode == 2) {
+            // The Medium opening: the starting gold goes where both lines cross, the spots every
+            // creep passes within reach of, so the first waves are held while the rest of the maze
+            // goes up.
+            const eng::Vec2 crossing(14.0f, 12.5f);
+            auto fromCrossing = [&](const Spot& spot) {
+                const eng::Vec2 at(static_cast<float>(spot.anchor.col), static_cast<float>(spot.anchor.row));
+                return std::min(at.distance(crossing), OPENING_REACH);
+            };
+            std::stable_sort(plan.begin(), plan.end(),
+                             [&](const Spot& a, const Spot& b) { return fromCrossing(a) < fromCrossing(b); });
+        }
     }
     for (const Specialist& specialist : specialistSpots()) {
         for (Spot& spot : plan) {
@@ -704,9 +739,14 @@ bool AutoPlayer::investNext(GameLayer* layer) {
         const int lvl = s.tower->getLevel();
         const double now = worth(s.damage);
         const int paid = config->getTower(type, lvl).cost;
-        // Rebuilding is only ever from the Pellet a spot was first built with.
-        // A creep within a cell of the spot would take the building touch for itself.
-        const bool rebuild = s.spot->type != type && type == PELLET && !creepBeside(layer, s.at);
+        // Rebuilding is only ever from the Pellet a spot was first built with, and that Pellet is
+        // not upgraded: the sale would lose the upgrades. A creep within a cell of the spot would
+        // take the building touch for itself.
+        const bool planned = s.spot->type != type && type == PELLET;
+        if (planned && creepBeside(layer, s.at)) {
+            continue;
+        }
+        const bool rebuild = planned;
         const int target = rebuild ? s.spot->type : type;
         const int from = rebuild ? -1 : lvl;
         const int outlay = rebuild ? -paid * 3 / 4 : -paid;
