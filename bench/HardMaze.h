@@ -63,9 +63,9 @@ inline void printSummary(const MedianReporter& reporter, const std::string& fast
         return;
     }
     const double t = fastRun->second;
-    constexpr double frameSeconds = 1.0 / 30.0;
+    constexpr double FRAME_SECONDS = 1.0 / 30.0;
     std::printf("%s: %.3f ms, %.1f %% of a 1/30 s frame (%s)", what.c_str(), t * 1e3,
-                100.0 * t / frameSeconds, goal);
+                100.0 * t / FRAME_SECONDS, goal);
     if (const auto plainRun = reporter.seconds.find(plain); plainRun != reporter.seconds.end()) {
         std::printf(", %.1fx faster than %s (%.3f ms%s)", plainRun->second / t, plainName,
                     plainRun->second * 1e3, plainGoal);

@@ -36,12 +36,12 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30.0;
-constexpr double kDrawnFrameGoal = 0.015;
-constexpr int kHard = 3;
-constexpr unsigned kSeed = 1;
+constexpr double FRAME = 1.0 / 30.0;
+constexpr double DRAWN_FRAME_GOAL = 0.015;
+constexpr int HARD = 3;
+constexpr unsigned SEED = 1;
 // From this level on the creep cells are recorded: the second half of the game.
-constexpr int kLateLevel = 25;
+constexpr int LATE_LEVEL = 25;
 
 struct Frame {
     double seconds; // wall time of the frame
@@ -79,7 +79,7 @@ Session& session() {
         options.headless = true;
         options.width = 1920;
         options.height = 1280;
-        options.seed = kSeed;
+        options.seed = SEED;
         options.dataDir = fresh->dataDir;
         options.noJvm = true;
         fresh->host = std::make_unique<GameHost>(options);
@@ -97,9 +97,9 @@ Session& session() {
             return fresh;
         }
         for (int i = 0; i < 200 && fresh->host->sceneName() != "game"; ++i) {
-            fresh->host->frame(static_cast<float>(kFrame));
+            fresh->host->frame(static_cast<float>(FRAME));
         }
-        fresh->player = std::make_unique<AutoPlayer>(*fresh->host, kHard);
+        fresh->player = std::make_unique<AutoPlayer>(*fresh->host, HARD);
         return fresh;
     }();
     made = s;
@@ -135,14 +135,14 @@ void playGame(Session& s, bool drawing, Game& game) {
     eng::Director::getInstance()->setRenderingEnabled(drawing);
     AutoPlayer& player = *s.player;
     if (player.isFinished()) {
-        player.playAnotherGame(kHard); // Replay on the result dialog
+        player.playAnotherGame(HARD); // Replay on the result dialog
     }
-    const float dt = static_cast<float>(kFrame);
+    const float dt = static_cast<float>(FRAME);
     // Through the help pages to the chooser (the first game), then the same start for both games.
     for (int i = 0; i < 1000 && !aboutToStart(); ++i) {
         player.step(dt);
     }
-    eng::seedRandom(kSeed);
+    eng::seedRandom(SEED);
     const AutoPlayer::Summary before = player.summary();
     double presenting = 0;
     while (player.step(dt)) {
@@ -164,7 +164,7 @@ void playGame(Session& s, bool drawing, Game& game) {
         if (!drawing) {
             GameLayer* layer = AutoPlayer::findGameLayer();
             Board* board = layer != nullptr ? layer->getBoard() : nullptr;
-            if (board != nullptr && board->getLevel() >= kLateLevel) {
+            if (board != nullptr && board->getLevel() >= LATE_LEVEL) {
                 countCreepCells(board, game.lateCreepCells);
             }
         }
@@ -210,7 +210,7 @@ void report(benchmark::State& state, const Game& game) {
     state.counters["game_per_wall"] = game.wallSeconds > 0 ? game.gameSeconds / game.wallSeconds : 0;
     state.counters["frames"] = static_cast<double>(game.frames);
     state.counters["frame_ms"] = perFrame * 1000.0;
-    state.counters["frame_per_budget"] = perFrame / kFrame;
+    state.counters["frame_per_budget"] = perFrame / FRAME;
     state.counters["level"] = game.summary.level;
     state.counters["won"] = game.summary.result == "win" ? 1 : 0;
     state.SetLabel(game.summary.result + " at level " + std::to_string(game.summary.level));
@@ -252,7 +252,7 @@ void BM_HardGameDrawn(benchmark::State& state) {
         state.counters["crowded_frames"] = static_cast<double>(crowded.size());
         state.counters["crowded_ms"] = median * 1000.0;
         state.counters["crowded_max_ms"] = crowded.back() * 1000.0;
-        state.counters["crowded_per_goal"] = median / kDrawnFrameGoal;
+        state.counters["crowded_per_goal"] = median / DRAWN_FRAME_GOAL;
     }
 }
 BENCHMARK(BM_HardGameDrawn)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -280,7 +280,7 @@ void printRatios() {
         std::printf(
             "  interior cells holding ground creeps, per map, levels %d on (%zu map-frames): median %d, "
             "90th %d, 99th %d, worst %d\n",
-            kLateLevel, cells.size(), at(0.5), at(0.9), at(0.99), cells.back());
+            LATE_LEVEL, cells.size(), at(0.5), at(0.9), at(0.99), cells.back());
     }
     if (on.frames > 0) {
         const double perFrame = on.wallSeconds / static_cast<double>(on.frames);
@@ -288,12 +288,12 @@ void printRatios() {
             "  drawn:       %s at level %d, %.0f s of game in %.1f s: %.1fx real time, %.2f ms a frame "
             "= %.2f of 1/30 s\n",
             on.summary.result.c_str(), on.summary.level, on.gameSeconds, on.wallSeconds,
-            ratio(on.gameSeconds, on.wallSeconds), perFrame * 1000.0, perFrame / kFrame);
+            ratio(on.gameSeconds, on.wallSeconds), perFrame * 1000.0, perFrame / FRAME);
         const std::vector<double> crowded = crowdedLateFrames(on);
         if (!crowded.empty()) {
             const double median = crowded[crowded.size() / 2];
             std::printf("  crowded late frames (%zu): median %.2f ms, max %.2f ms = %.2f of the 15 ms goal\n",
-                        crowded.size(), median * 1000.0, crowded.back() * 1000.0, median / kDrawnFrameGoal);
+                        crowded.size(), median * 1000.0, crowded.back() * 1000.0, median / DRAWN_FRAME_GOAL);
         }
     }
     if (off.frames > 0 && on.frames > 0) {

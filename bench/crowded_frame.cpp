@@ -27,11 +27,11 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30.0;
-constexpr int kHard = 3;
-constexpr unsigned kSeed = 1;
-constexpr int kFromLevel = 30;     // the undrawn part ends at the start of this level
-constexpr int kDrawnFrames = 3000; // frames drawn (at most) after the undrawn part
+constexpr double FRAME = 1.0 / 30.0;
+constexpr int HARD = 3;
+constexpr unsigned SEED = 1;
+constexpr int FROM_LEVEL = 30;     // the undrawn part ends at the start of this level
+constexpr int DRAWN_FRAMES = 3000; // frames drawn (at most) after the undrawn part
 
 Board* currentBoard() {
     GameLayer* layer = AutoPlayer::findGameLayer();
@@ -49,7 +49,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
     options.headless = true;
     options.width = 1920;
     options.height = 1280;
-    options.seed = kSeed;
+    options.seed = SEED;
     options.dataDir = dataDir;
     options.noJvm = true;
     auto host = std::make_unique<GameHost>(options);
@@ -58,18 +58,18 @@ void BM_CrowdedFrame(benchmark::State& state) {
         state.SkipWithError(("the game did not start, or its assets are missing: " + error).c_str());
         return;
     }
-    const float dt = static_cast<float>(kFrame);
+    const float dt = static_cast<float>(FRAME);
     for (int i = 0; i < 200 && host->sceneName() != "game"; ++i) {
         host->frame(dt);
     }
-    AutoPlayer player(*host, kHard);
+    AutoPlayer player(*host, HARD);
     eng::Director* director = eng::Director::getInstance();
     director->setRenderingEnabled(false);
     bool playing = true;
     for (int i = 0; i < 2000000 && playing; ++i) {
         playing = player.step(dt);
         Board* board = currentBoard();
-        if (board != nullptr && board->getLevel() >= kFromLevel) {
+        if (board != nullptr && board->getLevel() >= FROM_LEVEL) {
             break;
         }
     }
@@ -83,7 +83,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
     const uint64_t callsBefore = renderer.getDrawCallCount();
     int drawn = 0;
     for (auto _ : state) {
-        for (drawn = 0; drawn < kDrawnFrames && playing; ++drawn) {
+        for (drawn = 0; drawn < DRAWN_FRAMES && playing; ++drawn) {
             playing = player.step(dt);
             const auto start = std::chrono::steady_clock::now();
             host->getBackend().present();

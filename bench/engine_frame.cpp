@@ -137,10 +137,10 @@ void BM_FrameFull(benchmark::State& state) {
 }
 
 // The argument is the HeadlessRenderer: software, then OpenGL ES.
-constexpr int kSoftware = static_cast<int>(HeadlessRenderer::SOFTWARE);
-constexpr int kGles = static_cast<int>(HeadlessRenderer::GLES);
-BENCHMARK(BM_FrameEmpty)->Arg(kSoftware)->Arg(kGles)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FrameFull)->Arg(kSoftware)->Arg(kGles)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int SOFTWARE = static_cast<int>(HeadlessRenderer::SOFTWARE);
+constexpr int GLES = static_cast<int>(HeadlessRenderer::GLES);
+BENCHMARK(BM_FrameEmpty)->Arg(SOFTWARE)->Arg(GLES)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameFull)->Arg(SOFTWARE)->Arg(GLES)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps each benchmark's time per frame so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -166,14 +166,14 @@ int main(int argc, char** argv) {
         auto found = reporter.times.find(std::string(name) + "/" + std::to_string(renderer) + "/real_time");
         return found != reporter.times.end() ? found->second : 0.0;
     };
-    for (auto [renderer, name] : {std::pair{kSoftware, "software"}, std::pair{kGles, "OpenGL ES"}}) {
+    for (auto [renderer, name] : {std::pair{SOFTWARE, "software"}, std::pair{GLES, "OpenGL ES"}}) {
         const double empty = time("BM_FrameEmpty", renderer), full = time("BM_FrameFull", renderer);
         if (empty > 0 && full > 0) {
             std::printf("%s: empty frame %.3f ms, full frame %.3f ms, full / empty = %.1f\n", name, empty,
                         full, full / empty);
         }
     }
-    const double software = time("BM_FrameFull", kSoftware), gles = time("BM_FrameFull", kGles);
+    const double software = time("BM_FrameFull", SOFTWARE), gles = time("BM_FrameFull", GLES);
     if (software > 0 && gles > 0) {
         std::printf("full frame, software / OpenGL ES = %.1f\n", software / gles);
     }

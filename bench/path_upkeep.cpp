@@ -174,10 +174,10 @@ void BM_UpdatePathLiteral(benchmark::State& state) {
 // 35 to 37) the interior cells holding ground creeps, per map and frame, had a median of 3, a
 // 90th percentile of 8, a 99th of 10 and a worst of 13. The machines we run on are shared, so
 // each figure is the median of five repetitions.
-constexpr int kCreepCells[] = {300, 150, 13, 3};
+constexpr int CREEP_CELLS[] = {300, 150, 13, 3};
 
 void creepCellArgs(benchmark::internal::Benchmark* b) {
-    for (int cells : kCreepCells) {
+    for (int cells : CREEP_CELLS) {
         b->Arg(cells);
     }
 }
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     if (!bench::runBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    for (int cells : kCreepCells) {
+    for (int cells : CREEP_CELLS) {
         const std::string arg = std::to_string(cells);
         bench::printSummary(reporter, "BM_UpdatePath/" + arg, "BM_UpdatePathLiteral/" + arg,
                             "updatePath, " + arg + " creep cells per map" +

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float FRAME = 1.0f / 30.0f;
 
 struct Session {
     std::unique_ptr<GameHost> host;
@@ -58,11 +58,11 @@ Session& session() {
         }
         eng::Director::getInstance()->setRenderingEnabled(false);
         for (int i = 0; i < 200 && fresh->host->sceneName() != "game"; ++i) {
-            fresh->host->frame(kFrame);
+            fresh->host->frame(FRAME);
         }
         AutoPlayer player(*fresh->host, 3);
         for (int i = 0; i < 200000; ++i) {
-            if (!player.step(kFrame)) {
+            if (!player.step(FRAME)) {
                 player.playAnotherGame(3);
                 continue;
             }

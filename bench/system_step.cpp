@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
-constexpr int kFramesPerWorld = 60;
-constexpr int kGroundCreeps = 300;
-constexpr int kFlyers = 40;
-constexpr int kHorizontalCorridor = 12; // row left free for path kind 0
-constexpr int kVerticalCorridor = 14;   // column left free for path kind 1
+constexpr float FRAME = 1.0f / 30.0f;
+constexpr int FRAMES_PER_WORLD = 60;
+constexpr int GROUND_CREEPS = 300;
+constexpr int FLYERS = 40;
+constexpr int HORIZONTAL_CORRIDOR = 12; // row left free for path kind 0
+constexpr int VERTICAL_CORRIDOR = 14;   // column left free for path kind 1
 
 // Plays nothing: the step pays for the sound-setting test and the call, not for a mixer.
 class SilentAudio : public eng::AudioBackend {
@@ -44,7 +44,7 @@ class SilentAudio : public eng::AudioBackend {
 };
 
 void registerFrames() {
-    static const char* const names[] = {"weapon_bg.png",   "weapon_bg_disable.png", "weapon1.png",
+    static const char* const NAMES[] = {"weapon_bg.png",   "weapon_bg_disable.png", "weapon1.png",
                                         "weapon2.png",     "weapon3.png",           "weapon4.png",
                                         "weapon5.png",     "weapon6.png",           "bullet_1.png",
                                         "bullet_2.png",    "bullet_3.png",          "bullet_4.png",
@@ -55,7 +55,7 @@ void registerFrames() {
     eng::Image* image = eng::Image::create();
     image->initWithRawRGBA(pixels.data(), 4, 4);
     eng::Texture* texture = eng::Texture::createWithImage(*image);
-    for (const char* name : names) {
+    for (const char* name : NAMES) {
         eng::SpriteFrameCache::getInstance().addSpriteFrame(
             eng::SpriteFrame::create(texture, eng::Rect(0, 0, 4, 4)), name);
     }
@@ -128,13 +128,13 @@ class World {
     void placeTowers() {
         towerCount = 0;
         for (int row = 2; row + 1 <= 23; row += 2) {
-            if (row <= kHorizontalCorridor && kHorizontalCorridor <= row + 1) {
-                row = kHorizontalCorridor - 1; // resume just above the corridor
+            if (row <= HORIZONTAL_CORRIDOR && HORIZONTAL_CORRIDOR <= row + 1) {
+                row = HORIZONTAL_CORRIDOR - 1; // resume just above the corridor
                 continue;
             }
             for (int col = 2; col + 1 <= 27; col += 2) {
-                if (col <= kVerticalCorridor && kVerticalCorridor <= col + 1) {
-                    col = kVerticalCorridor - 1;
+                if (col <= VERTICAL_CORRIDOR && VERTICAL_CORRIDOR <= col + 1) {
+                    col = VERTICAL_CORRIDOR - 1;
                     continue;
                 }
                 for (MapCell** map : maps) {
@@ -164,7 +164,7 @@ class World {
                 waves.push_back(w);
             }
         }
-        for (int i = 0; i < kGroundCreeps; ++i) {
+        for (int i = 0; i < GROUND_CREEPS; ++i) {
             int kind = i % 2;
             std::vector<PointInt> route = routeCells(maps[kind], kind);
             size_t at = static_cast<size_t>(eng::randomInt(1, static_cast<int>(route.size()) - 1));
@@ -182,7 +182,7 @@ class World {
                 flying = config->getWave(level);
             }
         }
-        for (int i = 0; i < kFlyers; ++i) {
+        for (int i = 0; i < FLYERS; ++i) {
             PointInt cell;
             eng::Vec2 spawn;
             if (i % 2 == 0) {
@@ -225,7 +225,7 @@ template <typename Step> void runSteps(benchmark::State& state, Step step) {
     int64_t effects = SilentAudio::played, gold = w.goldPaid, lives = w.livesLost;
     w.build();
     for (auto _ : state) {
-        if (frame == kFramesPerWorld) {
+        if (frame == FRAMES_PER_WORLD) {
             state.PauseTiming();
             w.build();
             eng::AutoreleasePool::getInstance().clear();
@@ -239,26 +239,26 @@ template <typename Step> void runSteps(benchmark::State& state, Step step) {
     }
     double perStep = seconds / static_cast<double>(state.iterations());
     state.counters["us_per_step"] = perStep * 1e6;
-    state.counters["frame_share_pct"] = perStep / kFrame * 100.0;
+    state.counters["frame_share_pct"] = perStep / FRAME * 100.0;
     state.counters["towers"] = w.towerCount;
     // Activity per simulated second, so that a quiet world would show.
-    double worlds = static_cast<double>(state.iterations()) / kFramesPerWorld;
+    double worlds = static_cast<double>(state.iterations()) / FRAMES_PER_WORLD;
     state.counters["effects_per_s"] = static_cast<double>(SilentAudio::played - effects) / worlds;
     state.counters["gold_per_s"] = static_cast<double>(w.goldPaid - gold) / worlds;
     state.counters["escapes_per_s"] = static_cast<double>(w.livesLost - lives) / worlds;
 }
 
 void BM_SystemStep(benchmark::State& state) {
-    runSteps(state, [](World& w) { w.manager().update(kFrame); });
+    runSteps(state, [](World& w) { w.manager().update(FRAME); });
 }
 BENCHMARK(BM_SystemStep)->Unit(benchmark::kMicrosecond);
 
 // One system alone, by its step position: 0 Move, 1 Gun, 2 Health, 3 Bash, 4 Fly, 5 Upgrade, 6 Swarm.
 void BM_SingleSystem(benchmark::State& state) {
     size_t position = static_cast<size_t>(state.range(0));
-    runSteps(state, [position](World& w) { w.manager().getSystem(position)->update(kFrame); });
-    static const char* const names[] = {"Move", "Gun", "Health", "Bash", "Fly", "Upgrade", "Swarm"};
-    state.SetLabel(names[position]);
+    runSteps(state, [position](World& w) { w.manager().getSystem(position)->update(FRAME); });
+    static const char* const NAMES[] = {"Move", "Gun", "Health", "Bash", "Fly", "Upgrade", "Swarm"};
+    state.SetLabel(NAMES[position]);
 }
 BENCHMARK(BM_SingleSystem)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 

@@ -53,7 +53,7 @@ bool AtomicFile::write(const std::string& folder, const std::string& fileName, s
     }
     // Process id and a per-process counter make the name unique among every writer of the folder.
     static std::atomic<unsigned> counter{0};
-    std::string temp = path + kTempMarker + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    std::string temp = path + TEMP_MARKER + std::to_string(::getpid()) + "." + std::to_string(counter++);
 
     auto fail = [&](const char* step, int error, bool removeTemp) {
         if (removeTemp) {

@@ -17,7 +17,7 @@ class AtomicFile {
     [[nodiscard]] static bool write(const std::string& folder, const std::string& fileName,
                                     std::string_view bytes, std::string& failure);
     // The temporary names write uses start with fileName + this; a clean-up may remove leftovers.
-    static constexpr const char* kTempMarker = ".tmp.";
+    static constexpr const char* TEMP_MARKER = ".tmp.";
 };
 
 } // namespace eng

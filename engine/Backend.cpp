@@ -559,9 +559,9 @@ class WindowBackend : public SdlBackend {
             if (slot != fingers.end() || !letterbox.showsPicture(windowPoint)) {
                 return;
             }
-            slot = std::find(fingers.begin(), fingers.end(), kFreeFinger);
+            slot = std::find(fingers.begin(), fingers.end(), FREE_FINGER);
             if (slot == fingers.end()) {
-                slot = fingers.insert(fingers.end(), kFreeFinger);
+                slot = fingers.insert(fingers.end(), FREE_FINGER);
             }
             *slot = event.fingerId;
         } else if (slot == fingers.end()) {
@@ -574,7 +574,7 @@ class WindowBackend : public SdlBackend {
         } else if (event.type == SDL_FINGERMOTION) {
             dispatcher().dispatchTouchMoved(id, point);
         } else {
-            *slot = kFreeFinger;
+            *slot = FREE_FINGER;
             dispatcher().dispatchTouchEnded(id, point);
         }
     }
@@ -628,7 +628,7 @@ class WindowBackend : public SdlBackend {
         return letterbox.frameToWindow(Vec2(screenPoint.x * scale, pixelsHigh - screenPoint.y * scale));
     }
 
-    static constexpr SDL_FingerID kFreeFinger = -1;
+    static constexpr SDL_FingerID FREE_FINGER = -1;
     SDL_Window* window = nullptr;
     SDL_Texture* frame = nullptr;
     bool videoStarted = false;

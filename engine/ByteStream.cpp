@@ -118,7 +118,7 @@ bool ByteReader::expect(bool condition, const char* why) {
 }
 
 uint32_t crc32(std::string_view bytes) {
-    static const std::array<uint32_t, 256> table = [] {
+    static const std::array<uint32_t, 256> CRC_TABLE = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
@@ -131,7 +131,7 @@ uint32_t crc32(std::string_view bytes) {
     }();
     uint32_t crc = 0xFFFFFFFFu;
     for (char ch : bytes) {
-        crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xff] ^ (crc >> 8);
+        crc = CRC_TABLE[(crc ^ static_cast<unsigned char>(ch)) & 0xff] ^ (crc >> 8);
     }
     return crc ^ 0xFFFFFFFFu;
 }

@@ -10,7 +10,7 @@
 namespace eng {
 
 namespace {
-constexpr double defaultAnimationInterval = 1.0 / 60.0;
+constexpr double DEFAULT_ANIMATION_INTERVAL = 1.0 / 60.0;
 
 // Objects released while draining may autorelease others (a destructor handing back a child);
 // a few passes settle it, the bound only guards against a cycle.
@@ -150,7 +150,7 @@ void Director::reset() {
     drainPool();
     scheduler->clear();
     dispatcher->removeAllEventListeners();
-    animationInterval = defaultAnimationInterval;
+    animationInterval = DEFAULT_ANIMATION_INTERVAL;
     animating = true;
     ended = false;
     setRenderingEnabled(true);

@@ -11,7 +11,7 @@ namespace eng {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float PI = 3.14159265358979f;
 
 uint8_t channel(float value) {
     return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
@@ -84,10 +84,10 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& transform) {
             }
             // About one segment per 4 pixels of rim.
             const int segments =
-                std::clamp(static_cast<int>(2 * kPi * shape.radius * unitPixels / 4), 12, 128);
+                std::clamp(static_cast<int>(2 * PI * shape.radius * unitPixels / 4), 12, 128);
             Vec2 points[128];
             for (int i = 0; i < segments; ++i) {
-                const float angle = 2 * kPi * i / segments;
+                const float angle = 2 * PI * i / segments;
                 points[i] = transform.apply(shape.a + Vec2(std::cos(angle), std::sin(angle)) * shape.radius);
             }
             renderer.addPolygon(points, segments, color);

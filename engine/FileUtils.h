@@ -24,16 +24,16 @@ class FileUtils {
     bool isFileExist(const std::string& name) const;
     // Reading limits by kind of file: far above anything the game ships, far below what would
     // exhaust the memory of a phone. A file over its limit is not read at all.
-    static constexpr size_t kMaxImageBytes = 64u << 20;
-    static constexpr size_t kMaxSheetBytes = 16u << 20; // a sprite-sheet plist
-    static constexpr size_t kMaxSoundBytes = 32u << 20;
-    static constexpr size_t kMaxFontBytes = 32u << 20;
+    static constexpr size_t MAX_IMAGE_BYTES = 64u << 20;
+    static constexpr size_t MAX_SHEET_BYTES = 16u << 20; // a sprite-sheet plist
+    static constexpr size_t MAX_SOUND_BYTES = 32u << 20;
+    static constexpr size_t MAX_FONT_BYTES = 32u << 20;
 
     // The whole file; empty when it is missing or unreadable (a missing file is not an error
     // here), or when it holds more than maxBytes (one log line naming the file, its size and the
     // limit).
-    std::vector<uint8_t> getDataFromFile(const std::string& name, size_t maxBytes = kMaxImageBytes) const;
-    std::string getStringFromFile(const std::string& name, size_t maxBytes = kMaxImageBytes) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& name, size_t maxBytes = MAX_IMAGE_BYTES) const;
+    std::string getStringFromFile(const std::string& name, size_t maxBytes = MAX_IMAGE_BYTES) const;
     // False, with one log line, when the file at path holds more than maxBytes; true otherwise
     // (a file that cannot be looked at is left to its reader to report).
     static bool isWithinLimit(const std::string& path, size_t maxBytes);

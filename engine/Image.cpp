@@ -18,8 +18,8 @@ namespace {
 
 // Larger than any texture a renderer accepts; keeps width * height * 4 far from overflow, and
 // keeps a damaged header from asking for gigabytes.
-constexpr uint32_t kMaxSide = 8192;
-constexpr uint64_t kMaxPixels = 4096ull * 4096ull;
+constexpr uint32_t MAX_SIDE = 8192;
+constexpr uint64_t MAX_PIXELS = 4096ull * 4096ull;
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -87,8 +87,8 @@ uint32_t bigEndian32(const uint8_t* p) {
 // chunk must lie inside the buffer, up to IEND, and the header must ask for a sane size.
 // Empty when the buffer is a complete PNG, else why not.
 std::string checkPngLayout(const uint8_t* data, size_t length) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (length < 8 || std::memcmp(data, kSignature, 8) != 0) {
+    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (length < 8 || std::memcmp(data, SIGNATURE, 8) != 0) {
         return "not a PNG";
     }
     size_t at = 8;
@@ -111,7 +111,7 @@ std::string checkPngLayout(const uint8_t* data, size_t length) {
             }
             uint32_t w = bigEndian32(type + 4);
             uint32_t h = bigEndian32(type + 8);
-            if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || uint64_t{w} * h > kMaxPixels) {
+            if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE || uint64_t{w} * h > MAX_PIXELS) {
                 return "too large or empty (" + std::to_string(w) + " x " + std::to_string(h) + ")";
             }
             first = false;
@@ -187,7 +187,7 @@ bool Image::decode(const uint8_t* data, size_t length, const std::string& what) 
 }
 
 bool Image::initWithImageFile(const std::string& name) {
-    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(name, FileUtils::kMaxImageBytes);
+    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(name, FileUtils::MAX_IMAGE_BYTES);
     if (data.empty()) {
         width = 0;
         height = 0;
@@ -202,8 +202,8 @@ bool Image::initWithRawRGBA(const uint8_t* pixels, int w, int h) {
     width = 0;
     height = 0;
     rgba.clear();
-    if (pixels == nullptr || w <= 0 || h <= 0 || static_cast<uint32_t>(w) > kMaxSide ||
-        static_cast<uint32_t>(h) > kMaxSide) {
+    if (pixels == nullptr || w <= 0 || h <= 0 || static_cast<uint32_t>(w) > MAX_SIDE ||
+        static_cast<uint32_t>(h) > MAX_SIDE) {
         return false;
     }
     rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

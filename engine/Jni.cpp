@@ -68,7 +68,7 @@ std::string utf16ToUtf8(std::u16string_view units) {
 }
 
 std::u16string utf8ToUtf16(std::string_view bytes) {
-    constexpr char16_t replacement = 0xFFFD;
+    constexpr char16_t REPLACEMENT = 0xFFFD;
     std::u16string out;
     out.reserve(bytes.size());
     // The decoder of the WHATWG encoding standard: the bounds of the next continuation byte
@@ -100,13 +100,13 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
                 needed = 3;
                 codePoint = byte & 0x07;
             } else {
-                out.push_back(replacement);
+                out.push_back(REPLACEMENT);
             }
             continue;
         }
         if (byte < lower || byte > upper) {
             // The byte is not consumed: it may start the next character.
-            out.push_back(replacement);
+            out.push_back(REPLACEMENT);
             needed = seen = 0;
             codePoint = 0;
             lower = 0x80;
@@ -124,7 +124,7 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
         }
     }
     if (needed != 0) {
-        out.push_back(replacement);
+        out.push_back(REPLACEMENT);
     }
     return out;
 }

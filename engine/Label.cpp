@@ -64,7 +64,7 @@ class FontCache {
         TTF_Font* font = nullptr;
         if (!FileUtils::getInstance().isFileExist(path)) {
             log("font '%s' not found", path.c_str());
-        } else if (!FileUtils::isWithinLimit(path, FileUtils::kMaxFontBytes)) {
+        } else if (!FileUtils::isWithinLimit(path, FileUtils::MAX_FONT_BYTES)) {
             // logged by the check
         } else if ((font = TTF_OpenFont(path.c_str(), pixelSize)) == nullptr) {
             log("TTF_OpenFont('%s'): %s", path.c_str(), SDL_GetError());

@@ -69,7 +69,7 @@ Mix_Chunk* MixerAudioBackend::Impl::chunkFor(const std::string& name) {
     if (!openDevice()) {
         return nullptr;
     }
-    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path, FileUtils::kMaxSoundBytes);
+    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path, FileUtils::MAX_SOUND_BYTES);
     Mix_Chunk* chunk = nullptr;
     if (data.empty() || data.size() > static_cast<size_t>(INT_MAX)) {
         log("Audio: effect %s is empty or unreadable; it is silent", path.c_str());

@@ -21,13 +21,13 @@ uint64_t nextArrival = 1;
 void sinCosDegrees(float degrees, float& s, float& c) {
     float turns = degrees / 90.0f;
     if (turns == std::floor(turns) && std::fabs(turns) < 1.0e6f) {
-        static constexpr float sines[4] = {0, 1, 0, -1};
+        static constexpr float SINES[4] = {0, 1, 0, -1};
         int quarter = static_cast<int>(turns) % 4;
         if (quarter < 0) {
             quarter += 4;
         }
-        s = sines[quarter];
-        c = sines[(quarter + 1) % 4];
+        s = SINES[quarter];
+        c = SINES[(quarter + 1) % 4];
         return;
     }
     double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;

@@ -12,7 +12,7 @@ namespace eng {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float PI = 3.14159265358979f;
 
 struct QueuedVertex {
     Vec2 position; // world points
@@ -459,7 +459,7 @@ struct Renderer::Impl {
         }
         // Turned or mirrored: SDL mirrors the picture left to right, then turns it clockwise about
         // the centre; the top edge then runs along (ax, ay).
-        double angle = std::atan2(mirrored ? -ay : ay, mirrored ? -ax : ax) * (180.0 / kPi);
+        double angle = std::atan2(mirrored ? -ay : ay, mirrored ? -ax : ax) * (180.0 / PI);
         const double quarter = std::round(angle / 90.0) * 90.0;
         if (std::fabs(angle - quarter) < 1e-3) {
             angle = quarter; // SDL turns exact quarters without resampling
@@ -755,11 +755,11 @@ void Renderer::addDisc(const Vec2& centre, float radiusX, float radiusY, const C
         return;
     }
     // About one segment per 4 pixels of rim: round at every size, few triangles for small dots.
-    const float rimPixels = 2 * kPi * std::max(radiusX, radiusY) * impl->scale();
+    const float rimPixels = 2 * PI * std::max(radiusX, radiusY) * impl->scale();
     const int segments = std::clamp(static_cast<int>(rimPixels / 4), 12, 128);
     Vec2 points[128];
     for (int i = 0; i < segments; ++i) {
-        const float angle = 2 * kPi * i / segments;
+        const float angle = 2 * PI * i / segments;
         points[i] = centre + Vec2(std::cos(angle) * radiusX, std::sin(angle) * radiusY);
     }
     addPolygon(points, segments, color);

@@ -36,7 +36,7 @@ SpriteFrame::~SpriteFrame() = default;
 namespace {
 
 // Larger than any sheet; keeps every sum of coordinates exact in a float.
-constexpr float kMaxCoordinate = 1.0e6f;
+constexpr float MAX_COORDINATE = 1.0e6f;
 
 // The strict reader of "{a,b}" and "{{x,y},{w,h}}": numbers may have spaces around them, nothing
 // else may differ, and the whole text must be used.
@@ -78,7 +78,7 @@ class Braces {
         skipSpaces();
         // Only plain decimal numbers are coordinates (no "inf", "nan" or hex).
         size_t length = readDecimal(rest, out);
-        if (length == 0 || !std::isfinite(out) || std::fabs(out) > kMaxCoordinate) {
+        if (length == 0 || !std::isfinite(out) || std::fabs(out) > MAX_COORDINATE) {
             return false;
         }
         rest.remove_prefix(length);
@@ -89,14 +89,14 @@ class Braces {
 
 // A name fit for one log line.
 std::string printable(std::string_view text) {
-    constexpr size_t kMax = 60;
-    std::string out(text.substr(0, kMax));
+    constexpr size_t MAX = 60;
+    std::string out(text.substr(0, MAX));
     for (char& c : out) {
         if (static_cast<unsigned char>(c) < 0x20) {
             c = '?';
         }
     }
-    if (text.size() > kMax) {
+    if (text.size() > MAX) {
         out += "...";
     }
     return out;
@@ -117,12 +117,12 @@ bool textOf(pugi::xml_node node, std::string& out) {
 }
 
 std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\n";
-    size_t first = text.find_first_not_of(kSpace);
+    constexpr std::string_view SPACE = " \t\r\n";
+    size_t first = text.find_first_not_of(SPACE);
     if (first == std::string_view::npos) {
         return {};
     }
-    size_t last = text.find_last_not_of(kSpace);
+    size_t last = text.find_last_not_of(SPACE);
     return text.substr(first, last - first + 1);
 }
 
@@ -188,8 +188,8 @@ struct FrameKeys {
     const char* rotated;
     const char* sourceSize;
 };
-constexpr FrameKeys kFormat2Keys{"frame", "offset", "rotated", "sourceSize"};
-constexpr FrameKeys kFormat3Keys{"textureRect", "spriteOffset", "textureRotated", "spriteSourceSize"};
+constexpr FrameKeys FORMAT2_KEYS{"frame", "offset", "rotated", "sourceSize"};
+constexpr FrameKeys FORMAT3_KEYS{"textureRect", "spriteOffset", "textureRotated", "spriteSourceSize"};
 
 class PlistReader {
   public:
@@ -281,9 +281,9 @@ class PlistReader {
             number = -1;
         }
         if (number == 2) {
-            keys = &kFormat2Keys;
+            keys = &FORMAT2_KEYS;
         } else if (number == 3) {
-            keys = &kFormat3Keys;
+            keys = &FORMAT3_KEYS;
         } else {
             error = "metadata: unsupported format (2 and 3 are read)";
             return false;
@@ -310,7 +310,7 @@ class PlistReader {
         }
         const FrameKeys* keys = formatKeys;
         if (keys == nullptr) {
-            keys = findValue(entries, kFormat2Keys.rect) ? &kFormat2Keys : &kFormat3Keys;
+            keys = findValue(entries, FORMAT2_KEYS.rect) ? &FORMAT2_KEYS : &FORMAT3_KEYS;
         }
         pugi::xml_node rectNode = findValue(entries, keys->rect);
         if (!rectNode) {
@@ -393,7 +393,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         log("SpriteFrameCache: %s: no texture; no frames registered", plist.c_str());
         return false;
     }
-    std::string text = FileUtils::getInstance().getStringFromFile(plist, FileUtils::kMaxSheetBytes);
+    std::string text = FileUtils::getInstance().getStringFromFile(plist, FileUtils::MAX_SHEET_BYTES);
     if (text.empty()) {
         log("SpriteFrameCache: %s is missing or empty; no frames registered", plist.c_str());
         return false;

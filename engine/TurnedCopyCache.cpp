@@ -40,7 +40,7 @@ bool TurnedCopyCache::draw(const Key& key, int x, int y, uint8_t alpha, const SD
         entries.push_front(Entry{key});
         index.emplace(key, entries.begin());
         ++perTexture[key.texture];
-        while (entries.size() > kMaxEntries) {
+        while (entries.size() > MAX_ENTRIES) {
             drop(std::prev(entries.end()));
         }
         return false;
@@ -67,7 +67,7 @@ bool TurnedCopyCache::make(Entry& entry, const SDL_Rect* clip) {
     const int width = static_cast<int>(std::ceil(key.w * c + key.h * s)) + 2 * margin;
     const int height = static_cast<int>(std::ceil(key.w * s + key.h * c)) + 2 * margin;
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (size > kByteBudget / 8) {
+    if (size > BYTE_BUDGET / 8) {
         return false; // a huge picture would push out many small ones for one sprite
     }
     SDL_Texture* picture =
@@ -113,7 +113,7 @@ bool TurnedCopyCache::make(Entry& entry, const SDL_Rect* clip) {
     entry.height = height;
     entry.bytes = size;
     bytes += size;
-    while (bytes > kByteBudget && entries.size() > 1) {
+    while (bytes > BYTE_BUDGET && entries.size() > 1) {
         drop(std::prev(entries.end()));
     }
     return true;

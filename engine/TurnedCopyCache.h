@@ -66,8 +66,8 @@ class TurnedCopyCache {
     std::unordered_map<SDL_Texture*, int> perTexture; // entries of each texture, so forget is cheap
     size_t bytes = 0;
     // Hundreds of creep and tower pictures of a few thousand pixels each fit many times over.
-    static constexpr size_t kByteBudget = 24u << 20;
-    static constexpr size_t kMaxEntries = 8192;
+    static constexpr size_t BYTE_BUDGET = 24u << 20;
+    static constexpr size_t MAX_ENTRIES = 8192;
 };
 
 } // namespace eng

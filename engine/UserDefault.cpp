@@ -23,11 +23,11 @@ namespace eng {
 
 namespace {
 
-constexpr const char* kFileName = "UserDefault.kv";
-constexpr std::string_view kHeader = "veltrane-store 1";
-constexpr const char* kLockName = "UserDefault.kv.lock";
+constexpr const char* FILE_NAME = "UserDefault.kv";
+constexpr std::string_view HEADER = "veltrane-store 1";
+constexpr const char* LOCK_NAME = "UserDefault.kv.lock";
 // The store holds a handful of settings; anything this large is not ours.
-constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+constexpr size_t MAX_FILE_BYTES = 4 * 1024 * 1024;
 
 bool isValidKey(std::string_view key) {
     if (key.empty()) {
@@ -108,7 +108,7 @@ std::string joinPath(const std::string& folder, const char* name) {
 // Every store write happens under the lock, so while it is held any temporary store file is the
 // leftover of a writer that died before its rename.
 void removeLeftoverTemps(const std::string& folder) {
-    const std::string prefix = std::string(kFileName) + AtomicFile::kTempMarker;
+    const std::string prefix = std::string(FILE_NAME) + AtomicFile::TEMP_MARKER;
     std::error_code error;
     // Stepped by hand: the range-for increment throws on a folder read error.
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -206,11 +206,11 @@ struct UserDefault::FileRead {
                 break;
             }
             read.text.append(chunk, static_cast<size_t>(got));
-            if (read.text.size() > kMaxFileBytes) {
+            if (read.text.size() > MAX_FILE_BYTES) {
                 // What lies within the limit is still the player's: keep its complete lines.
                 read.status = TOO_LARGE;
-                read.problem = format("larger than %zu bytes", kMaxFileBytes);
-                read.text.resize(kMaxFileBytes);
+                read.problem = format("larger than %zu bytes", MAX_FILE_BYTES);
+                read.text.resize(MAX_FILE_BYTES);
                 size_t lastNewline = read.text.rfind('\n');
                 read.text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
                 break;
@@ -247,7 +247,7 @@ const std::string& UserDefault::getDataDirectory() const {
 }
 
 std::string UserDefault::getFilePath() const {
-    return joinPath(getDataDirectory(), kFileName);
+    return joinPath(getDataDirectory(), FILE_NAME);
 }
 
 void UserDefault::reload() {
@@ -283,7 +283,7 @@ void UserDefault::load() const {
 
 void UserDefault::refresh() const {
     ensureLoaded();
-    take(FileRead::of(joinPath(dataDirectory, kFileName)));
+    take(FileRead::of(joinPath(dataDirectory, FILE_NAME)));
 }
 
 void UserDefault::take(const FileRead& read) const {
@@ -296,7 +296,7 @@ void UserDefault::take(const FileRead& read) const {
 }
 
 void UserDefault::adopt(const FileRead& read) const {
-    const std::string path = joinPath(dataDirectory, kFileName);
+    const std::string path = joinPath(dataDirectory, FILE_NAME);
     switch (read.status) {
     case FileRead::MISSING:
         log("UserDefault: no store at %s yet, using defaults", path.c_str());
@@ -361,7 +361,7 @@ bool UserDefault::parse(std::string_view text, std::map<std::string, Value>& out
     if (!header.empty() && header.back() == '\r') {
         header.remove_suffix(1);
     }
-    if (header != kHeader || headerEnd == std::string_view::npos) {
+    if (header != HEADER || headerEnd == std::string_view::npos) {
         return false;
     }
 
@@ -401,7 +401,7 @@ bool UserDefault::parse(std::string_view text, std::map<std::string, Value>& out
 }
 
 std::string UserDefault::serialize(const std::map<std::string, Value>& values) {
-    std::string text(kHeader);
+    std::string text(HEADER);
     text += '\n';
     for (const auto& [key, value] : values) {
         if (std::holds_alternative<bool>(value)) {
@@ -479,7 +479,7 @@ bool UserDefault::flush() {
     }
     if (!failure.empty()) {
         log("UserDefault: cannot write %s (%s), the old file is kept",
-            joinPath(dataDirectory, kFileName).c_str(), failure.c_str());
+            joinPath(dataDirectory, FILE_NAME).c_str(), failure.c_str());
     }
     return false;
 }
@@ -492,17 +492,17 @@ bool UserDefault::writeLocked(std::string& failure) {
         failure = "cannot create the folder " + dataDirectory + ": " + folderError.message();
         return false;
     }
-    StoreLock lock(joinPath(dataDirectory, kLockName));
+    StoreLock lock(joinPath(dataDirectory, LOCK_NAME));
     if (!lock.held()) {
         failure = lock.why();
         return false;
     }
     removeLeftoverTemps(dataDirectory);
-    FileRead now = FileRead::of(joinPath(dataDirectory, kFileName));
+    FileRead now = FileRead::of(joinPath(dataDirectory, FILE_NAME));
     if (!now.mayReplace()) {
         take(now);
         // Said here too when the file changed only in its mode since it was read.
-        sayNotSaved(joinPath(dataDirectory, kFileName) + ": " + now.problem);
+        sayNotSaved(joinPath(dataDirectory, FILE_NAME) + ": " + now.problem);
         return false;
     }
     std::map<std::string, Value> fromFile;
@@ -511,7 +511,7 @@ bool UserDefault::writeLocked(std::string& failure) {
     std::map<std::string, Value> merged = withChanges(fromFile);
     std::string text = serialize(merged);
     if (now.status == FileRead::MISSING || text != now.text) {
-        if (!AtomicFile::write(dataDirectory, kFileName, text, failure)) {
+        if (!AtomicFile::write(dataDirectory, FILE_NAME, text, failure)) {
             return false;
         }
     }

@@ -17,8 +17,8 @@ namespace {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-constexpr int kPadding = 2;
-constexpr int kMaxSide = 2048; // the largest texture older phone GPUs accept
+constexpr int PADDING = 2;
+constexpr int MAX_SIDE = 2048; // the largest texture older phone GPUs accept
 
 SurfacePtr loadRgba(const std::string& path) {
     SurfacePtr raw(IMG_Load(path.c_str()), SDL_FreeSurface);
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const std::optional<tools::PackResult> packed = tools::packSmallest(sizes, kMaxSide, kPadding, error);
+    const std::optional<tools::PackResult> packed = tools::packSmallest(sizes, MAX_SIDE, PADDING, error);
     if (!packed) {
         std::fprintf(stderr, "veltrane_sheetpack: %s\n", error.c_str());
         return 1;

@@ -32,8 +32,8 @@ bool CheckBox::init() {
     }
     icon->setPosition(0, 0);
 
-    if (eng::Label* caption = eng::Label::createWithTTF(text, dialogs::kRegularFont, 45)) {
-        caption->setTextColor(dialogs::kBlackText);
+    if (eng::Label* caption = eng::Label::createWithTTF(text, dialogs::REGULAR_FONT, 45)) {
+        caption->setTextColor(dialogs::BLACK_TEXT);
         captionItem =
             MenuItemLabelNoZoom::create(caption, [this](eng::Ref* sender) { menuLabelCallback(sender); });
         if (captionItem != nullptr) {

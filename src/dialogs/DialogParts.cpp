@@ -14,9 +14,9 @@
 namespace dialogs {
 
 const std::vector<std::string>& dialogNames() {
-    static const std::vector<std::string> names = {"PopupChooseMode", "PopupHelp",    "PopupMenu",
+    static const std::vector<std::string> NAMES = {"PopupChooseMode", "PopupHelp",    "PopupMenu",
                                                    "PopupMore",       "PopupWinLose", "PopupQuit"};
-    return names;
+    return NAMES;
 }
 
 void blockTouches(eng::Node* dialog) {
@@ -117,7 +117,7 @@ void playEffect(const std::string& name) {
 }
 
 void playClick() {
-    playEffect(kClickSound);
+    playEffect(CLICK_SOUND);
 }
 
 } // namespace dialogs

@@ -19,26 +19,26 @@ class Sprite;
 
 namespace dialogs {
 
-inline constexpr const char* kBoldFont = "fonts/Roboto-Bold.ttf";
-inline constexpr const char* kRegularFont = "fonts/Roboto-Regular.ttf";
-inline constexpr const char* kClickSound = "sound/sound_20.mp3";
+inline constexpr const char* BOLD_FONT = "fonts/Roboto-Bold.ttf";
+inline constexpr const char* REGULAR_FONT = "fonts/Roboto-Regular.ttf";
+inline constexpr const char* CLICK_SOUND = "sound/sound_20.mp3";
 
 // Where the game layer puts every dialog, in its own coordinates.
-inline constexpr eng::Vec2 kDialogPosition{90, 90};
+inline constexpr eng::Vec2 DIALOG_POSITION{90, 90};
 
 // Fixed points of the large framed dialogs, in background coordinates.
-inline constexpr eng::Vec2 kTitlePosition{587, 946};
-inline constexpr eng::Vec2 kClosePosition{1115, 946};
-inline constexpr eng::Vec2 kLeftButtonPosition{255, 124};
-inline constexpr eng::Vec2 kRightButtonPosition{915, 124};
-inline constexpr eng::Vec2 kBackArrowPosition{112, 124};
-inline constexpr eng::Vec2 kNextArrowPosition{1054, 124};
-inline constexpr eng::Vec2 kBackCaptionPosition{278, 124};
-inline constexpr eng::Vec2 kNextCaptionPosition{880, 124};
-inline constexpr eng::Vec2 kCountdownPosition{587, 496};
+inline constexpr eng::Vec2 TITLE_POSITION{587, 946};
+inline constexpr eng::Vec2 CLOSE_POSITION{1115, 946};
+inline constexpr eng::Vec2 LEFT_BUTTON_POSITION{255, 124};
+inline constexpr eng::Vec2 RIGHT_BUTTON_POSITION{915, 124};
+inline constexpr eng::Vec2 BACK_ARROW_POSITION{112, 124};
+inline constexpr eng::Vec2 NEXT_ARROW_POSITION{1054, 124};
+inline constexpr eng::Vec2 BACK_CAPTION_POSITION{278, 124};
+inline constexpr eng::Vec2 NEXT_CAPTION_POSITION{880, 124};
+inline constexpr eng::Vec2 COUNTDOWN_POSITION{587, 496};
 
-inline constexpr eng::Color4B kBlackText{0, 0, 0, 255};
-inline constexpr eng::Color4B kRedText{255, 0, 0, 255};
+inline constexpr eng::Color4B BLACK_TEXT{0, 0, 0, 255};
+inline constexpr eng::Color4B RED_TEXT{255, 0, 0, 255};
 
 // The node names of the dialogs, as the driver's dump lists them.
 const std::vector<std::string>& dialogNames();

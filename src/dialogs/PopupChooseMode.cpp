@@ -18,8 +18,8 @@ bool PopupChooseMode::init() {
     dialogs::blockTouches(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
 
-    using dialogs::kBoldFont;
-    dialogs::addLabel(background, "Choose Difficulty Level", kBoldFont, 60, dialogs::kTitlePosition);
+    using dialogs::BOLD_FONT;
+    dialogs::addLabel(background, "Choose Difficulty Level", BOLD_FONT, 60, dialogs::TITLE_POSITION);
     const char* normal = "popup/button_mode_normal.png";
     const char* pressed = "popup/button_mode_active.png";
     const eng::Vec2 easy{308, 745}, medium{308, 538}, hard{308, 322};
@@ -30,18 +30,18 @@ bool PopupChooseMode::init() {
                                 normal, pressed, "", [this](eng::Ref* s) { menuMediumCallback(s); }, medium),
                             dialogs::makeButton(
                                 normal, pressed, "", [this](eng::Ref* s) { menuHardCallback(s); }, hard)});
-    dialogs::addLabel(background, "Easy", kBoldFont, 60, easy);
-    dialogs::addLabel(background, "Medium", kBoldFont, 60, medium);
-    dialogs::addLabel(background, "Hard", kBoldFont, 60, hard);
+    dialogs::addLabel(background, "Easy", BOLD_FONT, 60, easy);
+    dialogs::addLabel(background, "Medium", BOLD_FONT, 60, medium);
+    dialogs::addLabel(background, "Hard", BOLD_FONT, 60, hard);
 
-    const eng::Color4B black = dialogs::kBlackText;
-    dialogs::addLabel(background, "Easy Mode.", kBoldFont, 34, {659.5f, 771.5f}, black);
-    dialogs::addLabel(background, "One line of creeps, lots of money.", kBoldFont, 34, {821.5f, 721.5f},
+    const eng::Color4B black = dialogs::BLACK_TEXT;
+    dialogs::addLabel(background, "Easy Mode.", BOLD_FONT, 34, {659.5f, 771.5f}, black);
+    dialogs::addLabel(background, "One line of creeps, lots of money.", BOLD_FONT, 34, {821.5f, 721.5f},
                       black);
-    dialogs::addLabel(background, "Normal Mode.", kBoldFont, 34, {678, 564}, black);
-    dialogs::addLabel(background, "Two lines of creeps.", kBoldFont, 34, {723.5f, 514.5f}, black);
-    dialogs::addLabel(background, "Hard Mode.", kBoldFont, 34, {662.5f, 350.5f}, black);
-    dialogs::addLabel(background, "Two lines of creeps with +50% health.", kBoldFont, 34, {839, 301}, black);
+    dialogs::addLabel(background, "Normal Mode.", BOLD_FONT, 34, {678, 564}, black);
+    dialogs::addLabel(background, "Two lines of creeps.", BOLD_FONT, 34, {723.5f, 514.5f}, black);
+    dialogs::addLabel(background, "Hard Mode.", BOLD_FONT, 34, {662.5f, 350.5f}, black);
+    dialogs::addLabel(background, "Two lines of creeps with +50% health.", BOLD_FONT, 34, {839, 301}, black);
     return true;
 }
 

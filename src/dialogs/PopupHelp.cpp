@@ -27,8 +27,8 @@ bool PopupHelp::init() {
     dialogs::blockTouches(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
 
-    using dialogs::kBoldFont;
-    title = dialogs::addLabel(background, "", kBoldFont, 60, dialogs::kTitlePosition);
+    using dialogs::BOLD_FONT;
+    title = dialogs::addLabel(background, "", BOLD_FONT, 60, dialogs::TITLE_POSITION);
     picture = eng::Sprite::create(pictureFile(1));
     if (picture == nullptr) {
         picture = eng::Sprite::create(); // a missing picture leaves the page empty
@@ -38,23 +38,23 @@ bool PopupHelp::init() {
 
     backButton = dialogs::makeButton(
         "popup/button_green_normal.png", "popup/button_green_active.png", "",
-        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::kLeftButtonPosition);
+        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::LEFT_BUTTON_POSITION);
     nextButton = dialogs::makeButton(
         "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
-        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::kRightButtonPosition);
+        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::RIGHT_BUTTON_POSITION);
     closeButton = dialogs::makeButton(
         "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
-        dialogs::kClosePosition);
+        dialogs::CLOSE_POSITION);
     dialogs::setShown(closeButton, eng::UserDefault::getInstance().getBoolForKey("readhelp", false));
     dialogs::addButtonMenu(background, {backButton, nextButton, closeButton});
 
     backArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kBackArrowPosition);
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::BACK_ARROW_POSITION);
     nextArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kNextArrowPosition);
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::NEXT_ARROW_POSITION);
     nextArrow->setRotation(180);
-    backCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kBackCaptionPosition);
-    nextCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kNextCaptionPosition);
+    backCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::BACK_CAPTION_POSITION);
+    nextCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::NEXT_CAPTION_POSITION);
 
     updateHelpInfo();
     return true;

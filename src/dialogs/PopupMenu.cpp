@@ -17,7 +17,7 @@
 namespace {
 
 // The engine's predefined grey, which greys out the achievements icon.
-constexpr eng::Color3B kGrey{166, 166, 166};
+constexpr eng::Color3B GREY{166, 166, 166};
 
 void sendMenuTap(const char* label) {
     GoogleAnalyticsHelper::getInstance()->sendEvent("main menu", "tap", label, 1);
@@ -45,11 +45,11 @@ bool PopupMenu::init() {
     scheduleUpdate();
     countdown.attach(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
-    dialogs::addLabel(background, "Menu", dialogs::kBoldFont, 60, dialogs::kTitlePosition);
+    dialogs::addLabel(background, "Menu", dialogs::BOLD_FONT, 60, dialogs::TITLE_POSITION);
     addSettings();
     addButtons();
-    dialogs::addLabel(background, "Resume Game", dialogs::kBoldFont, 44, {366, 765});
-    dialogs::addLabel(background, "New Game", dialogs::kBoldFont, 44, {800, 765});
+    dialogs::addLabel(background, "Resume Game", dialogs::BOLD_FONT, 44, {366, 765});
+    dialogs::addLabel(background, "New Game", dialogs::BOLD_FONT, 44, {800, 765});
     return true;
 }
 
@@ -83,7 +83,7 @@ void PopupMenu::addButtons() {
                    [this](eng::Ref* s) { menuNewGameCallback(s); }, {800, 765});
     eng::MenuItemSprite* close = makeButton(
         "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
-        dialogs::kClosePosition);
+        dialogs::CLOSE_POSITION);
     // Six icons at equal steps of 168.8 on y = 150, from x = 164 to x = 1008.
     eng::MenuItemSprite* rate = makeButton("popup/icon_rate_normal.png", "popup/icon_rate_active.png", "",
                                            [this](eng::Ref* s) { menuRateCallback(s); }, {164, 150});
@@ -91,7 +91,7 @@ void PopupMenu::addButtons() {
     achievementsButton = makeButton("popup/icon_archivement_normal.png", "popup/icon_archivement_active.png",
                                     "popup/icon_archivement_normal.png", nullptr, {332.8f, 150});
     if (achievementsButton != nullptr) {
-        achievementsButton->getDisabledImage()->setColor(kGrey);
+        achievementsButton->getDisabledImage()->setColor(GREY);
         achievementsButton->setEnabled(false);
     }
     eng::MenuItemSprite* leaderboard =
@@ -153,7 +153,7 @@ void PopupMenu::menuHelpCallback(eng::Ref* /*sender*/) {
     dialogs::playClick();
     if (getParent() != nullptr) {
         if (PopupHelp* help = PopupHelp::create()) {
-            help->setPosition(dialogs::kDialogPosition);
+            help->setPosition(dialogs::DIALOG_POSITION);
             getParent()->addChild(help);
         }
     }

@@ -12,10 +12,10 @@
 namespace {
 
 // The texts as the game has always shown them, odd spaces included; only misspellings were put right.
-const std::array<std::string, PopupMore::kPages> kNames = {
+const std::array<std::string, PopupMore::PAGES> NAMES = {
     "Pellet Tower", "Squirt Tower", " Dart Tower", " Swarm Tower", " Frost Tower", "Bash Tower",
 };
-const std::array<std::string, PopupMore::kPages> kDescriptions = {
+const std::array<std::string, PopupMore::PAGES> DESCRIPTIONS = {
     "Cheap tower that fires pellets.",
     "Quick firing tower that upgrades well.",
     "Slow firing tower that damages an area on the ground.",
@@ -23,7 +23,7 @@ const std::array<std::string, PopupMore::kPages> kDescriptions = {
     "This tower freezes creeps to slow them down.",
     "Damages the ground around it, plus a chance to stun.",
 };
-const std::array<std::string, PopupMore::kPages> kUpgradeNotes = {
+const std::array<std::string, PopupMore::PAGES> UPGRADE_NOTES = {
     "Can upgrade into a long range Sniper Tower.",
     "When upgraded this tower becomes very damaging.",
     "Can hit multiple creeps if they are close together.",
@@ -37,13 +37,13 @@ const std::array<std::string, PopupMore::kPages> kUpgradeNotes = {
 } // namespace
 
 const std::string& PopupMore::getName(int i) {
-    return kNames.at(static_cast<size_t>(i));
+    return NAMES.at(static_cast<size_t>(i));
 }
 const std::string& PopupMore::getDescription(int i) {
-    return kDescriptions.at(static_cast<size_t>(i));
+    return DESCRIPTIONS.at(static_cast<size_t>(i));
 }
 const std::string& PopupMore::getUpgradeNote(int i) {
-    return kUpgradeNotes.at(static_cast<size_t>(i));
+    return UPGRADE_NOTES.at(static_cast<size_t>(i));
 }
 
 PopupMore* PopupMore::create(int index, bool wasPaused, const CloseCallback& callback) {
@@ -63,35 +63,35 @@ bool PopupMore::init() {
     countdown.attach(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
 
-    using dialogs::kBoldFont;
-    title = dialogs::addLabel(background, "", kBoldFont, 60, dialogs::kTitlePosition);
+    using dialogs::BOLD_FONT;
+    title = dialogs::addLabel(background, "", BOLD_FONT, 60, dialogs::TITLE_POSITION);
     dialogs::addFrameSprite(background, "weapon_bg_big.png", {587, 740});
     picture = dialogs::addFrameSprite(background, "weapon1_big.png", {587, 740});
 
     backButton = dialogs::makeButton(
         "popup/button_green_normal.png", "popup/button_green_active.png", "",
-        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::kLeftButtonPosition);
+        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::LEFT_BUTTON_POSITION);
     nextButton = dialogs::makeButton(
         "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
-        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::kRightButtonPosition);
+        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::RIGHT_BUTTON_POSITION);
     closeButton = dialogs::makeButton(
         "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
-        dialogs::kClosePosition);
+        dialogs::CLOSE_POSITION);
     dialogs::addButtonMenu(background, {backButton, nextButton, closeButton});
 
     backArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kBackArrowPosition);
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::BACK_ARROW_POSITION);
     nextArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::kNextArrowPosition);
+        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::NEXT_ARROW_POSITION);
     nextArrow->setRotation(180);
-    backCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kBackCaptionPosition);
-    nextCaption = dialogs::addLabel(background, "", kBoldFont, 42, dialogs::kNextCaptionPosition);
-    description = dialogs::addLabel(background, "", kBoldFont, 42, {80, 575}, dialogs::kBlackText);
+    backCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::BACK_CAPTION_POSITION);
+    nextCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::NEXT_CAPTION_POSITION);
+    description = dialogs::addLabel(background, "", BOLD_FONT, 42, {80, 575}, dialogs::BLACK_TEXT);
     if (description != nullptr) {
         description->setAnchorPoint({0, 0.5f});
     }
     upgradeNote =
-        dialogs::addLabel(background, "", dialogs::kRegularFont, 42, {80, 490}, dialogs::kBlackText);
+        dialogs::addLabel(background, "", dialogs::REGULAR_FONT, 42, {80, 490}, dialogs::BLACK_TEXT);
     if (upgradeNote != nullptr) {
         upgradeNote->setAnchorPoint({0, 1}); // several lines grow downwards
     }
@@ -105,8 +105,8 @@ void PopupMore::updateWeaponInfo() {
         index = 0;
         return;
     }
-    if (index > kPages - 1) {
-        index = kPages - 1;
+    if (index > PAGES - 1) {
+        index = PAGES - 1;
         return;
     }
     const bool first = index == 0;
@@ -116,7 +116,7 @@ void PopupMore::updateWeaponInfo() {
     if (!first) {
         dialogs::setText(backCaption, getName(index - 1));
     }
-    const bool last = index == kPages - 1;
+    const bool last = index == PAGES - 1;
     dialogs::setShown(nextButton, !last);
     dialogs::setShown(nextArrow, !last);
     dialogs::setShown(nextCaption, !last);

@@ -22,7 +22,7 @@ class PopupMore : public eng::Layer {
     // Receives true when the game was paused before the guide opened (it stays paused), false when
     // the countdown has run out and the play resumes.
     using CloseCallback = std::function<void(bool stayPaused)>;
-    static constexpr int kPages = 6;
+    static constexpr int PAGES = 6;
 
     // index: the tower kind shown first (0 to 5). None when set-up fails.
     static PopupMore* create(int index, bool wasPaused, const CloseCallback& callback);

@@ -26,9 +26,9 @@ bool PopupQuit::init() {
     background->setPosition(centre);
     addChild(background);
 
-    using dialogs::kBoldFont;
+    using dialogs::BOLD_FONT;
     if (eng::Label* question = dialogs::addLabel(background, "Are you sure you want to quit the game?",
-                                                 kBoldFont, 48, {500, 360}, dialogs::kBlackText)) {
+                                                 BOLD_FONT, 48, {500, 360}, dialogs::BLACK_TEXT)) {
         question->setAlignment(eng::TextHAlignment::CENTER);
     }
     const eng::Vec2 yes{270, 122}, no{710, 122};
@@ -39,8 +39,8 @@ bool PopupQuit::init() {
                             dialogs::makeButton(
                                 "popup/button_green_normal.png", "popup/button_green_active.png", "",
                                 [this](eng::Ref* s) { menuNoCallback(s); }, no)});
-    dialogs::addLabel(background, "Yes", kBoldFont, 48, yes);
-    dialogs::addLabel(background, "No", kBoldFont, 48, no);
+    dialogs::addLabel(background, "Yes", BOLD_FONT, 48, yes);
+    dialogs::addLabel(background, "No", BOLD_FONT, 48, no);
     return true;
 }
 

@@ -58,22 +58,22 @@ bool PopupWinLose::init() {
     dialogs::addButtonMenu(
         background, {dialogs::makeButton(
                          "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
-                         [this](eng::Ref* s) { menuReplayCallback(s); }, dialogs::kLeftButtonPosition),
+                         [this](eng::Ref* s) { menuReplayCallback(s); }, dialogs::LEFT_BUTTON_POSITION),
                      dialogs::makeButton(
                          "popup/button_green_normal.png", "popup/button_green_active.png", "",
-                         [this](eng::Ref* s) { menuNewGameCallback(s); }, dialogs::kRightButtonPosition),
+                         [this](eng::Ref* s) { menuNewGameCallback(s); }, dialogs::RIGHT_BUTTON_POSITION),
                      dialogs::makeButton(
                          "popup/icon_x.png", "popup/icon_x.png", "",
-                         [this](eng::Ref* s) { menuCloseCallback(s); }, dialogs::kClosePosition)});
+                         [this](eng::Ref* s) { menuCloseCallback(s); }, dialogs::CLOSE_POSITION)});
 
-    using dialogs::kBoldFont;
-    using dialogs::kRegularFont;
-    dialogs::addLabel(background, "Replay", kBoldFont, 42, dialogs::kLeftButtonPosition);
-    dialogs::addLabel(background, "New Game", kBoldFont, 42, dialogs::kRightButtonPosition);
+    using dialogs::BOLD_FONT;
+    using dialogs::REGULAR_FONT;
+    dialogs::addLabel(background, "Replay", BOLD_FONT, 42, dialogs::LEFT_BUTTON_POSITION);
+    dialogs::addLabel(background, "New Game", BOLD_FONT, 42, dialogs::RIGHT_BUTTON_POSITION);
     const bool win = isWin();
-    dialogs::addLabel(background, win ? "You Win!" : "Level Failed!", kBoldFont, 60, dialogs::kTitlePosition);
-    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give up. Try again!", kBoldFont, 60,
-                      {587, 714}, dialogs::kBlackText);
+    dialogs::addLabel(background, win ? "You Win!" : "Level Failed!", BOLD_FONT, 60, dialogs::TITLE_POSITION);
+    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give up. Try again!", BOLD_FONT, 60,
+                      {587, 714}, dialogs::BLACK_TEXT);
     dialogs::playEffect(win ? "sound/sound_21.mp3" : "sound/sound_18.mp3");
 
     auto leftLabel = [this](const std::string& text, const char* font, eng::Vec2 position,
@@ -84,11 +84,11 @@ bool PopupWinLose::init() {
         }
         return label;
     };
-    leftLabel("Total Score:", kRegularFont, {335, 565}, dialogs::kBlackText);
-    scoreValue = leftLabel(WinLoseInfo::formatScore(score), kBoldFont, {670, 565}, dialogs::kBlackText);
-    leftLabel("Best Score:", kRegularFont, {335, 460}, dialogs::kBlackText);
+    leftLabel("Total Score:", REGULAR_FONT, {335, 565}, dialogs::BLACK_TEXT);
+    scoreValue = leftLabel(WinLoseInfo::formatScore(score), BOLD_FONT, {670, 565}, dialogs::BLACK_TEXT);
+    leftLabel("Best Score:", REGULAR_FONT, {335, 460}, dialogs::BLACK_TEXT);
     const int best = bookBestScore();
-    bestValue = leftLabel(WinLoseInfo::formatScore(best), kBoldFont, {670, 460}, dialogs::kRedText);
+    bestValue = leftLabel(WinLoseInfo::formatScore(best), BOLD_FONT, {670, 460}, dialogs::RED_TEXT);
 
     GameServicesHelper::getInstance()->submitHighScore(
         leaderboardId(mode), static_cast<std::uint64_t>(static_cast<std::int64_t>(score)));

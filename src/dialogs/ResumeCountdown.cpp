@@ -7,7 +7,7 @@
 #include "dialogs/DialogParts.h"
 
 void ResumeCountdown::attach(eng::Node* dialog) {
-    digit = dialogs::addFrameSprite(dialog, "countdown_3.png", dialogs::kCountdownPosition);
+    digit = dialogs::addFrameSprite(dialog, "countdown_3.png", dialogs::COUNTDOWN_POSITION);
 }
 
 void ResumeCountdown::start(eng::Node* background) {

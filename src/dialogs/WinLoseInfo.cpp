@@ -21,7 +21,7 @@ struct SummaryLayout {
     eng::Vec2 totalCaption, totalValue, bestCaption, bestValue;
 };
 
-constexpr SummaryLayout kLayouts[2] = {
+constexpr SummaryLayout LAYOUTS[2] = {
     {{568, 570}, 482, 40, {284, 526}, 44, {50, 410}, {300, 410}, {50, 330}, {300, 330}},
     {{374, 394}, 348, 32, {187, 371}, 34, {35, 290}, {225, 290}, {35, 225}, {225, 225}},
 };
@@ -71,7 +71,7 @@ bool WinLoseInfo::init() {
     }
     setName("WinLoseInfo");
     setAnchorPoint({0, 0});
-    const SummaryLayout& layout = kLayouts[GameConfig::getInstance()->getScreenType() == 1 ? 1 : 0];
+    const SummaryLayout& layout = LAYOUTS[GameConfig::getInstance()->getScreenType() == 1 ? 1 : 0];
     setContentSize(layout.size);
     eng::DrawNode* shapes = eng::DrawNode::create();
     if (shapes == nullptr) {
@@ -82,14 +82,14 @@ bool WinLoseInfo::init() {
     shapes->drawSolidRect({0, 0}, {layout.size.width, layout.bandBottom}, eng::Color4F(1, 1, 1, 0.3f));
     addChild(shapes);
 
-    using dialogs::kBoldFont;
-    using dialogs::kRegularFont;
-    title = dialogs::addLabel(this, win ? "You Win!" : "Level Failed!", kRegularFont, layout.titleSize,
+    using dialogs::BOLD_FONT;
+    using dialogs::REGULAR_FONT;
+    title = dialogs::addLabel(this, win ? "You Win!" : "Level Failed!", REGULAR_FONT, layout.titleSize,
                               layout.title);
-    addOutlinedText(this, "Total Score:", kRegularFont, layout.textSize, layout.totalCaption);
-    scoreValue = addOutlinedText(this, formatScore(score), kBoldFont, layout.textSize, layout.totalValue);
-    addOutlinedText(this, "Best Score:", kRegularFont, layout.textSize, layout.bestCaption);
-    bestValue = addOutlinedText(this, formatScore(bestScore(score, mode)), kBoldFont, layout.textSize,
+    addOutlinedText(this, "Total Score:", REGULAR_FONT, layout.textSize, layout.totalCaption);
+    scoreValue = addOutlinedText(this, formatScore(score), BOLD_FONT, layout.textSize, layout.totalValue);
+    addOutlinedText(this, "Best Score:", REGULAR_FONT, layout.textSize, layout.bestCaption);
+    bestValue = addOutlinedText(this, formatScore(bestScore(score, mode)), BOLD_FONT, layout.textSize,
                                 layout.bestValue);
     return true;
 }

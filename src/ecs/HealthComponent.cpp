@@ -22,11 +22,11 @@ void HealthComponent::drawBar() {
     if (!draw) {
         return;
     }
-    constexpr float kLeft = -20.0f, kWidth = 40.0f, kBottom = 20.0f, kTop = 26.0f;
-    float filled = static_cast<float>(current) * kWidth / static_cast<float>(max);
+    constexpr float LEFT = -20.0f, WIDTH = 40.0f, BOTTOM = 20.0f, TOP = 26.0f;
+    float filled = static_cast<float>(current) * WIDTH / static_cast<float>(max);
     draw->clear();
-    draw->drawSolidRect(eng::Vec2(kLeft, kBottom), eng::Vec2(kLeft + kWidth, kTop), eng::Color4F(1, 0, 0, 1));
-    draw->drawSolidRect(eng::Vec2(kLeft, kBottom), eng::Vec2(kLeft + filled, kTop), eng::Color4F(0, 1, 0, 1));
+    draw->drawSolidRect(eng::Vec2(LEFT, BOTTOM), eng::Vec2(LEFT + WIDTH, TOP), eng::Color4F(1, 0, 0, 1));
+    draw->drawSolidRect(eng::Vec2(LEFT, BOTTOM), eng::Vec2(LEFT + filled, TOP), eng::Color4F(0, 1, 0, 1));
 }
 
 void HealthComponent::save(eng::ByteWriter& out) const {

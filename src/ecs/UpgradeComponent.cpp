@@ -31,12 +31,11 @@ void UpgradeComponent::drawProgress() {
     // The bar lies along the plate's lower edge, in the plate's own coordinates; redrawn from
     // scratch rather than resized.
     const eng::Vec2 origin(10.0f, 5.0f);
-    constexpr float kWidth = 70.0f;
-    constexpr float kTop = 10.0f;
+    constexpr float WIDTH = 70.0f;
+    constexpr float TOP = 10.0f;
     draw->clear();
-    draw->drawSolidRect(origin, eng::Vec2(origin.x + kWidth, kTop), eng::Color4F(0, 0, 0, 1));
-    draw->drawSolidRect(origin, eng::Vec2(origin.x + time * kWidth / delay, kTop),
-                        eng::Color4F(0, 0.6f, 0, 1));
+    draw->drawSolidRect(origin, eng::Vec2(origin.x + WIDTH, TOP), eng::Color4F(0, 0, 0, 1));
+    draw->drawSolidRect(origin, eng::Vec2(origin.x + time * WIDTH / delay, TOP), eng::Color4F(0, 0.6f, 0, 1));
 }
 
 void UpgradeComponent::save(eng::ByteWriter& out) const {

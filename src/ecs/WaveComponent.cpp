@@ -4,7 +4,7 @@
 
 namespace {
 // More pieces than any catalogue wave splits into would only flood the board.
-constexpr int kMaxSpawn = 8;
+constexpr int MAX_SPAWN = 8;
 } // namespace
 
 void WaveComponent::save(eng::ByteWriter& out) const {
@@ -29,7 +29,7 @@ void WaveComponent::restore(eng::ByteReader& in) {
     w.speed = in.f32();
     w.flying = in.boolean();
     w.immune = in.boolean();
-    w.spawn = in.intIn(1, kMaxSpawn, "split count");
+    w.spawn = in.intIn(1, MAX_SPAWN, "split count");
     w.interval = in.f32();
     bool p = in.boolean();
     in.expect(p == piece, "split piece differs from the creep built");

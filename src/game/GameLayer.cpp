@@ -50,16 +50,16 @@ const eng::Rect GameLayer::rcSellArea{815, 1130, 485, 145};
 
 namespace {
 
-const char* const kBold = "fonts/Roboto-Bold.ttf";
-const char* const kRegular = "fonts/Roboto-Regular.ttf";
-const char* const kSellHint = "Drag Weapon Here To Sell";
+const char* const BOLD = "fonts/Roboto-Bold.ttf";
+const char* const REGULAR = "fonts/Roboto-Regular.ttf";
+const char* const SELL_HINT = "Drag Weapon Here To Sell";
 // The leading spaces keep the price clear of the sell button, which covers the hint's left part.
-const char* const kSalePrice = "                      for $%d";
-const eng::Color4F kOrange{1, 0.6f, 0.2f, 1};
-constexpr float kDoubleTapTime = 0.5f;
-constexpr float kDoubleTapDistance = 45;
-constexpr float kSoldTime = 3.0f;
-constexpr float kNextLevelRoom = 0.8f; // of the Next Level button's width, for its caption
+const char* const SALE_PRICE = "                      for $%d";
+const eng::Color4F ORANGE{1, 0.6f, 0.2f, 1};
+constexpr float DOUBLE_TAP_TIME = 0.5f;
+constexpr float DOUBLE_TAP_DISTANCE = 45;
+constexpr float SOLD_TIME = 3.0f;
+constexpr float NEXT_LEVEL_ROOM = 0.8f; // of the Next Level button's width, for its caption
 
 // Where the elements that depend on the screen type go.
 struct ScreenLayout {
@@ -73,7 +73,7 @@ struct ScreenLayout {
     eng::Vec2 weaponRect[6]; // origins of the 180 x 180 hit rectangles
 };
 
-const ScreenLayout kLayouts[2] = {
+const ScreenLayout LAYOUTS[2] = {
     // Two rows of three.
     {{1565, 1220},
      1.0f,
@@ -199,9 +199,9 @@ bool GameLayer::init() {
         return false;
     }
     buildButtons();
-    lblNextLevel = addLabel(this, "Next Level", kBold, 42, eng::Vec2());
-    lblSellHint = addLabel(this, kSellHint, kRegular, 34, eng::Vec2(880, 1202), eng::Vec2(0, 0.5f));
-    lblSold = addLabel(this, "Sold!", kBold, 45, eng::Vec2(1080, 1202));
+    lblNextLevel = addLabel(this, "Next Level", BOLD, 42, eng::Vec2());
+    lblSellHint = addLabel(this, SELL_HINT, REGULAR, 34, eng::Vec2(880, 1202), eng::Vec2(0, 0.5f));
+    lblSold = addLabel(this, "Sold!", BOLD, 45, eng::Vec2(1080, 1202));
     show(lblSold, false);
     infoLayer = eng::DrawNode::create();
     addChild(infoLayer);
@@ -213,7 +213,7 @@ bool GameLayer::init() {
     buildPalette();
     layoutForScreenType();
 
-    weaponFrame = cdt::DrawBoder(eng::Vec2(-88, -88), eng::Vec2(88, 88), 12, kOrange);
+    weaponFrame = cdt::DrawBoder(eng::Vec2(-88, -88), eng::Vec2(88, 88), 12, ORANGE);
     addChild(weaponFrame);
     setWeaponFrameAt(weaponSelected);
     showPalettePanel();
@@ -249,11 +249,11 @@ void GameLayer::buildTopBar() {
     infoIcons->setPosition(676, 1202);
     addChild(infoIcons);
     const eng::Vec2 left(0, 0.5f);
-    lblCountdown = addLabel(this, "0", kBold, 45, eng::Vec2(104, 1202), left);
-    lblLives = addLabel(this, "0", kBold, 45, eng::Vec2(230, 1202), left);
-    lblGold = addLabel(this, "0", kBold, 45, eng::Vec2(355, 1202), left);
-    lblLevel = addLabel(this, "0", kBold, 45, eng::Vec2(514, 1202), left);
-    lblScore = addLabel(this, "0", kBold, 45, eng::Vec2(665, 1202), left);
+    lblCountdown = addLabel(this, "0", BOLD, 45, eng::Vec2(104, 1202), left);
+    lblLives = addLabel(this, "0", BOLD, 45, eng::Vec2(230, 1202), left);
+    lblGold = addLabel(this, "0", BOLD, 45, eng::Vec2(355, 1202), left);
+    lblLevel = addLabel(this, "0", BOLD, 45, eng::Vec2(514, 1202), left);
+    lblScore = addLabel(this, "0", BOLD, 45, eng::Vec2(665, 1202), left);
 }
 
 void GameLayer::buildBoardAndViewer() {
@@ -283,7 +283,7 @@ void GameLayer::buildButtons() {
                                           [this](eng::Ref* sender) { menuSellCallback(sender); });
     btnSell->setPosition(960, 1202);
     eng::Size sellSize = btnSell->getContentSize();
-    addLabel(btnSell, "Sell", kBold, 42, eng::Vec2(sellSize.width / 2, sellSize.height / 2));
+    addLabel(btnSell, "Sell", BOLD, 42, eng::Vec2(sellSize.width / 2, sellSize.height / 2));
     btnSell->setVisible(false);
     btnNextLevel = eng::MenuItemSprite::create(
         frameSprite("button_nextlv_normal.png"), frameSprite("button_nextlv_active.png"),
@@ -315,7 +315,7 @@ void GameLayer::layoutForScreenType() {
     if (screenType != 0 && screenType != 1) {
         return;
     }
-    const ScreenLayout& layout = kLayouts[screenType];
+    const ScreenLayout& layout = LAYOUTS[screenType];
     btnNextLevel->setPosition(layout.nextLevel);
     btnNextLevel->setScaleX(layout.nextLevelScaleX);
     if (lblNextLevel != nullptr) {
@@ -355,7 +355,7 @@ void GameLayer::buildMarkers() {
         bar->setVisible(false);
     }
     rangeNode = eng::DrawNode::create();
-    cellFrame = cdt::DrawBoder(eng::Vec2(-45, -45), eng::Vec2(45, 45), 4, kOrange);
+    cellFrame = cdt::DrawBoder(eng::Vec2(-45, -45), eng::Vec2(45, 45), 4, ORANGE);
     rangeNode->addChild(cellFrame);
     addChild(rangeNode);
     rangeNode->setVisible(false);
@@ -371,9 +371,9 @@ void GameLayer::buildMarkers() {
 // ---- game state ----
 
 void GameLayer::onChooseMode(int m) {
-    static const char* const screens[] = {"Easy Game Scene", "Normal Game Scene", "Hard Game Scene"};
+    static const char* const SCREENS[] = {"Easy Game Scene", "Normal Game Scene", "Hard Game Scene"};
     if (m >= 1 && m <= 3) {
-        GoogleAnalyticsHelper::getInstance()->sendScreenView(screens[m - 1]);
+        GoogleAnalyticsHelper::getInstance()->sendScreenView(SCREENS[m - 1]);
     }
     mode = m;
     board->initGame(m);
@@ -516,7 +516,7 @@ void GameLayer::saveStep(float dt) {
     // which is where a restored game starts again.
     if (!GameConfig::getInstance()->isPause() && mode != 0 && !resultShown) {
         playSinceSave += dt;
-        if (playSinceSave >= kSaveInterval) {
+        if (playSinceSave >= SAVE_INTERVAL) {
             saveWanted = true;
         }
     }
@@ -560,7 +560,7 @@ void GameLayer::soldStep(float dt) {
     if (!btnSell->isVisible() && soldTime > 0) {
         soldTime -= dt;
         if (soldTime <= 0) {
-            setText(lblSellHint, kSellHint);
+            setText(lblSellHint, SELL_HINT);
             show(lblSold, false);
         }
     } else {
@@ -573,7 +573,7 @@ void GameLayer::doubleTapStep(float dt) {
         return;
     }
     tapTime += dt;
-    if (tapTime > kDoubleTapTime) {
+    if (tapTime > DOUBLE_TAP_TIME) {
         tapArmed = false;
         tapTime = 0;
     }
@@ -642,7 +642,7 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     }
     touching = true;
     eng::Vec2 p = convertToNodeSpace(touch->getLocation());
-    if (tapArmed && p.distance(tapPos) < kDoubleTapDistance) {
+    if (tapArmed && p.distance(tapPos) < DOUBLE_TAP_DISTANCE) {
         tapArmed = false;
         // touchState is still what the previous touch left.
         if (touchState == 3) {
@@ -930,7 +930,7 @@ void GameLayer::menuSellCallback(eng::Ref*) {
         show(lblSold, true);
         entitySelected = -1;
         playEffect("sound/sound_14.mp3");
-        soldTime = kSoldTime;
+        soldTime = SOLD_TIME;
     }
     sendTap("Sell");
 }
@@ -1028,7 +1028,7 @@ void GameLayer::onUpgrade(int id, int cost) {
 
 void GameLayer::showSaleOf(const TowerComponent& tower, int level) {
     int cost = GameConfig::getInstance()->getTower(tower.getWeapon(), level).cost;
-    setText(lblSellHint, eng::format(kSalePrice, salePrice(cost)));
+    setText(lblSellHint, eng::format(SALE_PRICE, salePrice(cost)));
     show(lblSold, false);
 }
 
@@ -1094,13 +1094,13 @@ void GameLayer::setNextLevelText(const std::string& text) {
     lblNextLevel->setString(text);
     // The button is narrowed on the narrow screen; the caption shrinks, evenly, to stay inside
     // its straight part rather than spill over the rounded ends.
-    const float room = btnNextLevel->getContentSize().width * btnNextLevel->getScaleX() * kNextLevelRoom;
+    const float room = btnNextLevel->getContentSize().width * btnNextLevel->getScaleX() * NEXT_LEVEL_ROOM;
     const float width = lblNextLevel->getContentSize().width;
     lblNextLevel->setScale(width > room && room > 0 ? room / width : 1.0f);
 }
 
 void GameLayer::showSellHint() {
-    setText(lblSellHint, kSellHint);
+    setText(lblSellHint, SELL_HINT);
     show(lblSold, false);
 }
 
@@ -1153,7 +1153,7 @@ std::string GameLayer::getSoldText() const {
 
 namespace {
 // Label texts kept in a saved game are short numbers and words; anything longer is damage.
-constexpr size_t kMaxLabelText = 64;
+constexpr size_t MAX_LABEL_TEXT = 64;
 } // namespace
 
 bool GameLayer::saveGame() {
@@ -1206,8 +1206,8 @@ bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
     const int savedGold = in.i32();
     const int savedScore = in.i32();
     const int savedWeapon = in.intIn(0, 5, "selected tower");
-    const std::string countdownText(in.text(kMaxLabelText));
-    const std::string nextLevelText(in.text(kMaxLabelText));
+    const std::string countdownText(in.text(MAX_LABEL_TEXT));
+    const std::string nextLevelText(in.text(MAX_LABEL_TEXT));
     const bool nextLevelEnabled = in.boolean();
     const bool hasViewer = in.boolean();
     in.expect(hasViewer == (waveViewer != nullptr), "wave strip differs from the screen's");

@@ -61,7 +61,7 @@ class GameLayer : public eng::Layer {
     // True once this layer brought back a saved game.
     bool getIsRestored() const { return restored; }
     // Seconds of play between two saves of a running game.
-    static constexpr float kSaveInterval = 10.0f;
+    static constexpr float SAVE_INTERVAL = 10.0f;
 
     // Starts a new game, paused, in mode 1 Easy, 2 Medium or 3 Hard.
     void onChooseMode(int mode);

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "VELTSAVE";
-constexpr size_t kHeaderSize = 8 + 4 + 4 + 4;
+constexpr std::string_view MAGIC = "VELTSAVE";
+constexpr size_t HEADER_SIZE = 8 + 4 + 4 + 4;
 // Far above any real game (tens of kilobytes); a longer length is damage, not a game.
-constexpr uint32_t kMaxPayload = 64u << 20;
+constexpr uint32_t MAX_PAYLOAD = 64u << 20;
 
 } // namespace
 
@@ -36,17 +36,17 @@ SavedGame::~SavedGame() {
 
 std::string SavedGame::getPath() const {
     if (folder.empty()) {
-        return kFileName;
+        return FILE_NAME;
     }
-    return folder.back() == '/' ? folder + kFileName : folder + "/" + kFileName;
+    return folder.back() == '/' ? folder + FILE_NAME : folder + "/" + FILE_NAME;
 }
 
 std::string SavedGame::wrap(std::string_view payload) {
     eng::ByteWriter out;
-    for (char c : kMagic) {
+    for (char c : MAGIC) {
         out.u8(static_cast<uint8_t>(c));
     }
-    out.u32(kVersion);
+    out.u32(VERSION);
     out.u32(static_cast<uint32_t>(payload.size()));
     out.u32(eng::crc32(payload));
     std::string bytes = out.bytes();
@@ -55,23 +55,23 @@ std::string SavedGame::wrap(std::string_view payload) {
 }
 
 bool SavedGame::unwrap(std::string_view bytes, std::string_view& payload, std::string& why) {
-    if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) {
+    if (bytes.size() < HEADER_SIZE || bytes.substr(0, MAGIC.size()) != MAGIC) {
         why = "not a saved game";
         return false;
     }
-    eng::ByteReader header(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
+    eng::ByteReader header(bytes.substr(MAGIC.size(), HEADER_SIZE - MAGIC.size()));
     uint32_t version = header.u32();
     uint32_t length = header.u32();
     uint32_t checksum = header.u32();
-    if (version != kVersion) {
-        why = "version " + std::to_string(version) + ", this game reads " + std::to_string(kVersion);
+    if (version != VERSION) {
+        why = "version " + std::to_string(version) + ", this game reads " + std::to_string(VERSION);
         return false;
     }
-    if (length > kMaxPayload || bytes.size() - kHeaderSize != length) {
-        why = bytes.size() - kHeaderSize < length ? "cut short" : "longer than its header says";
+    if (length > MAX_PAYLOAD || bytes.size() - HEADER_SIZE != length) {
+        why = bytes.size() - HEADER_SIZE < length ? "cut short" : "longer than its header says";
         return false;
     }
-    payload = bytes.substr(kHeaderSize);
+    payload = bytes.substr(HEADER_SIZE);
     if (eng::crc32(payload) != checksum) {
         why = "checksum mismatch";
         return false;
@@ -87,7 +87,7 @@ SavedGame::Read SavedGame::read(std::string& bytes, std::string& why) const {
     }
     // Not read at all when it could not be one: a huge file would only fill the memory.
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kHeaderSize + kMaxPayload) {
+    if (!ec && size > HEADER_SIZE + MAX_PAYLOAD) {
         why = "larger than any saved game";
         return Read::UNREADABLE;
     }
@@ -114,7 +114,7 @@ void SavedGame::writeSoon(std::string payload) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // The single-threaded browser build has no writer thread; its disk is memory, written at once.
     std::string why;
-    const bool written = eng::AtomicFile::write(folder, kFileName, wrap(payload), why);
+    const bool written = eng::AtomicFile::write(folder, FILE_NAME, wrap(payload), why);
     {
         std::lock_guard<std::mutex> lock(mutex);
         noteOutcome(written, why);
@@ -181,7 +181,7 @@ void SavedGame::runWriter() {
         writing = true;
         lock.unlock();
         std::string why;
-        const bool written = eng::AtomicFile::write(folder, kFileName, wrap(payload), why);
+        const bool written = eng::AtomicFile::write(folder, FILE_NAME, wrap(payload), why);
         lock.lock();
         writing = false;
         noteOutcome(written, why);
@@ -205,10 +205,10 @@ void SavedGame::remove() {
 void SavedGame::moveAside(const std::string& why) {
     const std::string path = getPath();
     std::error_code ec;
-    std::filesystem::rename(path, path + kRejectedSuffix, ec);
+    std::filesystem::rename(path, path + REJECTED_SUFFIX, ec);
     if (ec) {
         // Not even renamed: remove it, or every start would stumble on it again.
         std::filesystem::remove(path, ec);
     }
-    eng::log("Saved game set aside (%s): %s", why.c_str(), (path + kRejectedSuffix).c_str());
+    eng::log("Saved game set aside (%s): %s", why.c_str(), (path + REJECTED_SUFFIX).c_str());
 }

@@ -15,11 +15,11 @@
 
 class SavedGame {
   public:
-    static constexpr const char* kFileName = "game.sav";
-    // A file that could not be taken back is renamed to kFileName + this (the last one kept).
-    static constexpr const char* kRejectedSuffix = ".rejected";
+    static constexpr const char* FILE_NAME = "game.sav";
+    // A file that could not be taken back is renamed to FILE_NAME + this (the last one kept).
+    static constexpr const char* REJECTED_SUFFIX = ".rejected";
     // Bumped whenever the payload's layout changes; a file of another version is set aside.
-    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t VERSION = 1;
 
     explicit SavedGame(std::string folder);
     // Waits for the save handed over last, then stops the writer.

@@ -19,7 +19,7 @@ struct SnapshotLayout {
 };
 
 // Screen type 0 is the wide design (1920 x 1280), type 1 the narrower one (1707 x 1280).
-const SnapshotLayout kLayouts[2] = {
+const SnapshotLayout LAYOUTS[2] = {
     {{568, 570}, {568, 482}, 570, 40, {284, 526}},
     {{374, 394}, {374, 348}, 394, 32, {187, 371}},
 };
@@ -50,7 +50,7 @@ bool Snapshot::init() {
     if (screenType != 0 && screenType != 1) {
         return true;
     }
-    const SnapshotLayout& layout = kLayouts[screenType];
+    const SnapshotLayout& layout = LAYOUTS[screenType];
     setContentSize(layout.contentSize);
     viewport = layout.viewport;
     cropOffset = eng::Vec2(viewport.width / 2, viewport.height / 2);

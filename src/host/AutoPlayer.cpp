@@ -92,7 +92,7 @@ struct Specialist {
 // corridor turns round them and the creeps pass on three sides, dart and squirt towers in the
 // middle of walls, whose range covers three corridors, frost towers near the bash towers.
 const std::vector<Specialist>& specialistSpots() {
-    static const std::vector<Specialist> spots = {
+    static const std::vector<Specialist> SPOTS = {
         {PointInt(12, 12), SWARM},
         {PointInt(14, 12), SWARM},
         {PointInt(10, 15), SWARM},
@@ -122,7 +122,7 @@ const std::vector<Specialist>& specialistSpots() {
         {PointInt(16, 18), SQUIRT},
         {PointInt(6, 9), FROST},
     };
-    return spots;
+    return SPOTS;
 }
 
 // Damage a tower deals per second to the creeps it reaches, as far as its kind of shot allows:

@@ -15,8 +15,8 @@ namespace {
 
 // Touch ids no mouse or finger uses; each tap takes the next one, since an ended touch keeps
 // its id until the frame after its end.
-constexpr int kFirstKeyTouchId = 1000;
-constexpr int kKeyTouchIds = 1000;
+constexpr int FIRST_KEY_TOUCH_ID = 1000;
+constexpr int KEY_TOUCH_IDS = 1000;
 
 // Dialogs whose standard frame carries a close button.
 bool hasCloseButton(const std::string& dialog) {
@@ -35,22 +35,22 @@ eng::Vec2 KeyboardShortcuts::nextLevelPoint(int screenType) {
 }
 
 eng::Vec2 KeyboardShortcuts::palettePoint(int screenType, int type) {
-    static const eng::Vec2 wide[6] = {{1430, 330}, {1620, 330}, {1816, 330},
+    static const eng::Vec2 WIDE[6] = {{1430, 330}, {1620, 330}, {1816, 330},
                                       {1430, 135}, {1620, 135}, {1816, 135}};
-    static const eng::Vec2 narrow[6] = {{1410, 526}, {1603, 526}, {1410, 330},
+    static const eng::Vec2 NARROW[6] = {{1410, 526}, {1603, 526}, {1410, 330},
                                         {1603, 330}, {1410, 135}, {1603, 135}};
-    return screenType == 1 ? narrow[type] : wide[type];
+    return screenType == 1 ? NARROW[type] : WIDE[type];
 }
 
 eng::Vec2 KeyboardShortcuts::dialogClosePoint() {
-    return eng::Vec2(90, 90) + dialogs::kClosePosition;
+    return eng::Vec2(90, 90) + dialogs::CLOSE_POSITION;
 }
 
 void KeyboardShortcuts::tap(const eng::Vec2& designPoint) {
     eng::Vec2 screen = host.designToScreen(designPoint);
     eng::EventDispatcher& dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    int id = kFirstKeyTouchId + nextTouch;
-    nextTouch = (nextTouch + 1) % kKeyTouchIds;
+    int id = FIRST_KEY_TOUCH_ID + nextTouch;
+    nextTouch = (nextTouch + 1) % KEY_TOUCH_IDS;
     dispatcher.dispatchTouchBegan(id, screen);
     dispatcher.dispatchTouchEnded(id, screen);
 }

@@ -26,11 +26,11 @@ class JsonCheck {
     }
 
   private:
-    static constexpr int kMaxDepth = 64;
+    static constexpr int MAX_DEPTH = 64;
 
     bool value(int depth) {
         space();
-        if (at >= text.size() || depth > kMaxDepth) {
+        if (at >= text.size() || depth > MAX_DEPTH) {
             return false;
         }
         switch (text[at]) {
@@ -209,8 +209,8 @@ std::vector<std::string> PlatformLog::takeNewLines() {
     file.seekg(static_cast<std::streamoff>(offset));
     // The platform side writes lines of a few hundred bytes; a file that grew by more than this
     // at once is read a part at a time.
-    constexpr std::uintmax_t kMaxChunk = 4u << 20;
-    std::string chunk(static_cast<std::size_t>(std::min(size - offset, kMaxChunk)), '\0');
+    constexpr std::uintmax_t MAX_CHUNK = 4u << 20;
+    std::string chunk(static_cast<std::size_t>(std::min(size - offset, MAX_CHUNK)), '\0');
     file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     chunk.resize(static_cast<std::size_t>(file.gcount()));
 
@@ -234,7 +234,7 @@ std::vector<std::string> PlatformLog::takeNewLines() {
     }
     // Whatever follows the last newline is a line still being written, unless it fills a whole
     // part: a line that long is not one of the platform side's.
-    if (start == 0 && chunk.size() == kMaxChunk) {
+    if (start == 0 && chunk.size() == MAX_CHUNK) {
         eng::log("platform.log: skipped %zu bytes without a line end", chunk.size());
         start = chunk.size();
     }

@@ -30,11 +30,11 @@ bool toNumber(const std::string& text, float& out) {
 
 // A word of a refused line as the message quotes it: a script line may be long, the message stays short.
 std::string quoted(const std::string& word) {
-    constexpr size_t kShown = 40;
-    if (word.size() <= kShown) {
+    constexpr size_t SHOWN = 40;
+    if (word.size() <= SHOWN) {
         return "'" + word + "'";
     }
-    size_t cut = kShown;
+    size_t cut = SHOWN;
     while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
         --cut; // not inside a UTF-8 sequence
     }
@@ -52,7 +52,7 @@ struct Verb {
     ScriptCommand::Kind kind;
 };
 
-constexpr Verb pointVerbs[] = {
+constexpr Verb POINT_VERBS[] = {
     {"down", ScriptCommand::DOWN},
     {"move", ScriptCommand::MOVE},
     {"up", ScriptCommand::UP},
@@ -90,8 +90,8 @@ bool readLine(std::istream& in, std::string& line, size_t limit) {
 
 bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::string& error) {
     command = ScriptCommand{};
-    if (rawText.size() > kMaxScriptLineBytes) {
-        error = "longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+    if (rawText.size() > MAX_SCRIPT_LINE_BYTES) {
+        error = "longer than " + std::to_string(MAX_SCRIPT_LINE_BYTES) + " bytes";
         return false;
     }
     std::string text = rawText.substr(0, rawText.find('#'));
@@ -111,7 +111,7 @@ bool parseScriptLine(const std::string& rawText, ScriptCommand& command, std::st
         }
         return true;
     };
-    for (const Verb& v : pointVerbs) {
+    for (const Verb& v : POINT_VERBS) {
         if (verb == v.name) {
             if (!wantArgs(2, 2)) {
                 return false;
@@ -182,7 +182,7 @@ bool ScriptReader::next(ScriptCommand& command, std::string& error) {
     std::string line;
     for (;;) {
         try {
-            if (!readLine(in, line, kMaxScriptLineBytes)) {
+            if (!readLine(in, line, MAX_SCRIPT_LINE_BYTES)) {
                 return false;
             }
         } catch (const std::ios_base::failure& failure) {

@@ -36,7 +36,7 @@ struct ScriptCommand {
 };
 
 // A longer line is refused before it is read to its end, so a script cannot exhaust memory.
-constexpr size_t kMaxScriptLineBytes = 4096;
+constexpr size_t MAX_SCRIPT_LINE_BYTES = 4096;
 
 // Parses one line. Returns false with a message (without the "line N: " prefix) for a bad line.
 bool parseScriptLine(const std::string& text, ScriptCommand& command, std::string& error);

@@ -13,8 +13,8 @@
 
 namespace {
 // Above every dialog: the speed applies to whatever is on the screen.
-constexpr int kBadgeZOrder = 100000;
-constexpr float kWidth = 44, kHeight = 20, kMargin = 4; // screen points
+constexpr int BADGE_Z_ORDER = 100000;
+constexpr float WIDTH = 44, HEIGHT = 20, MARGIN = 4; // screen points
 } // namespace
 
 std::string SpeedBadge::textFor(int speed) {
@@ -29,8 +29,8 @@ bool SpeedBadge::attach(GameLayer* layer) {
     // The strip between the board's bottom edge and the screen's, from the board's left edge.
     const eng::Vec2 boardBottomLeft = layer->getBoard()->convertToWorldSpace(eng::Vec2(0, 0));
     const float strip = std::max(0.0f, boardBottomLeft.y);
-    const float height = std::clamp(strip - 2 * kMargin, 10.0f, kHeight);
-    const float width = kWidth * height / kHeight;
+    const float height = std::clamp(strip - 2 * MARGIN, 10.0f, HEIGHT);
+    const float width = WIDTH * height / HEIGHT;
     badge = eng::Node::create();
     badge->setContentSize(eng::Size(width, height));
     badge->setPosition(boardBottomLeft.x, std::max(0.0f, (strip - height) / 2));
@@ -46,7 +46,7 @@ bool SpeedBadge::attach(GameLayer* layer) {
         badge->addChild(label);
     }
     badge->setVisible(false);
-    scene->addChild(badge, kBadgeZOrder);
+    scene->addChild(badge, BADGE_Z_ORDER);
     return true;
 }
 

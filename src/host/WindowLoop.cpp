@@ -14,7 +14,7 @@
 
 namespace {
 // An unchanged picture is not drawn again; this slow redraw covers a change nobody marked.
-constexpr std::chrono::seconds kSafetyRedraw(1);
+constexpr std::chrono::seconds SAFETY_REDRAW(1);
 } // namespace
 
 int runWindowLoop(GameHost& host) {
@@ -42,7 +42,7 @@ int runWindowLoop(GameHost& host) {
             // A stall (window dragged, debugger) must not become one giant step.
             float dt = static_cast<float>(std::min(elapsed, 0.5));
             badge.show(keys.getSpeed());
-            if (now - lastShown >= kSafetyRedraw) {
+            if (now - lastShown >= SAFETY_REDRAW) {
                 director->markSceneChanged();
             }
             // Fast forward runs the simulation several times per frame with the same dt (longer

@@ -55,7 +55,7 @@ GameConfig::~GameConfig() = default;
 
 void GameConfig::loadResource(const std::string& fileName) {
     std::vector<uint8_t> file =
-        eng::FileUtils::getInstance().getDataFromFile(fileName, eng::FileUtils::kMaxImageBytes);
+        eng::FileUtils::getInstance().getDataFromFile(fileName, eng::FileUtils::MAX_IMAGE_BYTES);
     if (file.empty()) {
         eng::log("Asset %s is missing or empty: skipped", fileName.c_str());
         return;

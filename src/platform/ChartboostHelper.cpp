@@ -4,7 +4,7 @@
 #include "platform/JniCall.h"
 
 namespace {
-constexpr const char* kClassPath = "com/zarn/ads/ChartboostHelper";
+constexpr const char* CLASS_PATH = "com/zarn/ads/ChartboostHelper";
 }
 
 ChartboostHelper* ChartboostHelper::getInstance() {
@@ -30,19 +30,19 @@ void ChartboostHelper::setInterstitialCloseListener(eng::Ref* target, CloseHandl
 }
 
 bool ChartboostHelper::showInterstitial() {
-    const bool shown = platform::callStaticBool(kClassPath, "sShowInterstitial", "()Z");
+    const bool shown = platform::callStaticBool(CLASS_PATH, "sShowInterstitial", "()Z");
     showingAds.store(shown);
     return shown;
 }
 
 bool ChartboostHelper::showRewardedVideo() {
-    const bool shown = platform::callStaticBool(kClassPath, "sShowRewardedVideoAd", "()Z");
+    const bool shown = platform::callStaticBool(CLASS_PATH, "sShowRewardedVideoAd", "()Z");
     showingAds.store(shown);
     return shown;
 }
 
 bool ChartboostHelper::isRewardedVideoReady() {
-    return platform::callStaticBool(kClassPath, "sIsRewardedVideoReady", "()Z");
+    return platform::callStaticBool(CLASS_PATH, "sIsRewardedVideoReady", "()Z");
 }
 
 void ChartboostHelper::onInterstitialClose() {

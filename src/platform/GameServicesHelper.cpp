@@ -4,7 +4,7 @@
 
 namespace {
 // The platform-side class is named without the s.
-constexpr const char* kClassPath = "com/zarn/plugin/GameServiceHelper";
+constexpr const char* CLASS_PATH = "com/zarn/plugin/GameServiceHelper";
 } // namespace
 
 GameServicesHelper* GameServicesHelper::getInstance() {
@@ -13,16 +13,16 @@ GameServicesHelper* GameServicesHelper::getInstance() {
 }
 
 void GameServicesHelper::showLeaderboards() {
-    platform::callStaticVoid(kClassPath, "sShowLeaderboards", "()V");
+    platform::callStaticVoid(CLASS_PATH, "sShowLeaderboards", "()V");
 }
 
 void GameServicesHelper::submitHighScore(const std::string& leaderboardId, std::uint64_t score) {
-    platform::callStaticVoid(kClassPath, "sSubmitScore", "(JLjava/lang/String;)V",
+    platform::callStaticVoid(CLASS_PATH, "sSubmitScore", "(JLjava/lang/String;)V",
                              static_cast<std::int64_t>(score), leaderboardId);
 }
 
 void GameServicesHelper::showAchievements() {
-    platform::callStaticVoid(kClassPath, "sShowAchievements", "()V");
+    platform::callStaticVoid(CLASS_PATH, "sShowAchievements", "()V");
 }
 
 void GameServicesHelper::reportAchievement(const std::string& achievementId, std::uint16_t current,
@@ -41,6 +41,6 @@ void GameServicesHelper::reportAchievement(const std::string& achievementId, std
     if (percent > 100.0f) {
         percent = 100.0f;
     }
-    platform::callStaticVoid(kClassPath, "sReportAchievement", "(Ljava/lang/String;F)V", achievementId,
+    platform::callStaticVoid(CLASS_PATH, "sReportAchievement", "(Ljava/lang/String;F)V", achievementId,
                              percent);
 }

@@ -3,7 +3,7 @@
 #include "platform/JniCall.h"
 
 namespace {
-constexpr const char* kClassPath = "com/zarn/plugin/UtilityHelper";
+constexpr const char* CLASS_PATH = "com/zarn/plugin/UtilityHelper";
 }
 
 UtilityHelper* UtilityHelper::getInstance() {
@@ -12,10 +12,10 @@ UtilityHelper* UtilityHelper::getInstance() {
 }
 
 void UtilityHelper::rateUs() {
-    platform::callStaticVoid(kClassPath, "sRateUs", "()V");
+    platform::callStaticVoid(CLASS_PATH, "sRateUs", "()V");
 }
 
 void UtilityHelper::sendFeedback(const std::string& mailAddress, const std::string& subject) {
-    platform::callStaticVoid(kClassPath, "sSendFeedback", "(Ljava/lang/String;Ljava/lang/String;)V",
+    platform::callStaticVoid(CLASS_PATH, "sSendFeedback", "(Ljava/lang/String;Ljava/lang/String;)V",
                              mailAddress, subject);
 }

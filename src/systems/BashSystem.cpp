@@ -14,7 +14,7 @@
 #include "model/GameConfig.h"
 
 namespace {
-const std::string kStrikeSound = "sound/sound_8.mp3";
+const std::string STRIKE_SOUND = "sound/sound_8.mp3";
 
 // Struck creeps: walking ones with health; flyers are never hit.
 bool isStruck(const simulation::CreepView& creep) {
@@ -72,7 +72,7 @@ void BashSystem::shot(BashComponent* bash, const Tower& stats, eng::Sprite* turr
             bash->setState(BASH_EXPANDING);
             wave->setScale(0);
             wave->setVisible(true);
-            simulation::playEffect(kStrikeSound);
+            simulation::playEffect(STRIKE_SOUND);
             return;
         }
     }

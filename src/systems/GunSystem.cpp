@@ -15,9 +15,9 @@
 
 namespace {
 // The projectile stays hidden inside the first cell around the turret.
-constexpr float kHiddenFlight = 45.0f;
+constexpr float HIDDEN_FLIGHT = 45.0f;
 // Shot sounds by tower type.
-const std::string kShotSounds[] = {"sound/sound_16.mp3", "sound/sound_9.mp3",  "sound/sound_13.mp3",
+const std::string SHOT_SOUNDS[] = {"sound/sound_16.mp3", "sound/sound_9.mp3",  "sound/sound_13.mp3",
                                    "sound/sound_1.mp3",  "sound/sound_15.mp3", "sound/sound_8.mp3"};
 } // namespace
 
@@ -66,7 +66,7 @@ void GunSystem::update(float dt) {
             float step = range * dt / gun->getSpeed();
             eng::Vec2 next = bulletPos + v * step;
             float remaining = targetPos.distance(bulletPos);
-            if (turretPos.distance(bulletPos) >= kHiddenFlight) {
+            if (turretPos.distance(bulletPos) >= HIDDEN_FLIGHT) {
                 bullet->setVisible(true);
             }
             if (step >= remaining) {
@@ -174,6 +174,6 @@ void GunSystem::bulletUpdate(GunComponent* gun, eng::Sprite* bullet, eng::Vec2 p
 void GunSystem::playSound(TowerComponent* towerComponent) {
     int weapon = towerComponent->getWeapon();
     if (weapon >= 0 && weapon < 6) {
-        simulation::playEffect(kShotSounds[weapon]);
+        simulation::playEffect(SHOT_SOUNDS[weapon]);
     }
 }

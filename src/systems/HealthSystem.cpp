@@ -20,13 +20,13 @@
 
 namespace {
 // Where the pieces of a split creep may start, as (row, column) offsets; 0 is the creep's own cell.
-const PointInt kSplitOffsets[9] = {{0, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+const PointInt SPLIT_OFFSETS[9] = {{0, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                    {0, 1}, {1, -1},  {1, 0},  {1, 1}};
 
-const std::string kKillSound = "sound/sound_11.mp3";
+const std::string KILL_SOUND = "sound/sound_11.mp3";
 
 // Off-screen until the next frame's tracking puts the bar on its creep.
-const eng::Vec2 kBarParking(-2000.0f, -2000.0f);
+const eng::Vec2 BAR_PARKING(-2000.0f, -2000.0f);
 } // namespace
 
 HealthSystem::HealthSystem(EntityManager* entityManager) : System(entityManager) {}
@@ -71,7 +71,7 @@ void HealthSystem::drawBar(Entity* creep) {
         return;
     }
     health->drawBar();
-    bar->setPosition(kBarParking);
+    bar->setPosition(BAR_PARKING);
     if (GameConfig::getInstance()->isHealth()) {
         bar->setVisible(true);
     }
@@ -92,7 +92,7 @@ void HealthSystem::die(Entity* creep) {
     auto* event = creep->getComponent<EventComponent>();
     if (event && wave && !event->getIsCall()) {
         event->callKill(wave->getWave().gold);
-        simulation::playEffect(kKillSound);
+        simulation::playEffect(KILL_SOUND);
     }
     entityManager->removeEntity(creep);
 }
@@ -133,7 +133,7 @@ void HealthSystem::createMiniSpawn(Entity* creep, WaveComponent* wave, MoveCompo
     // its route, which the pieces then follow.
     candidates.assign(1, 0);
     for (int k = 1; k < 9; ++k) {
-        PointInt c = pos + kSplitOffsets[k];
+        PointInt c = pos + SPLIT_OFFSETS[k];
         if (!GridMap::contains(c)) {
             continue;
         }
@@ -151,7 +151,7 @@ void HealthSystem::createMiniSpawn(Entity* creep, WaveComponent* wave, MoveCompo
     for (int n = 0; n < parent.spawn; ++n) {
         // The creep's own cell is used only when no neighbour qualifies.
         int pick = candidates.size() == 1 ? 0 : eng::randomInt(1, static_cast<int>(candidates.size()) - 1);
-        PointInt start = pos + kSplitOffsets[candidates[static_cast<size_t>(pick)]];
+        PointInt start = pos + SPLIT_OFFSETS[candidates[static_cast<size_t>(pick)]];
         if (event) {
             entityManager->createCreepMiniSpawn(child, map, kind, spawnPoint, start, event->getKillCallback(),
                                                 event->getEscapeCallback());

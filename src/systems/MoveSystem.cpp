@@ -17,7 +17,7 @@
 #include "systems/SystemHelpers.h"
 
 namespace {
-const std::string kEscapeSound = "sound/sound_3.mp3";
+const std::string ESCAPE_SOUND = "sound/sound_3.mp3";
 } // namespace
 
 MoveSystem::MoveSystem(EntityManager* entityManager) : System(entityManager) {}
@@ -101,7 +101,7 @@ bool MoveSystem::nextCell(Entity* entity, MoveComponent* move) {
             event->callEscape();
             // Marks the death as an escape so that no gold is paid for it.
             event->setIsCall(true);
-            simulation::playEffect(kEscapeSound);
+            simulation::playEffect(ESCAPE_SOUND);
         }
         return false;
     }

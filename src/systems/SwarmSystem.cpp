@@ -14,8 +14,8 @@
 #include "model/GameConfig.h"
 
 namespace {
-constexpr float kHiddenFlight = 45.0f; // missiles stay hidden inside the first cell around the launcher
-const std::string kLaunchSound = "sound/sound_1.mp3";
+constexpr float HIDDEN_FLIGHT = 45.0f; // missiles stay hidden inside the first cell around the launcher
+const std::string LAUNCH_SOUND = "sound/sound_1.mp3";
 } // namespace
 
 SwarmSystem::SwarmSystem(EntityManager* entityManager) : System(entityManager) {}
@@ -85,7 +85,7 @@ void SwarmSystem::updateMissile(Entity* tower, SwarmComponent* swarm, const Towe
         missile->setVisible(false);
         float step = range * dt / swarm->getSpeed();
         float remaining = targetPos.distance(missilePos);
-        if (turretPos.distance(missilePos) >= kHiddenFlight) {
+        if (turretPos.distance(missilePos) >= HIDDEN_FLIGHT) {
             missile->setVisible(true);
         }
         if (step >= remaining) {
@@ -96,7 +96,7 @@ void SwarmSystem::updateMissile(Entity* tower, SwarmComponent* swarm, const Towe
         }
     } else if (reload() && i == 0) {
         // Missiles reload together, so the first one speaks for the volley.
-        simulation::playEffect(kLaunchSound);
+        simulation::playEffect(LAUNCH_SOUND);
     }
 }
 
@@ -119,7 +119,7 @@ void SwarmSystem::findTarget(SwarmComponent* swarm, const Tower& stats, eng::Spr
     int pick = eng::randomInt(0, static_cast<int>(inRange.size()) - 1);
     swarm->setEidTarget(i, inRange[static_cast<size_t>(pick)]);
     if (i == 0 && swarm->getState(0) == SWARM_READY) {
-        simulation::playEffect(kLaunchSound);
+        simulation::playEffect(LAUNCH_SOUND);
     }
 }
 

@@ -20,11 +20,11 @@
 
 namespace simulation {
 
-inline constexpr float kDegreesPerRadian = 57.29578f;
+inline constexpr float DEGREES_PER_RADIAN = 57.29578f;
 
 // Rotation of art that points up (+y) at rotation 0, facing along u (clockwise-positive degrees).
 inline float upFacing(eng::Vec2 u) {
-    return std::atan2(u.x, u.y) * kDegreesPerRadian;
+    return std::atan2(u.x, u.y) * DEGREES_PER_RADIAN;
 }
 // Creep art faces +x at rotation 0.
 inline float creepFacing(eng::Vec2 u) {

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kDataDir = "/data";
+constexpr const char* DATA_DIR = "/data";
 
 // What the page's loop needs between two callbacks.
 struct WebRun {
@@ -46,7 +46,7 @@ WebRun& run() {
 long long dataStamp() {
     long long stamp = 0;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kDataDir, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(DATA_DIR, error)) {
         struct stat info {};
         if (::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             stamp += static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec +
@@ -126,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE int veltrane_start(int width, int height) {
     HostOptions options;
     options.width = std::clamp(width, 320, 8192);
     options.height = std::clamp(height, 240, 8192);
-    options.dataDir = kDataDir;
+    options.dataDir = DATA_DIR;
     options.assetDir = "/assets";
     options.noJvm = true;
     eng::JniHelper::setJavaVM(WebPlatformVm::getJavaVM());

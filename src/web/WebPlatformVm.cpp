@@ -19,7 +19,7 @@
 namespace {
 
 // The platform classes the page answers for; FindClass fails for any other, as a JVM would.
-constexpr const char* kPlatformClasses[] = {"com/zarn/plugin/GoogleAnalyticsHelper",
+constexpr const char* PLATFORM_CLASSES[] = {"com/zarn/plugin/GoogleAnalyticsHelper",
                                             "com/zarn/ads/ChartboostHelper", "com/zarn/plugin/UtilityHelper",
                                             "com/zarn/plugin/GameServiceHelper"};
 
@@ -131,7 +131,7 @@ jclass JNICALL findClass(JNIEnv*, const char* name) {
             return &known;
         }
     }
-    for (const char* path : kPlatformClasses) {
+    for (const char* path : PLATFORM_CLASSES) {
         if (std::strcmp(path, name) == 0) {
             classes().push_back(WebClass{});
             classes().back().path = path;

@@ -34,12 +34,12 @@ std::vector<std::uint8_t> unscramble(const std::vector<std::uint8_t>& in, int of
 }
 
 std::optional<PixelSize> pngSize(const std::vector<std::uint8_t>& bytes) {
-    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 24) {
         return std::nullopt;
     }
     for (int i = 0; i < 8; ++i) {
-        if (bytes[static_cast<std::size_t>(i)] != signature[i]) {
+        if (bytes[static_cast<std::size_t>(i)] != SIGNATURE[i]) {
             return std::nullopt;
         }
     }
@@ -64,9 +64,9 @@ std::optional<double> mp3Seconds(const std::vector<std::uint8_t>& bytes) {
                                 ((bytes[7] & 0x7F) << 14) | ((bytes[8] & 0x7F) << 7) | (bytes[9] & 0x7F);
         at = 10 + tag;
     }
-    static const int bitratesV1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-    static const int bitratesV2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-    static const int ratesV1[4] = {44100, 48000, 32000, 0};
+    static const int BITRATES_V1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int BITRATES_V2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    static const int RATES_V1[4] = {44100, 48000, 32000, 0};
     double seconds = 0;
     int frames = 0;
     while (at + 4 <= bytes.size()) {
@@ -78,11 +78,11 @@ std::optional<double> mp3Seconds(const std::vector<std::uint8_t>& bytes) {
         const int bitrateIndex = bytes[at + 2] >> 4;
         const int rateIndex = (bytes[at + 2] >> 2) & 3;
         const int padding = (bytes[at + 2] >> 1) & 1;
-        if (layer != 1 || (version != 3 && version != 2) || ratesV1[rateIndex] == 0) {
+        if (layer != 1 || (version != 3 && version != 2) || RATES_V1[rateIndex] == 0) {
             break;
         }
-        const int kbps = version == 3 ? bitratesV1[bitrateIndex] : bitratesV2[bitrateIndex];
-        const int rate = version == 3 ? ratesV1[rateIndex] : ratesV1[rateIndex] / 2;
+        const int kbps = version == 3 ? BITRATES_V1[bitrateIndex] : BITRATES_V2[bitrateIndex];
+        const int rate = version == 3 ? RATES_V1[rateIndex] : RATES_V1[rateIndex] / 2;
         if (kbps == 0) {
             break;
         }

@@ -51,7 +51,7 @@ inline Wave flyingWave() {
 }
 
 inline void registerFactoryFrames() {
-    static const char* const names[] = {
+    static const char* const NAMES[] = {
         "weapon_bg.png",    "weapon1.png",    "weapon2.png",     "weapon3.png",      "weapon4.png",
         "weapon5.png",      "weapon6.png",    "bullet_1.png",    "bullet_2.png",     "bullet_3.png",
         "bullet_4.png",     "bullet_5.png",   "bullet_6.png",    "enemy_normal.png", "enemy_group.png",
@@ -61,7 +61,7 @@ inline void registerFactoryFrames() {
     ASSERT_TRUE(image.initWithRawRGBA(pixels.data(), FRAME_SIZE, FRAME_SIZE));
     eng::Texture* texture = eng::Texture::createWithImage(image);
     ASSERT_NE(texture, nullptr);
-    for (const char* name : names) {
+    for (const char* name : NAMES) {
         eng::SpriteFrameCache::getInstance().addSpriteFrame(
             eng::SpriteFrame::create(texture, eng::Rect(0, 0, FRAME_SIZE, FRAME_SIZE)), name);
     }

@@ -16,7 +16,7 @@ namespace {
 struct Method {
     std::string classPath, name, signature;
 };
-const std::deque<Method> kMethods = {
+const std::deque<Method> METHODS = {
     {"com/zarn/plugin/GoogleAnalyticsHelper", "sSendScreenView", "(Ljava/lang/String;)V"},
     {"com/zarn/plugin/GoogleAnalyticsHelper", "sSendEvent",
      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V"},
@@ -50,7 +50,7 @@ std::string toUtf8(const jchar* units, jsize length) {
 }
 
 jclass JNICALL findClass(JNIEnv*, const char* name) {
-    for (const Method& m : kMethods) {
+    for (const Method& m : METHODS) {
         if (m.classPath == name) {
             ++live;
             auto* cls = new FakeClass();
@@ -64,7 +64,7 @@ jclass JNICALL findClass(JNIEnv*, const char* name) {
 
 jmethodID JNICALL getStaticMethodID(JNIEnv*, jclass cls, const char* name, const char* signature) {
     const std::string& path = static_cast<FakeClass*>(cls)->path;
-    for (const Method& m : kMethods) {
+    for (const Method& m : METHODS) {
         if (m.classPath == path && m.name == name && m.signature == signature) {
             return reinterpret_cast<jmethodID>(const_cast<Method*>(&m));
         }

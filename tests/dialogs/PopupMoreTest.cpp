@@ -66,7 +66,7 @@ TEST_F(Guide, EveryPageShowsItsTowerAndItsNeighboursNames) {
         {true, true, " Swarm Tower", "Bash Tower", " Frost Tower", "weapon5_big.png"},
         {true, false, " Frost Tower", "", "Bash Tower", "weapon6_big.png"},
     };
-    for (int index = 0; index < PopupMore::kPages; ++index) {
+    for (int index = 0; index < PopupMore::PAGES; ++index) {
         SCOPED_TRACE(index);
         PopupMore* guide = openGuide(index, true);
         ASSERT_NE(guide, nullptr);
@@ -96,7 +96,7 @@ TEST_F(Guide, TheTextsStandAsTheGameHasAlwaysShownThemSpeltRight) {
         "creeps at once.",
         "Any creep this tower hits has a chance to become\n\nstunned and not move for a short period.",
     };
-    for (int i = 0; i < PopupMore::kPages; ++i) {
+    for (int i = 0; i < PopupMore::PAGES; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(PopupMore::getDescription(i), descriptions[i]);
         EXPECT_EQ(PopupMore::getUpgradeNote(i), notes[i]);
@@ -104,7 +104,7 @@ TEST_F(Guide, TheTextsStandAsTheGameHasAlwaysShownThemSpeltRight) {
 }
 
 TEST_F(Guide, NoLineOfANoteIsLeftWithASingleWord) {
-    for (int i = 0; i < PopupMore::kPages; ++i) {
+    for (int i = 0; i < PopupMore::PAGES; ++i) {
         const std::string& note = PopupMore::getUpgradeNote(i);
         size_t start = 0;
         while (start <= note.size()) {

@@ -55,7 +55,7 @@ std::string playedPayload(const std::string& dir, int frames) {
                      std::to_string(frames) + "\nbackground\n");
     std::string_view payload;
     std::string why;
-    const std::string bytes = readFile(dir + "/" + SavedGame::kFileName);
+    const std::string bytes = readFile(dir + "/" + SavedGame::FILE_NAME);
     return SavedGame::unwrap(bytes, payload, why) ? std::string(payload) : std::string();
 }
 
@@ -120,7 +120,7 @@ TEST(SavedGameDurability, AKilledSaveLeavesTheOldGameOrTheNewOneAndTheGameComesB
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the writer ended on its own: " << status;
 
-        const std::string file = readFile(dir + "/" + SavedGame::kFileName);
+        const std::string file = readFile(dir + "/" + SavedGame::FILE_NAME);
         std::string_view payload;
         std::string why;
         ASSERT_TRUE(SavedGame::unwrap(file, payload, why)) << why;

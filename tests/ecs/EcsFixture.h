@@ -19,13 +19,13 @@
 #include "model/MapCell.h"
 
 inline const std::vector<std::string>& factoryFrameNames() {
-    static const std::vector<std::string> names = {
+    static const std::vector<std::string> NAMES = {
         "weapon_bg.png",    "weapon1.png",    "weapon2.png",     "weapon3.png",      "weapon4.png",
         "weapon5.png",      "weapon6.png",    "bullet_1.png",    "bullet_2.png",     "bullet_3.png",
         "bullet_4.png",     "bullet_5.png",   "bullet_6.png",    "enemy_normal.png", "enemy_group.png",
         "enemy_immune.png", "enemy_fast.png", "enemy_spawn.png", "enemy_flying.png", "enemy_group_pink.png",
     };
-    return names;
+    return NAMES;
 }
 
 // A grid map of default cells, addressed map[row][col] like the game's.

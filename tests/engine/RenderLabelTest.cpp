@@ -127,7 +127,7 @@ TEST_P(RenderLabel, SameTextInAnotherStyleShowsItsOwnPicture) {
         Color4B text, outline;
         int outlineWidth;
     } cases[] = {
-        {kWhite, kBlack, 0}, {kRed, kBlack, 0}, {kWhite, kBlue, 2}, {kWhite, kGreen, 2}, {kRed, kGreen, 2},
+        {WHITE, BLACK, 0}, {RED, BLACK, 0}, {WHITE, BLUE, 2}, {WHITE, GREEN, 2}, {RED, GREEN, 2},
     };
     for (const Case& c : cases) {
         Label* label = make("Wave 7", 36);
@@ -157,7 +157,7 @@ TEST_P(RenderLabel, SameTextInAnotherStyleShowsItsOwnPicture) {
             EXPECT_GT(outlineCount, 50);
         }
         // No colour of another case shows.
-        for (const Color4B& other : {kWhite, kRed, kBlue, kGreen}) {
+        for (const Color4B& other : {WHITE, RED, BLUE, GREEN}) {
             if (!(other == c.text) && !(c.outlineWidth > 0 && other == c.outline)) {
                 EXPECT_EQ(find(is(other)).count, 0)
                     << int(other.r) << "," << int(other.g) << "," << int(other.b);

@@ -55,8 +55,8 @@ TEST_P(RenderShapes, DrawingNodeRectAndDiscLandInItsCoordinates) {
     for (int step = 0; step < 16; ++step) {
         const float angle = step * 3.14159265f / 8;
         const Vec2 direction(std::cos(angle), std::sin(angle));
-        EXPECT_TRUE(near(at(centre + direction * 17), kRed)) << "inside at " << step;
-        EXPECT_TRUE(near(at(centre + direction * 22), kBlack)) << "outside at " << step;
+        EXPECT_TRUE(near(at(centre + direction * 17), RED)) << "inside at " << step;
+        EXPECT_TRUE(near(at(centre + direction * 22), BLACK)) << "outside at " << step;
     }
     Box red = find([](const Color4B& c) { return c.r > 200 && c.g < 50; });
     EXPECT_NEAR(red.count, 3.14159 * 20 * 20, 3.14159 * 20 * 2 * 1.5); // within a pixel and a half of rim
@@ -121,9 +121,9 @@ TEST_P(RenderShapes, ScreenshotWritesTheFrameAsPng) {
         const uint8_t* p = &image.getRGBA()[(static_cast<size_t>(rowFromTop) * 200 + x) * 4];
         return Color4B(p[0], p[1], p[2], p[3]);
     };
-    EXPECT_TRUE(near(pixel(10, 149), kRed, 0, true));
-    EXPECT_TRUE(near(pixel(60, 149), kBlack, 0, true));
-    EXPECT_TRUE(near(pixel(10, 0), kBlack, 0, true));
+    EXPECT_TRUE(near(pixel(10, 149), RED, 0, true));
+    EXPECT_TRUE(near(pixel(60, 149), BLACK, 0, true));
+    EXPECT_TRUE(near(pixel(10, 0), BLACK, 0, true));
     EXPECT_FALSE(backend->saveScreenshot("/nonexistent-folder/x/shot.png"));
 }
 

@@ -75,7 +75,7 @@ TEST_P(RenderSprite, AnchoredScaledRotatedSpriteInTransformedParentLandsWhereThe
     struct Sample {
         Vec2 local;
         Color4B colour;
-    } samples[] = {{{10, 15}, kRed}, {{30, 15}, kGreen}, {{10, 5}, kBlue}, {{30, 5}, kYellow}};
+    } samples[] = {{{10, 15}, RED}, {{30, 15}, GREEN}, {{10, 5}, BLUE}, {{30, 5}, YELLOW}};
     for (const Sample& s : samples) {
         const Vec2 inParent = place(s.local, Vec2(10, 15), Vec2(1.2f, 0.9f), -70, Vec2(10, -8));
         const Vec2 world = place(inParent, Vec2(), Vec2(1.5f, 1.5f), 30, Vec2(100, 70));
@@ -85,7 +85,7 @@ TEST_P(RenderSprite, AnchoredScaledRotatedSpriteInTransformedParentLandsWhereThe
     // Outside the sprite the screen stays clear.
     const Vec2 beyond = place(place(Vec2(40 + 6, 10), Vec2(10, 15), Vec2(1.2f, 0.9f), -70, Vec2(10, -8)),
                               Vec2(), Vec2(1.5f, 1.5f), 30, Vec2(100, 70));
-    EXPECT_TRUE(near(at(beyond), kBlack));
+    EXPECT_TRUE(near(at(beyond), BLACK));
 }
 
 TEST_P(RenderSprite, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
@@ -94,36 +94,36 @@ TEST_P(RenderSprite, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
         int zFirst, zSecond;
         Color4B top; // first is red, second is green
     } cases[] = {
-        {"equal z: the later child", 0, 0, kGreen},
-        {"higher z wins though added first", 2, 1, kRed},
-        {"negative z draws below its parent's own drawing order", -1, 0, kGreen},
-        {"both negative: the higher", -1, -3, kRed},
+        {"equal z: the later child", 0, 0, GREEN},
+        {"higher z wins though added first", 2, 1, RED},
+        {"negative z draws below its parent's own drawing order", -1, 0, GREEN},
+        {"both negative: the higher", -1, -3, RED},
     };
     for (const Case& c : cases) {
         scene->removeAllChildren();
-        Sprite* first = Sprite::createWithTexture(solidTexture(40, 40, kRed));
-        Sprite* second = Sprite::createWithTexture(solidTexture(40, 40, kGreen));
+        Sprite* first = Sprite::createWithTexture(solidTexture(40, 40, RED));
+        Sprite* second = Sprite::createWithTexture(solidTexture(40, 40, GREEN));
         first->setPosition(90, 75);
         second->setPosition(110, 75);
         scene->addChild(first, c.zFirst);
         scene->addChild(second, c.zSecond);
         frame();
         EXPECT_TRUE(near(at(100, 75), c.top)) << c.name;
-        EXPECT_TRUE(near(at(75, 75), kRed)) << c.name;
-        EXPECT_TRUE(near(at(125, 75), kGreen)) << c.name;
+        EXPECT_TRUE(near(at(75, 75), RED)) << c.name;
+        EXPECT_TRUE(near(at(125, 75), GREEN)) << c.name;
     }
 }
 
 TEST_P(RenderSprite, RaisingZOrderAfterAddingBringsTheChildToTheTop) {
-    Sprite* first = Sprite::createWithTexture(solidTexture(40, 40, kRed));
-    Sprite* second = Sprite::createWithTexture(solidTexture(40, 40, kGreen));
+    Sprite* first = Sprite::createWithTexture(solidTexture(40, 40, RED));
+    Sprite* second = Sprite::createWithTexture(solidTexture(40, 40, GREEN));
     first->setPosition(90, 75);
     second->setPosition(110, 75);
     scene->addChild(first);
     scene->addChild(second);
     first->setLocalZOrder(1);
     frame();
-    EXPECT_TRUE(near(at(100, 75), kRed));
+    EXPECT_TRUE(near(at(100, 75), RED));
 }
 
 TEST_P(RenderSprite, FlipsMirrorThePicture) {
@@ -131,10 +131,10 @@ TEST_P(RenderSprite, FlipsMirrorThePicture) {
         bool flipX, flipY;
         Color4B topLeft, topRight, bottomLeft, bottomRight;
     } cases[] = {
-        {false, false, kRed, kGreen, kBlue, kYellow},
-        {true, false, kGreen, kRed, kYellow, kBlue},
-        {false, true, kBlue, kYellow, kRed, kGreen},
-        {true, true, kYellow, kBlue, kGreen, kRed},
+        {false, false, RED, GREEN, BLUE, YELLOW},
+        {true, false, GREEN, RED, YELLOW, BLUE},
+        {false, true, BLUE, YELLOW, RED, GREEN},
+        {true, true, YELLOW, BLUE, GREEN, RED},
     };
     for (const Case& c : cases) {
         scene->removeAllChildren();
@@ -159,7 +159,7 @@ TEST_P(RenderSprite, RotatedSheetFrameShowsUprightAndTrimmedFrameSitsAtItsOffset
         if (x >= 30 && x < 40 && y < 20) {
             const int px = y, py = 9 - (x - 30); // the picture's own coordinates
             const bool right = px >= 10, bottom = py >= 5;
-            return bottom ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
+            return bottom ? (right ? YELLOW : BLUE) : (right ? GREEN : RED);
         }
         return Color4B(0, 0, 0, 0);
     });
@@ -173,7 +173,7 @@ TEST_P(RenderSprite, RotatedSheetFrameShowsUprightAndTrimmedFrameSitsAtItsOffset
     scene->addChild(upright);
 
     // Trimmed: a 10 x 10 piece of a 40 x 20 original, 8 points right of and 3 below its centre.
-    SpriteFrame* trimmed = SpriteFrame::create(solidTexture(10, 10, kWhite), Rect(0, 0, 10, 10), false,
+    SpriteFrame* trimmed = SpriteFrame::create(solidTexture(10, 10, WHITE), Rect(0, 0, 10, 10), false,
                                                Vec2(8, -3), Size(40, 20));
     Sprite* piece = Sprite::createWithSpriteFrame(trimmed);
     ASSERT_NE(piece, nullptr);
@@ -183,10 +183,10 @@ TEST_P(RenderSprite, RotatedSheetFrameShowsUprightAndTrimmedFrameSitsAtItsOffset
     scene->addChild(piece);
     frame();
 
-    EXPECT_TRUE(near(at(30, 35), kRed));
-    EXPECT_TRUE(near(at(50, 35), kGreen));
-    EXPECT_TRUE(near(at(30, 25), kBlue));
-    EXPECT_TRUE(near(at(50, 25), kYellow));
+    EXPECT_TRUE(near(at(30, 35), RED));
+    EXPECT_TRUE(near(at(50, 35), GREEN));
+    EXPECT_TRUE(near(at(30, 25), BLUE));
+    EXPECT_TRUE(near(at(50, 25), YELLOW));
     // The piece covers x 100 + 15 + 8 .. + 10, y 100 + 5 - 3 .. + 10.
     Box white = find([](const Color4B& c) { return c.r > 200 && c.g > 200 && c.b > 200; });
     EXPECT_EQ(white.minX, 123);
@@ -209,7 +209,7 @@ TEST_P(RenderSprite, TintAndOpacityModulateTheTexture) {
         scene->removeAllChildren();
         // Both shapes: an axis-aligned one (drawn as a copy) and a rotated one (as triangles).
         for (float rotation : {0.0f, 30.0f}) {
-            Sprite* sprite = Sprite::createWithTexture(solidTexture(30, 30, kWhite));
+            Sprite* sprite = Sprite::createWithTexture(solidTexture(30, 30, WHITE));
             sprite->setColor(c.tint);
             sprite->setOpacity(c.opacity);
             sprite->setRotation(rotation);
@@ -231,22 +231,22 @@ TEST_P(RenderSprite, OnlyWhatIsWhollyOpaqueCoversTheBackgroundWithoutBlending) {
         std::function<Node*()> make;
         Color4B expected; // at the middle of the screen
     } cases[] = {
-        {"opaque texture", [] { return Sprite::createWithTexture(solidTexture(40, 40, kRed)); }, kRed},
+        {"opaque texture", [] { return Sprite::createWithTexture(solidTexture(40, 40, RED)); }, RED},
         {"opaque texture at half opacity",
          [] {
-             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, RED));
              sprite->setOpacity(128);
              return sprite;
          },
          Color4B(128, 0, 127, 255)},
         {"opaque texture tinted",
          [] {
-             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, kWhite));
+             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, WHITE));
              sprite->setColor(Color3B(0, 255, 0));
              sprite->setRotation(20);
              return sprite;
          },
-         kGreen},
+         GREEN},
         {"texture with one translucent texel elsewhere",
          [] {
              return Sprite::createWithTexture(makeTexture(40, 40, [](int x, int y) {
@@ -258,7 +258,7 @@ TEST_P(RenderSprite, OnlyWhatIsWhollyOpaqueCoversTheBackgroundWithoutBlending) {
          [] { return Sprite::createWithTexture(solidTexture(40, 40, Color4B(255, 0, 0, 0))); }, background},
         {"opacity zero",
          [] {
-             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, kRed));
+             Sprite* sprite = Sprite::createWithTexture(solidTexture(40, 40, RED));
              sprite->setOpacity(0);
              return sprite;
          },
@@ -277,7 +277,7 @@ TEST_P(RenderSprite, OnlyWhatIsWhollyOpaqueCoversTheBackgroundWithoutBlending) {
              shapes->drawSolidRect(Vec2(-20, -20), Vec2(20, 20), Color4F(1, 0, 0, 1));
              return shapes;
          },
-         kRed},
+         RED},
         {"translucent fill",
          [] {
              DrawNode* shapes = DrawNode::create();
@@ -314,7 +314,7 @@ TEST_P(RenderSprite, SpriteReachingInFromBeyondAnEdgeShowsItsVisiblePart) {
     for (const Case& c : cases) {
         for (float rotation : {0.0f, 90.0f, 180.0f}) {
             scene->removeAllChildren();
-            Sprite* sprite = Sprite::createWithTexture(solidTexture(20, 20, kRed));
+            Sprite* sprite = Sprite::createWithTexture(solidTexture(20, 20, RED));
             sprite->setPosition(c.position);
             sprite->setRotation(rotation);
             scene->addChild(sprite);
@@ -329,7 +329,7 @@ TEST_P(RenderSprite, SpriteReachingInFromBeyondAnEdgeShowsItsVisiblePart) {
     }
     // Wholly beyond the edge: nothing, and nothing wraps round to the other side.
     scene->removeAllChildren();
-    Sprite* outside = Sprite::createWithTexture(solidTexture(20, 20, kRed));
+    Sprite* outside = Sprite::createWithTexture(solidTexture(20, 20, RED));
     outside->setPosition(-15, 75); // its corner ends 0.9 short of the edge
     outside->setRotation(45);
     scene->addChild(outside);
@@ -355,7 +355,7 @@ TEST_P(RenderSprite, ScaledSpriteReachingPastTheEdgesShowsTheRightPartOfItsPictu
             if (std::fabs(x + 0.5f - 10) < 1 || std::fabs(y + 0.5f - 75) < 1) {
                 continue; // the pixels either side of where the quadrants meet
             }
-            const Color4B expected = y > 75 ? (x < 10 ? kRed : kGreen) : (x < 10 ? kBlue : kYellow);
+            const Color4B expected = y > 75 ? (x < 10 ? RED : GREEN) : (x < 10 ? BLUE : YELLOW);
             wrong += !near(at(x, y), expected);
         }
     }
@@ -378,7 +378,7 @@ TEST_P(RenderSprite, SpriteWithoutTextureDrawsNothing) {
 TEST_P(RenderSprite, MissingImageOrFrameGivesNoSprite) {
     EXPECT_EQ(Sprite::create("no/such/picture.png"), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no_such_frame.png"), nullptr);
-    Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, kRed));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(8, 8, RED));
     sprite->setSpriteFrame("no_such_frame.png"); // unchanged
     EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
 }
@@ -410,10 +410,10 @@ TEST_P(RenderBigSprite, BigRotatedSpriteFromBigTextureStaysIntact) {
             const float edge = std::max(std::fabs(lx), std::fabs(ly));
             const Color4B c = at(x, y);
             if (edge < 317 && std::fabs(lx) > 3 && std::fabs(ly) > 3) {
-                const Color4B expected = ly > 0 ? (lx > 0 ? kGreen : kRed) : (lx > 0 ? kYellow : kBlue);
+                const Color4B expected = ly > 0 ? (lx > 0 ? GREEN : RED) : (lx > 0 ? YELLOW : BLUE);
                 wrongInside += !near(c, expected);
             } else if (edge > 323) {
-                paintedOutside += !near(c, kBlack);
+                paintedOutside += !near(c, BLACK);
             }
         }
     }
@@ -435,11 +435,10 @@ TEST_P(RenderBigSprite, SkewedQuadFromBigTextureShowsItsPictureBetweenItsCorners
             const float margin = 0.015f;
             if (t > margin && t < 1 - margin && sx > margin && sx < 1 - margin &&
                 std::fabs(t - 0.5f) > margin && std::fabs(sx - 0.5f) > margin) {
-                const Color4B expected =
-                    t > 0.5f ? (sx > 0.5f ? kGreen : kRed) : (sx > 0.5f ? kYellow : kBlue);
+                const Color4B expected = t > 0.5f ? (sx > 0.5f ? GREEN : RED) : (sx > 0.5f ? YELLOW : BLUE);
                 wrongInside += !near(c, expected);
             } else if (t < -margin || t > 1 + margin || sx < -margin || sx > 1 + margin) {
-                paintedOutside += !near(c, kBlack);
+                paintedOutside += !near(c, BLACK);
             }
         }
     }
@@ -475,7 +474,7 @@ TEST_P(RenderSprite, RectangleShowsTheTexturePartItsCoordinatesName) {
                     continue; // where the quadrants meet, a texel either way
                 }
                 const Color4B expected =
-                    uv.y < 0.5f ? (uv.x < 0.5f ? kRed : kGreen) : (uv.x < 0.5f ? kBlue : kYellow);
+                    uv.y < 0.5f ? (uv.x < 0.5f ? RED : GREEN) : (uv.x < 0.5f ? BLUE : YELLOW);
                 ++checked;
                 wrong += !near(at(x, y), expected);
             }
@@ -495,7 +494,7 @@ TEST_P(RenderSprite, TurnedSpritesLookTheSameEveryFrameAndShowChangesAtOnce) {
     std::vector<Sprite*> sprites;
     for (int i = 0; i < 8; ++i) {
         // The first has a texture of its own, so replacing it frees that texture.
-        Sprite* sprite = Sprite::createWithTexture(i == 0 ? solidTexture(24, 18, kGreen) : gradient);
+        Sprite* sprite = Sprite::createWithTexture(i == 0 ? solidTexture(24, 18, GREEN) : gradient);
         sprite->setPosition(25 + (i % 4) * 48.0f, 40 + (i / 4) * 70.0f);
         sprite->setRotation(17.0f + i * 41);
         sprite->setScale(1.0f + (i % 3) * 0.4f);
@@ -511,13 +510,13 @@ TEST_P(RenderSprite, TurnedSpritesLookTheSameEveryFrameAndShowChangesAtOnce) {
         frame();
         int differing = 0;
         for (size_t i = 0; i < pixels.size(); ++i) {
-            differing += std::abs(pixels[i] - first[i]) > kTolerance;
+            differing += std::abs(pixels[i] - first[i]) > TOLERANCE;
         }
         EXPECT_EQ(differing, 0) << "frame " << repeat + 2;
     }
 
     // A new texture on a sprite drawn turned before, and a new tint on another.
-    sprites[0]->setTexture(solidTexture(24, 18, kBlue));
+    sprites[0]->setTexture(solidTexture(24, 18, BLUE));
     sprites[0]->setTextureRect(Rect(0, 0, 24, 18));
     sprites[1]->setColor(Color3B(255, 0, 0));
     sprites[1]->setFlippedX(false);
@@ -531,7 +530,7 @@ TEST_P(RenderSprite, TurnedSpritesLookTheSameEveryFrameAndShowChangesAtOnce) {
 }
 
 TEST_P(RenderSprite, TurnedSpriteFollowsItsAngleFrameAfterFrame) {
-    Sprite* bar = Sprite::createWithTexture(solidTexture(60, 8, kRed));
+    Sprite* bar = Sprite::createWithTexture(solidTexture(60, 8, RED));
     bar->setPosition(100, 75);
     scene->addChild(bar);
     for (float degrees : {30.0f, 30.0f, 120.0f, 120.0f, 30.0f, 200.0f}) {
@@ -541,8 +540,8 @@ TEST_P(RenderSprite, TurnedSpriteFollowsItsAngleFrameAfterFrame) {
             const float r = degrees * kPi / 180;
             const Vec2 along(std::cos(r), -std::sin(r)), across(std::sin(r), std::cos(r));
             for (float d : {-20.0f, 20.0f}) {
-                EXPECT_TRUE(near(at(Vec2(100, 75) + along * d), kRed)) << degrees << " degrees, along " << d;
-                EXPECT_TRUE(near(at(Vec2(100, 75) + across * d), kBlack))
+                EXPECT_TRUE(near(at(Vec2(100, 75) + along * d), RED)) << degrees << " degrees, along " << d;
+                EXPECT_TRUE(near(at(Vec2(100, 75) + across * d), BLACK))
                     << degrees << " degrees, across " << d;
             }
         }

@@ -73,12 +73,12 @@ TEST_P(RenderClip, ScissoredSubtreeIsClippedExactlyAndSiblingsAfterItAreNot) {
     EXPECT_EQ(red.minY, 20);
     EXPECT_EQ(red.maxY, 59);
     EXPECT_EQ(red.count, 50 * 40);
-    EXPECT_TRUE(near(at(170, 120), kGreen));
+    EXPECT_TRUE(near(at(170, 120), GREEN));
 }
 
 TEST_P(RenderClip, TurnedSpriteStaysClippedFrameAfterFrame) {
     ClippedNode* clipped = ClippedNode::create(Rect(30, 20, 50, 40));
-    Sprite* sprite = Sprite::createWithTexture(solidTexture(60, 60, kRed));
+    Sprite* sprite = Sprite::createWithTexture(solidTexture(60, 60, RED));
     sprite->setPosition(55, 40);
     sprite->setRotation(30);
     clipped->addChild(sprite);
@@ -148,8 +148,8 @@ TEST_P(RenderTarget, ContentShowsInItsSpriteFlippedTheRightWayUp) {
     EXPECT_EQ(red.maxX, 39);
     EXPECT_EQ(red.minY, 10);
     EXPECT_EQ(red.maxY, 29);
-    EXPECT_TRUE(near(at(170, 120), kGreen));
-    EXPECT_TRUE(near(at(100, 75), kBlack)); // the clear colour is transparent
+    EXPECT_TRUE(near(at(170, 120), GREEN));
+    EXPECT_TRUE(near(at(100, 75), BLACK)); // the clear colour is transparent
 }
 
 TEST_P(RenderTarget, TurnedSpriteOfATargetShowsWhatWasDrawnIntoItLast) {

@@ -21,10 +21,10 @@
 namespace rendertest {
 
 // Channel tolerance where blending is involved (SDL code paths differ by one or two).
-inline constexpr int kTolerance = 2;
+inline constexpr int TOLERANCE = 2;
 
 inline ::testing::AssertionResult near(const eng::Color4B& actual, const eng::Color4B& expected,
-                                       int tolerance = kTolerance, bool checkAlpha = false) {
+                                       int tolerance = TOLERANCE, bool checkAlpha = false) {
     auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
         (checkAlpha && off(actual.a, expected.a))) {
@@ -60,15 +60,15 @@ inline eng::Texture* solidTexture(int width, int height, eng::Color4B colour) {
     return makeTexture(width, height, [colour](int, int) { return colour; });
 }
 
-inline const eng::Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kYellow{255, 255, 0, 255}, kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+inline const eng::Color4B RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255}, BLUE{0, 0, 255, 255},
+    YELLOW{255, 255, 0, 255}, BLACK{0, 0, 0, 255}, WHITE{255, 255, 255, 255};
 
 // Four quadrants as the picture is meant to be seen: red top-left, green top-right, blue
 // bottom-left, yellow bottom-right.
 inline eng::Texture* quadrantTexture(int width, int height) {
     return makeTexture(width, height, [width, height](int x, int y) {
         const bool right = x >= width / 2, bottom = y >= height / 2;
-        return bottom ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
+        return bottom ? (right ? YELLOW : BLUE) : (right ? GREEN : RED);
     });
 }
 

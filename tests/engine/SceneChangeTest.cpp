@@ -30,8 +30,8 @@ class SceneChanges : public scenetest::SceneFixture {
         parent = Node::create();
         scene->addChild(parent);
         parent->addChild(node);
-        texture = rendertest::solidTexture(8, 8, rendertest::kRed);
-        other = rendertest::solidTexture(4, 4, rendertest::kBlue);
+        texture = rendertest::solidTexture(8, 8, rendertest::RED);
+        other = rendertest::solidTexture(4, 4, rendertest::BLUE);
         texture->retain();
         other->retain();
         sprite = Sprite::createWithTexture(texture);

@@ -119,8 +119,8 @@ TEST(FileSearchPaths, AFileOverTheLimitOfItsKindIsNotReadAndSaysWhy) {
         {"ten.dat", 10, 10, false},
         {"ten.dat", 9, 0, true},
         {"ten.dat", 0, 0, true},
-        {"huge.plist", FileUtils::kMaxSheetBytes, 0, true},
-        {"huge.plist", FileUtils::kMaxImageBytes, 0, true},
+        {"huge.plist", FileUtils::MAX_SHEET_BYTES, 0, true},
+        {"huge.plist", FileUtils::MAX_IMAGE_BYTES, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));

@@ -15,8 +15,8 @@
 #include "game/Snapshot.h"
 #include "panels/TowerInfo.h"
 
+using gametest::DIALOG_CLOSE;
 using gametest::GameScreen;
-using gametest::kDialogClose;
 using gametest::screen;
 
 namespace {
@@ -152,7 +152,7 @@ TEST(GameCommand, PlayAfterTheResultIsClosedOpensTheMenuWithoutResume) {
         layer->onRemoveLive();
     }
     ASSERT_EQ(game.dialogs(), std::vector<std::string>{"PopupWinLose"});
-    game.tap(kDialogClose);
+    game.tap(DIALOG_CLOSE);
     EXPECT_TRUE(game.dialogs().empty());
     EXPECT_TRUE(layer->getIsClosed());
     EXPECT_FALSE(layer->getBtnNextLevel()->isEnabled());
@@ -192,7 +192,7 @@ TEST(GameCommand, ClosingAWonResultShowsTheWinSummary) {
     GameLayer* layer = game.layer();
     layer->actionWin();
     ASSERT_EQ(game.dialogs(), std::vector<std::string>{"PopupWinLose"});
-    game.tap(kDialogClose);
+    game.tap(DIALOG_CLOSE);
     auto* summary = dynamic_cast<WinLoseInfo*>(layer->getInfoLayer()->getChildren().front());
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->isWin());
@@ -229,7 +229,7 @@ TEST(GameCommand, TheGuideFromAPausedGameLeavesItPausedAndFromARunningOneResumes
     game.tap(panelFooter(layer)); // "more" on the palette panel
     ASSERT_EQ(game.dialogs(), std::vector<std::string>{"PopupMore"});
     EXPECT_EQ(dialogOf<PopupMore>(game)->getIndex(), 0);
-    game.tap(kDialogClose);
+    game.tap(DIALOG_CLOSE);
     EXPECT_TRUE(game.dialogs().empty());
     EXPECT_TRUE(GameConfig::getInstance()->isPause());
     EXPECT_TRUE(layer->getBtnPlay()->isVisible());
@@ -243,7 +243,7 @@ TEST(GameCommand, TheGuideFromAPausedGameLeavesItPausedAndFromARunningOneResumes
     ASSERT_EQ(game.dialogs(), std::vector<std::string>{"PopupMore"});
     EXPECT_EQ(dialogOf<PopupMore>(game)->getIndex(), 2);
     EXPECT_TRUE(GameConfig::getInstance()->isPause());
-    game.tap(kDialogClose);
+    game.tap(DIALOG_CLOSE);
     game.frames(100);
     EXPECT_TRUE(game.dialogs().empty());
     EXPECT_FALSE(GameConfig::getInstance()->isPause());
@@ -340,7 +340,7 @@ TEST(GameCommand, TheBackgroundPausesARunningGameBehindTheMenuOnly) {
 
     // After the game is closed, coming back opens nothing.
     layer->actionLose();
-    game.tap(kDialogClose); // closes the result, which covers the menu
+    game.tap(DIALOG_CLOSE); // closes the result, which covers the menu
     ASSERT_TRUE(layer->getIsClosed());
     std::vector<std::string> before = game.dialogs();
     app.host().enterBackground();

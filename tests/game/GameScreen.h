@@ -38,15 +38,15 @@
 
 namespace gametest {
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float FRAME = 1.0f / 30.0f;
 
 // Where the chooser's buttons are, in game-layer units (the dialog sits at (90, 90)).
 inline eng::Vec2 modeButton(int mode) {
-    static const float y[] = {745, 538, 322};
-    return eng::Vec2(308 + 90, y[mode - 1] + 90);
+    static const float MODE_BUTTON_Y[] = {745, 538, 322};
+    return eng::Vec2(308 + 90, MODE_BUTTON_Y[mode - 1] + 90);
 }
 // The close button of a standard dialog, in game-layer units.
-inline const eng::Vec2 kDialogClose{1115 + 90, 946 + 90};
+inline const eng::Vec2 DIALOG_CLOSE{1115 + 90, 946 + 90};
 
 inline TestHost::Settings screen(int width, int height) {
     TestHost::Settings settings;
@@ -92,7 +92,7 @@ class GameScreen {
         app.host().touchDown(world);
         app.host().touchUp(world);
     }
-    void frames(int n, float dt = kFrame) { app.frames(n, dt); }
+    void frames(int n, float dt = FRAME) { app.frames(n, dt); }
 
     // Taps the chooser's button and lets a frame pass; its click is not kept.
     void chooseMode(int mode) {

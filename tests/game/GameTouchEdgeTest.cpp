@@ -97,7 +97,7 @@ TEST_P(HeldFinger, LeavesTheNextGameFreeToTouch) {
     ASSERT_EQ(game.dialogs(), std::vector<std::string>{"PopupWinLose"});
 
     if (c.closeFirst) {
-        tapSecondFinger(app, gametest::kDialogClose);
+        tapSecondFinger(app, gametest::DIALOG_CLOSE);
         ASSERT_TRUE(layer->getIsClosed());
     }
     if (c.liftBeforeNewGame) {
@@ -107,7 +107,7 @@ TEST_P(HeldFinger, LeavesTheNextGameFreeToTouch) {
         layer->onNewGame(); // what New Game in the reduced pause menu does
         tapSecondFinger(app, gametest::modeButton(1));
     } else {
-        tapSecondFinger(app, gametest::kDialogClose + eng::Vec2(255 - 1115, 124 - 946)); // Replay
+        tapSecondFinger(app, gametest::DIALOG_CLOSE + eng::Vec2(255 - 1115, 124 - 946)); // Replay
     }
     ASSERT_TRUE(game.dialogs().empty());
     ASSERT_FALSE(layer->getIsClosed());
@@ -201,7 +201,7 @@ TEST(GameTouchEdge, RandomTouchesOfSeveralFingersAnywhereAnyTime) {
             if (game.hasDialog("PopupChooseMode")) {
                 tapSecondFinger(app, gametest::modeButton(1 + pick(3)));
             } else if (!game.dialogs().empty()) {
-                tapSecondFinger(app, gametest::kDialogClose);
+                tapSecondFinger(app, gametest::DIALOG_CLOSE);
             } else if (layer->getIsClosed()) {
                 layer->onNewGame();
             } else if (GameConfig::getInstance()->isPause()) {

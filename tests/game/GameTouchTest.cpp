@@ -467,7 +467,7 @@ TEST(GameTouch, APanelReplacedFromItsOwnUpdateLivesToTheEndOfTheFrameAndThenGoes
     for (int i = 0;
          i < 10 && !gone && infoLayer->getChildrenCount() == 1 && infoLayer->getChildren().front() == panel;
          ++i) {
-        scheduler.update(gametest::kFrame);
+        scheduler.update(gametest::FRAME);
     }
     ASSERT_FALSE(gone) << "freed inside the frame that replaced it";
     ASSERT_EQ(infoLayer->getChildrenCount(), 1u);

@@ -114,9 +114,9 @@ TEST(HostScript, ALongLineOrWordIsRefusedWithAShortMessage) {
     EXPECT_FALSE(parseScriptLine(" x" + accents, command, error));
     EXPECT_EQ(error, "unknown command 'x" + accents.substr(0, 38) + "...' (61 bytes)");
 
-    EXPECT_FALSE(parseScriptLine(std::string(kMaxScriptLineBytes + 1, ' '), command, error));
+    EXPECT_FALSE(parseScriptLine(std::string(MAX_SCRIPT_LINE_BYTES + 1, ' '), command, error));
     EXPECT_EQ(error, "longer than 4096 bytes");
-    EXPECT_TRUE(parseScriptLine(std::string(kMaxScriptLineBytes, ' '), command, error));
+    EXPECT_TRUE(parseScriptLine(std::string(MAX_SCRIPT_LINE_BYTES, ' '), command, error));
 
     // The reader stops at the limit without reading the whole line.
     std::istringstream in("frames 1\n" + std::string(1000000, 'a') + "\nframes 2\n");

@@ -64,7 +64,7 @@ void failOnException(JNIEnv* e, const char* what) {
     }
 }
 
-constexpr const char* kRecorder = "com/veltrane/test/Recorder";
+constexpr const char* RECORDER = "com/veltrane/test/Recorder";
 
 } // namespace
 
@@ -112,7 +112,7 @@ void setJvmOutputQuiet(bool value) {
 std::vector<std::u16string> takeRecords() {
     std::vector<std::u16string> records;
     JNIEnv* e = env();
-    jclass recorder = findClass(e, kRecorder);
+    jclass recorder = findClass(e, RECORDER);
     if (recorder == nullptr) {
         return records;
     }
@@ -157,7 +157,7 @@ void callJava(const char* classPath, const char* method, const char* signature, 
 namespace {
 void callRecorderBool(const char* method, bool value) {
     JNIEnv* e = env();
-    jclass recorder = findClass(e, kRecorder);
+    jclass recorder = findClass(e, RECORDER);
     if (recorder == nullptr) {
         return;
     }
@@ -180,7 +180,7 @@ void setThrowing(bool throwing) {
 
 int javaThreadCount() {
     JNIEnv* e = env();
-    jclass recorder = findClass(e, kRecorder);
+    jclass recorder = findClass(e, RECORDER);
     if (recorder == nullptr) {
         return -1;
     }

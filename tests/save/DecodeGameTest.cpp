@@ -34,14 +34,14 @@ GameLayer* playSomeGame(TestHost& app) {
     HeadlessDriver driver(app.host());
     std::string script = "dt 0.0333333351\nuntil-game\n";
     for (int i = 0; i < 4; ++i) {
-        script += std::string("tap ") + kHelpNext + "\n";
+        script += std::string("tap ") + HELP_NEXT + "\n";
     }
     script += std::string("frames 1\ntap ") + chooserButton(2) + "\nframes 1\n";
     const int towers[][3] = {{0, 9, 4}, {1, 16, 4}, {5, 9, 7}};
     for (const auto& t : towers) {
         script += std::string("tap ") + paletteButton(t[0]) + "\ntap " + boardPoint(t[1], t[2]) + "\n";
     }
-    script += std::string("tap ") + kPlay + "\nframes 240\n";
+    script += std::string("tap ") + PLAY + "\nframes 240\n";
     std::istringstream in(script);
     std::string error;
     EXPECT_TRUE(driver.runScript(in, error)) << error;

@@ -125,7 +125,7 @@ class RecordedGame {
         play("background");
         copyFiles(app.dataDir(), saveDir);
         play("foreground");
-        play(std::string("tap ") + kMenuResume);
+        play(std::string("tap ") + MENU_RESUME);
         std::vector<std::string> dumps;
         for (int i = 0; i < kFramesAfter; ++i) {
             play("frames 1");
@@ -154,7 +154,7 @@ void expectSameDumps(const std::vector<std::string>& expected, const std::vector
 // resumes from the pause menu and dumps what the saved game dumped after its save.
 void expectResumedAsSaved(const std::string& root, const std::vector<std::string>& names,
                           const std::vector<std::vector<std::string>>& expected) {
-    std::string resume = "until-game\ntap " + std::string(kMenuResume) + "\n";
+    std::string resume = "until-game\ntap " + std::string(MENU_RESUME) + "\n";
     for (int i = 0; i < kFramesAfter; ++i) {
         resume += "frames 1\ndump\n";
     }
@@ -181,7 +181,7 @@ void openGame(TestHost& app, RecordedGame& game, int mode) {
     useProgramFrameTime(app, game);
     game.play("until-game");
     for (int i = 0; i < 4; ++i) {
-        game.play(std::string("tap ") + kHelpNext);
+        game.play(std::string("tap ") + HELP_NEXT);
     }
     game.play("frames 1");
     game.play(std::string("tap ") + chooserButton(mode));
@@ -203,7 +203,7 @@ void openingResumesExactly(int mode) {
         game.play(std::string("tap ") + paletteButton(t[0]));
         game.play("tap " + boardPoint(t[1], t[2]));
     }
-    game.play(std::string("tap ") + kPlay);
+    game.play(std::string("tap ") + PLAY);
 
     const std::vector<Moment> moments = {
         // A double tap on the Pellet tower buys its upgrade, which runs on a timer.
@@ -257,7 +257,7 @@ void longGameResumesExactly(int mode) {
     std::vector<std::vector<std::string>> expected;
     expected.push_back(game.saveAndGoOn(root + "/split"));
     for (int i = 0; i < 50; ++i) {
-        game.play(std::string("tap ") + kNextLevel);
+        game.play(std::string("tap ") + NEXT_LEVEL);
     }
     ASSERT_TRUE(game.frameUntil(lastWaveReleased, 10)) << field(buildStateDump(app.host()), "level");
     expected.push_back(game.saveAndGoOn(root + "/last-wave"));

@@ -10,14 +10,14 @@
 namespace savetest {
 
 const char* chooserButton(int mode) {
-    static const char* const buttons[] = {"398 835", "398 628", "398 412"};
-    return buttons[mode - 1];
+    static const char* const BUTTONS[] = {"398 835", "398 628", "398 412"};
+    return BUTTONS[mode - 1];
 }
 
 const char* paletteButton(int type) {
-    static const char* const buttons[] = {"1430 330", "1620 330", "1815 330",
+    static const char* const BUTTONS[] = {"1430 330", "1620 330", "1815 330",
                                           "1430 135", "1620 135", "1815 135"};
-    return buttons[type];
+    return BUTTONS[type];
 }
 
 std::string boardPoint(int row, int col) {

@@ -13,10 +13,10 @@ using dumpfields::comparable;
 using dumpfields::field;
 
 // Game-layer points of the 1920 x 1080 screen (screen type 0); dialogs sit at (90, 90).
-inline const char* const kHelpNext = "1005 214";
-inline const char* const kMenuResume = "456 855";
-inline const char* const kPlay = "1860 1220";
-inline const char* const kNextLevel = "1565 1220";
+inline const char* const HELP_NEXT = "1005 214";
+inline const char* const MENU_RESUME = "456 855";
+inline const char* const PLAY = "1860 1220";
+inline const char* const NEXT_LEVEL = "1565 1220";
 // The chooser's buttons by mode 1 to 3.
 const char* chooserButton(int mode);
 // The palette's hit rectangle centres by tower type 0 to 5.

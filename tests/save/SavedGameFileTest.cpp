@@ -22,7 +22,7 @@ TEST(SavedGameFile, AFailureThatLastsIsLoggedOnceAndTheSaveAfterItSaysSo) {
     const std::string folder = makeTempFolder();
     ASSERT_FALSE(folder.empty());
     // A non-empty folder where the file belongs: nothing can be renamed over it, even as root.
-    const std::filesystem::path blocker = std::filesystem::path(folder) / SavedGame::kFileName;
+    const std::filesystem::path blocker = std::filesystem::path(folder) / SavedGame::FILE_NAME;
     std::filesystem::create_directories(blocker / "inside");
     eng::LogCapture::start();
     eng::LogCapture::take();

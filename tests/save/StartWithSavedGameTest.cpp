@@ -24,7 +24,7 @@ using namespace savetest;
 const std::string kOpen = [] {
     std::string s = "until-game\n";
     for (int i = 0; i < 4; ++i) {
-        s += std::string("tap ") + kHelpNext + "\n";
+        s += std::string("tap ") + HELP_NEXT + "\n";
     }
     return s + "frames 1\n";
 }();
@@ -44,11 +44,10 @@ class StartWithSavedGame : public testing::Test {
         std::string out;
         ASSERT_EQ(runProgram(played,
                              kOpen + "tap " + chooserButton(1) + "\nframes 1\ntap " + paletteButton(0) +
-                                 "\ntap " + boardPoint(9, 4) + "\ntap " + kPlay +
-                                 "\nframes 200\nbackground\n",
+                                 "\ntap " + boardPoint(9, 4) + "\ntap " + PLAY + "\nframes 200\nbackground\n",
                              3, out),
                   0);
-        saved = readFile(played + "/" + SavedGame::kFileName);
+        saved = readFile(played + "/" + SavedGame::FILE_NAME);
         ASSERT_FALSE(saved.empty());
     }
     void TearDown() override { removeDir(root); }
@@ -57,7 +56,7 @@ class StartWithSavedGame : public testing::Test {
     std::string folderWith(const std::string& name, const std::string& bytes) {
         std::string dir = root + "/" + name;
         copyFiles(played, dir);
-        writeFile(dir + "/" + SavedGame::kFileName, bytes);
+        writeFile(dir + "/" + SavedGame::FILE_NAME, bytes);
         return dir;
     }
     // The first dump of a start in dir (nothing done but one frame).
@@ -137,8 +136,8 @@ TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirst
         const std::string log = field(dump, "log");
         EXPECT_EQ(log.find("Saved game set aside"), log.rfind("Saved game set aside")) << log;
         EXPECT_NE(log.find("Saved game set aside"), std::string::npos) << log;
-        EXPECT_FALSE(exists(dir + "/" + SavedGame::kFileName)) << "the next start does not meet it again";
-        EXPECT_EQ(readFile(dir + "/" + SavedGame::kFileName + SavedGame::kRejectedSuffix), bytes)
+        EXPECT_FALSE(exists(dir + "/" + SavedGame::FILE_NAME)) << "the next start does not meet it again";
+        EXPECT_EQ(readFile(dir + "/" + SavedGame::FILE_NAME + SavedGame::REJECTED_SUFFIX), bytes)
             << "kept as it was, to be looked at";
     }
 }
@@ -148,14 +147,14 @@ TEST_F(StartWithSavedGame, TheFlagStartsWithoutTheSavedGameAndLeavesItAsItWas) {
     std::string out;
     ASSERT_EQ(runProgram(dir,
                          "until-game\nframes 1\ndump\ntap " + std::string(chooserButton(2)) +
-                             "\nframes 1\ntap " + kPlay + "\nframes 400\nbackground\n",
+                             "\nframes 1\ntap " + PLAY + "\nframes 400\nbackground\n",
                          4, out, "--no-saved-game"),
               0);
     std::vector<std::string> lines = dumpLines(out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(field(lines.front(), "restored"), "false");
     EXPECT_EQ(field(lines.front(), "dialogs"), R"(["PopupChooseMode"])");
-    EXPECT_EQ(readFile(dir + "/" + SavedGame::kFileName), saved)
+    EXPECT_EQ(readFile(dir + "/" + SavedGame::FILE_NAME), saved)
         << "neither restored, nor replaced, nor removed";
     EXPECT_EQ(field(startIn(dir), "restored"), "true") << "the next plain start brings it back";
 }
@@ -163,9 +162,9 @@ TEST_F(StartWithSavedGame, TheFlagStartsWithoutTheSavedGameAndLeavesItAsItWas) {
 TEST_F(StartWithSavedGame, AFinishedGameTakesItsSavedGameAway) {
     const std::string dir = folderWith("finished", saved);
     // No tower can hold twelve waves called at once: the game is lost.
-    std::string script = "until-game\ntap " + std::string(kMenuResume) + "\nframes 100\n";
+    std::string script = "until-game\ntap " + std::string(MENU_RESUME) + "\nframes 100\n";
     for (int i = 0; i < 12; ++i) {
-        script += std::string("tap ") + kNextLevel + "\n";
+        script += std::string("tap ") + NEXT_LEVEL + "\n";
     }
     script += "frames 3000\ndump\n";
     std::string out;
@@ -173,7 +172,7 @@ TEST_F(StartWithSavedGame, AFinishedGameTakesItsSavedGameAway) {
     std::vector<std::string> lines = dumpLines(out);
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(field(lines.back(), "dialogs"), R"(["PopupWinLose"])") << "the game has ended";
-    EXPECT_FALSE(exists(dir + "/" + SavedGame::kFileName));
+    EXPECT_FALSE(exists(dir + "/" + SavedGame::FILE_NAME));
     EXPECT_EQ(field(startIn(dir), "dialogs"), R"(["PopupChooseMode"])") << "a later start is a first run";
 }
 
@@ -184,8 +183,8 @@ TEST_F(StartWithSavedGame, ALevelCalledEarlyIsSavedAtTheStartOfTheNextFrame) {
     std::filesystem::create_directories(dir);
     std::string out;
     ASSERT_EQ(runProgram(dir,
-                         kOpen + "tap " + chooserButton(1) + "\nframes 1\ntap " + kPlay +
-                             "\nframes 30\ntap " + kNextLevel + "\nframes 5\n",
+                         kOpen + "tap " + chooserButton(1) + "\nframes 1\ntap " + PLAY + "\nframes 30\ntap " +
+                             NEXT_LEVEL + "\nframes 5\n",
                          4, out),
               0);
     const std::string dump = startIn(dir);
@@ -200,7 +199,7 @@ TEST_F(StartWithSavedGame, PlayIsSavedEveryTenSeconds) {
     std::string out;
     // 100 paused frames, then 400 frames of play: one save at 10 s of play, none at the end.
     ASSERT_EQ(runProgram(dir,
-                         kOpen + "tap " + chooserButton(1) + "\nframes 100\ntap " + kPlay + "\nframes 400\n",
+                         kOpen + "tap " + chooserButton(1) + "\nframes 100\ntap " + PLAY + "\nframes 400\n",
                          4, out),
               0);
     const std::string dump = startIn(dir);

@@ -19,10 +19,10 @@
 namespace literal {
 
 inline bool findPath(MapCell** map, const std::vector<PointInt>& exits, PointInt start) {
-    constexpr int rows = 26;
-    constexpr int cols = 30;
-    std::vector<CellAStar> table(rows * cols);
-    auto at = [&table](PointInt p) -> CellAStar& { return table[static_cast<size_t>(p.row * cols + p.col)]; };
+    constexpr int ROWS = 26;
+    constexpr int COLS = 30;
+    std::vector<CellAStar> table(ROWS * COLS);
+    auto at = [&table](PointInt p) -> CellAStar& { return table[static_cast<size_t>(p.row * COLS + p.col)]; };
 
     std::vector<PointInt> openCells;
     std::vector<float> openValues;

@@ -82,7 +82,7 @@ class SystemsTest : public ::testing::Test {
     }
 
     static void registerFrames() {
-        static const char* const names[] = {
+        static const char* const NAMES[] = {
             "weapon_bg.png",       "weapon_bg_disable.png", "weapon1.png",      "weapon2.png",
             "weapon3.png",         "weapon4.png",           "weapon5.png",      "weapon6.png",
             "bullet_1.png",        "bullet_2.png",          "bullet_3.png",     "bullet_4.png",
@@ -94,7 +94,7 @@ class SystemsTest : public ::testing::Test {
         ASSERT_TRUE(image->initWithRawRGBA(pixels.data(), 4, 4));
         eng::Texture* texture = eng::Texture::createWithImage(*image);
         ASSERT_NE(texture, nullptr);
-        for (const char* name : names) {
+        for (const char* name : NAMES) {
             eng::SpriteFrameCache::getInstance().addSpriteFrame(
                 eng::SpriteFrame::create(texture, eng::Rect(0, 0, 4, 4)), name);
         }
