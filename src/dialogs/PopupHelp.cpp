@@ -36,60 +36,35 @@ bool PopupHelp::init() {
     picture->setPosition(587, 540);
     background->addChild(picture);
 
-    backButton = dialogs::makeButton(
-        "popup/button_green_normal.png", "popup/button_green_active.png", "",
-        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::LEFT_BUTTON_POSITION);
-    nextButton = dialogs::makeButton(
-        "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
-        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::RIGHT_BUTTON_POSITION);
     closeButton = dialogs::makeButton(
         "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
         dialogs::CLOSE_POSITION);
     dialogs::setShown(closeButton, eng::UserDefault::getInstance().getBoolForKey("readhelp", false));
-    dialogs::addButtonMenu(background, {backButton, nextButton, closeButton});
-
-    backArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::BACK_ARROW_POSITION);
-    nextArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::NEXT_ARROW_POSITION);
-    nextArrow->setRotation(180);
-    backCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::BACK_CAPTION_POSITION);
-    nextCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::NEXT_CAPTION_POSITION);
+    pages.build(
+        background, [this](eng::Ref* s) { menuBackCallback(s); },
+        [this](eng::Ref* s) { menuNextCallback(s); }, closeButton);
 
     updateHelpInfo();
     return true;
 }
 
 void PopupHelp::updateHelpInfo() {
-    if (page <= 0) {
-        page = 1;
+    if (!dialogs::PageControls::keepInRange(page, 1, pageCount)) {
         return;
     }
-    if (page > pageCount) {
-        page = pageCount;
-        return;
-    }
-    const bool first = page == 1;
-    dialogs::setShown(backButton, !first);
-    dialogs::setShown(backArrow, !first);
-    dialogs::setShown(backCaption, !first);
-    if (!first) {
-        dialogs::setText(backCaption, eng::format("Part %d/%d", page - 1, pageCount));
+    if (page == 1) {
+        pages.hideBack();
+    } else {
+        pages.showBack(eng::format("Part %d/%d", page - 1, pageCount));
     }
 
     if (page == pageCount) {
-        // The next button stays and now closes the dialog like the close button.
-        dialogs::setShown(nextArrow, false);
-        dialogs::setShown(nextButton, true);
-        dialogs::setShown(nextCaption, true);
-        dialogs::setText(nextCaption, "       Close");
+        // The next button stays, without its arrow, and now closes the dialog like the close button.
+        pages.showNext("       Close", false);
         dialogs::setShown(closeButton, true);
         eng::UserDefault::getInstance().setBoolForKey("readhelp", true);
     } else {
-        dialogs::setShown(nextButton, true);
-        dialogs::setShown(nextArrow, true);
-        dialogs::setShown(nextCaption, true);
-        dialogs::setText(nextCaption, eng::format("Part %d/%d", page + 1, pageCount));
+        pages.showNext(eng::format("Part %d/%d", page + 1, pageCount));
     }
 
     dialogs::setText(title, eng::format("Help (Part %d)", page));

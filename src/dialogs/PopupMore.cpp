@@ -68,24 +68,12 @@ bool PopupMore::init() {
     dialogs::addFrameSprite(background, "weapon_bg_big.png", {587, 740});
     picture = dialogs::addFrameSprite(background, "weapon1_big.png", {587, 740});
 
-    backButton = dialogs::makeButton(
-        "popup/button_green_normal.png", "popup/button_green_active.png", "",
-        [this](eng::Ref* s) { menuBackCallback(s); }, dialogs::LEFT_BUTTON_POSITION);
-    nextButton = dialogs::makeButton(
-        "popup/button_orange_normal.png", "popup/button_orange_active.png", "",
-        [this](eng::Ref* s) { menuNextCallback(s); }, dialogs::RIGHT_BUTTON_POSITION);
     closeButton = dialogs::makeButton(
         "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
         dialogs::CLOSE_POSITION);
-    dialogs::addButtonMenu(background, {backButton, nextButton, closeButton});
-
-    backArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::BACK_ARROW_POSITION);
-    nextArrow =
-        dialogs::addFrameSprite(background, "popup/icon_back_weapon.png", dialogs::NEXT_ARROW_POSITION);
-    nextArrow->setRotation(180);
-    backCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::BACK_CAPTION_POSITION);
-    nextCaption = dialogs::addLabel(background, "", BOLD_FONT, 42, dialogs::NEXT_CAPTION_POSITION);
+    pages.build(
+        background, [this](eng::Ref* s) { menuBackCallback(s); },
+        [this](eng::Ref* s) { menuNextCallback(s); }, closeButton);
     description = dialogs::addLabel(background, "", BOLD_FONT, 42, {80, 575}, dialogs::BLACK_TEXT);
     if (description != nullptr) {
         description->setAnchorPoint({0, 0.5f});
@@ -101,27 +89,18 @@ bool PopupMore::init() {
 }
 
 void PopupMore::updateWeaponInfo() {
-    if (index < 0) {
-        index = 0;
+    if (!dialogs::PageControls::keepInRange(index, 0, PAGES - 1)) {
         return;
     }
-    if (index > PAGES - 1) {
-        index = PAGES - 1;
-        return;
+    if (index == 0) {
+        pages.hideBack();
+    } else {
+        pages.showBack(getName(index - 1));
     }
-    const bool first = index == 0;
-    dialogs::setShown(backButton, !first);
-    dialogs::setShown(backArrow, !first);
-    dialogs::setShown(backCaption, !first);
-    if (!first) {
-        dialogs::setText(backCaption, getName(index - 1));
-    }
-    const bool last = index == PAGES - 1;
-    dialogs::setShown(nextButton, !last);
-    dialogs::setShown(nextArrow, !last);
-    dialogs::setShown(nextCaption, !last);
-    if (!last) {
-        dialogs::setText(nextCaption, getName(index + 1));
+    if (index == PAGES - 1) {
+        pages.hideNext();
+    } else {
+        pages.showNext(getName(index + 1));
     }
     dialogs::setText(title, getName(index));
     dialogs::setText(description, getDescription(index));

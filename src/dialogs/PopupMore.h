@@ -9,6 +9,7 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/PageControls.h"
 #include "dialogs/ResumeCountdown.h"
 
 namespace eng {
@@ -45,14 +46,14 @@ class PopupMore : public eng::Layer {
     const ResumeCountdown& getCountdown() const { return countdown; }
     eng::Sprite* getBackground() const { return background; }
     eng::Sprite* getPicture() const { return picture; }
-    eng::MenuItemSprite* getBackButton() const { return backButton; }
-    eng::MenuItemSprite* getNextButton() const { return nextButton; }
+    eng::MenuItemSprite* getBackButton() const { return pages.getBackButton(); }
+    eng::MenuItemSprite* getNextButton() const { return pages.getNextButton(); }
     eng::MenuItemSprite* getCloseButton() const { return closeButton; }
-    eng::Sprite* getBackArrow() const { return backArrow; }
-    eng::Sprite* getNextArrow() const { return nextArrow; }
+    eng::Sprite* getBackArrow() const { return pages.getBackArrow(); }
+    eng::Sprite* getNextArrow() const { return pages.getNextArrow(); }
     eng::Label* getTitle() const { return title; }
-    eng::Label* getBackCaption() const { return backCaption; }
-    eng::Label* getNextCaption() const { return nextCaption; }
+    eng::Label* getBackCaption() const { return pages.getBackCaption(); }
+    eng::Label* getNextCaption() const { return pages.getNextCaption(); }
     eng::Label* getDescriptionLabel() const { return description; }
     eng::Label* getUpgradeNoteLabel() const { return upgradeNote; }
 
@@ -67,14 +68,9 @@ class PopupMore : public eng::Layer {
     // Owned by the scene graph; a label is none when its font is missing.
     eng::Sprite* background = nullptr;
     eng::Sprite* picture = nullptr;
-    eng::MenuItemSprite* backButton = nullptr;
-    eng::MenuItemSprite* nextButton = nullptr;
     eng::MenuItemSprite* closeButton = nullptr;
-    eng::Sprite* backArrow = nullptr;
-    eng::Sprite* nextArrow = nullptr;
     eng::Label* title = nullptr;
-    eng::Label* backCaption = nullptr;
-    eng::Label* nextCaption = nullptr;
+    dialogs::PageControls pages;
     eng::Label* description = nullptr;
     eng::Label* upgradeNote = nullptr;
 };

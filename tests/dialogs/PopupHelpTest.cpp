@@ -41,6 +41,10 @@ HelpView viewOf(const PopupHelp* help) {
     EXPECT_EQ(help->getBackArrow()->isVisible(), back);
     EXPECT_EQ(help->getBackCaption()->isVisible(), back);
     EXPECT_TRUE(help->getNextButton()->isVisible()) << "the next button stays on every page";
+    EXPECT_TRUE(help->getNextCaption()->isVisible());
+    // Both arrows are one picture; the next one is turned round to point forwards.
+    EXPECT_EQ(help->getBackArrow()->getRotation(), 0.0f);
+    EXPECT_EQ(help->getNextArrow()->getRotation(), 180.0f);
     const int page = help->getPage();
     EXPECT_EQ(help->getPicture()->getTexture(),
               eng::TextureCache::getInstance().getTextureForKey("img_help_" + std::to_string(page) + ".png"));

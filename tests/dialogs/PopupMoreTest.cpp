@@ -49,6 +49,9 @@ PageView viewOf(const PopupMore* guide) {
     const bool next = guide->getNextButton()->isVisible();
     EXPECT_EQ(guide->getNextArrow()->isVisible(), next);
     EXPECT_EQ(guide->getNextCaption()->isVisible(), next);
+    // Both arrows are one picture; the next one is turned round to point forwards.
+    EXPECT_EQ(guide->getBackArrow()->getRotation(), 0.0f);
+    EXPECT_EQ(guide->getNextArrow()->getRotation(), 180.0f);
     return {back,
             next,
             back ? textOf(guide->getBackCaption()) : "",
