@@ -1,6 +1,7 @@
 // The snapshot view of the running application on both screen types: its frame, and the crop of
 // the full-screen picture around the finger at screen scale.
 
+#include <array>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -126,5 +127,9 @@ TEST(Snapshot, ShowsTheDraggedTowerUnderTheFinger) {
         }
     }
     EXPECT_GE(matching, 15) << "of 25 sample points, the view should repeat the ghost";
+    // The title bar above the viewport, left of its caption, is the view's own black.
+    int barX = static_cast<int>(snapshotOrigin.x + 10);
+    int barY = height - static_cast<int>(snapshotOrigin.y + 550);
+    EXPECT_EQ(at(barX, barY), (std::array<int, 3>{0, 0, 0}));
     game.up(finger);
 }

@@ -166,13 +166,14 @@ TEST_F(StartWithSavedGame, AFinishedGameTakesItsSavedGameAway) {
     for (int i = 0; i < 12; ++i) {
         script += std::string("tap ") + NEXT_LEVEL + "\n";
     }
-    script += "frames 3000\ndump\n";
+    // Going to the background saves a game in progress; with the result showing there is none.
+    script += "frames 3000\ndump\nbackground\nframes 2\n";
     std::string out;
     ASSERT_EQ(runProgram(dir, script, 4, out), 0);
     std::vector<std::string> lines = dumpLines(out);
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(field(lines.back(), "dialogs"), R"(["PopupWinLose"])") << "the game has ended";
-    EXPECT_FALSE(exists(dir + "/" + SavedGame::FILE_NAME));
+    EXPECT_FALSE(exists(dir + "/" + SavedGame::FILE_NAME)) << "nor did the background bring it back";
     EXPECT_EQ(field(startIn(dir), "dialogs"), R"(["PopupChooseMode"])") << "a later start is a first run";
 }
 
