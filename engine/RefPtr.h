@@ -7,6 +7,7 @@
 #include <compare>
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 #include "engine/Ref.h"
@@ -83,7 +84,12 @@ template <typename T> class RefPtr {
     template <typename U> bool operator==(const U* other) const noexcept { return object == other; }
     bool operator==(std::nullptr_t) const noexcept { return object == nullptr; }
     template <typename U> std::strong_ordering operator<=>(const RefPtr<U>& other) const noexcept {
-        return std::compare_three_way{}(object, other.get());
+        // Spelled with std::less: the browser build's standard library has no compare_three_way.
+        std::less<> before;
+        if (before(object, other.get())) {
+            return std::strong_ordering::less;
+        }
+        return before(other.get(), object) ? std::strong_ordering::greater : std::strong_ordering::equal;
     }
 
   private:
