@@ -128,6 +128,31 @@ TEST(AutoPlayer, TheHardOpeningMakesBothLinesWalkFarWithTheFirstTowers) {
     EXPECT_GE(shortestWalk(layer->getBoard(), 1), 50);
 }
 
+// A level pays no less per gold than the one below it, so the gold goes to raising a few towers
+// far rather than many by one level: by level 20 of Medium no raised tower has stopped at its first
+// upgrade.
+TEST(AutoPlayer, UpgradesClimbInChainsInsteadOfSpreadingFirstSteps) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    GameLayer* layer = nullptr;
+    for (int frame = 0; frame < 40000 && player.step(DT); ++frame) {
+        layer = AutoPlayer::findGameLayer();
+        if (layer != nullptr && layer->getMode() == 2 && layer->getBoard()->getLevel() >= 20) {
+            break;
+        }
+    }
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getBoard()->getLevel(), 20) << "the game ended before level 20";
+    std::map<int, int> byLevel; // towers by their level
+    for (const auto& [anchor, level] : towersOf(layer, &TowerComponent::getLevel)) {
+        ++byLevel[level];
+    }
+    EXPECT_EQ(byLevel[1], 0) << "towers left at their first upgrade";
+    EXPECT_GE(byLevel[3] + byLevel[4] + byLevel[5], 5) << "too few towers raised far";
+}
+
 TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
