@@ -45,7 +45,9 @@ constexpr float DOUBLE_TAP_DISTANCE = 45;
 // With flyers on the board or due within this many levels, the damage their lanes still lack
 // counts this many times over: missile towers take a few levels of upgrades to be ready.
 constexpr int FLYERS_AHEAD = 3;
-constexpr double FLYERS_URGENCY = 20;
+constexpr double FLYERS_URGENCY = 5;
+// An upgrade is valued with up to this many further levels bought after it.
+constexpr int STEPS_AHEAD = 2;
 // A refused spot (a creep walled in for the moment) is tried again after this long.
 constexpr double RETRY_AFTER = 3.0;
 // In Medium, spots within this many cells of where the two lines cross are built first.
@@ -756,6 +758,15 @@ bool AutoPlayer::investNext(GameLayer* layer) {
         }
         choice.price = std::max(1, config->getTower(target, from + 1).cost + outlay);
         choice.value = (worth(damageOnWays(target, from + 1, s.at, o, ways)) - now) / choice.price;
+        // Towers pay no less per gold the higher they stand (a level doubles the damage for at
+        // most double the price, and the higher levels add range and splash): a step is also
+        // worth what it leads to with the steps after it, or the gold goes to many first steps.
+        int chain = choice.price;
+        for (int k = 2; k <= 1 + STEPS_AHEAD && from + k <= GameConfig::getLevelMax(); ++k) {
+            chain += config->getTower(target, from + k).cost;
+            choice.value =
+                std::max(choice.value, (worth(damageOnWays(target, from + k, s.at, o, ways)) - now) / chain);
+        }
         choice.swap = rebuild ? s.spot : nullptr;
         choice.point = GameLayer::padding + s.at;
         if (choice.price <= reachable && choice.value > best.value) {

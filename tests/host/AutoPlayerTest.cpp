@@ -59,18 +59,26 @@ int shortestWalk(Board* board, int line) {
     return shortest;
 }
 
+// Steps the player until done holds for the game layer of mode, the game ends or frames run out;
+// the game layer last seen, or none.
+template <class Done> GameLayer* playUntil(AutoPlayer& player, int mode, int frames, Done done) {
+    GameLayer* layer = nullptr;
+    for (int frame = 0; frame < frames && player.step(DT); ++frame) {
+        layer = AutoPlayer::findGameLayer();
+        if (layer != nullptr && layer->getMode() == mode && done(layer)) {
+            break;
+        }
+    }
+    return layer;
+}
+
 TEST(AutoPlayer, TheTwoLineMazeMakesBothLinesWalkFarOnceItStands) {
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
     AutoPlayer player(t.host(), 2);
-    GameLayer* layer = nullptr;
-    for (int frame = 0; frame < 20000 && player.step(DT); ++frame) {
-        layer = AutoPlayer::findGameLayer();
-        if (layer != nullptr && layer->getMode() == 2 && towersOf(layer).size() >= TWO_LINE_SPOTS) {
-            break;
-        }
-    }
+    GameLayer* layer =
+        playUntil(player, 2, 20000, [](GameLayer* game) { return towersOf(game).size() >= TWO_LINE_SPOTS; });
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(towersOf(layer).size(), TWO_LINE_SPOTS) << "the maze was finished before the game ended";
     // Straight across the board is 28 cells (left to right) and 24 (top to bottom).
@@ -83,13 +91,8 @@ TEST(AutoPlayer, TheTwoLineMazeMakesBothLinesWalkFarOnceItStands) {
 int openingTowersNearTheCrossing(TestHost& t, int mode) {
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
     AutoPlayer player(t.host(), mode);
-    GameLayer* layer = nullptr;
-    for (int frame = 0; frame < 2000 && player.step(DT); ++frame) {
-        layer = AutoPlayer::findGameLayer();
-        if (layer != nullptr && layer->getMode() == mode && towersOf(layer).size() >= 16) {
-            break;
-        }
-    }
+    GameLayer* layer =
+        playUntil(player, mode, 2000, [](GameLayer* game) { return towersOf(game).size() >= 16; });
     if (layer == nullptr || towersOf(layer).size() != 16) {
         return -1;
     }
@@ -115,17 +118,32 @@ TEST(AutoPlayer, TheHardOpeningMakesBothLinesWalkFarWithTheFirstTowers) {
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
     AutoPlayer player(t.host(), 3);
-    GameLayer* layer = nullptr;
-    for (int frame = 0; frame < 20000 && player.step(DT); ++frame) {
-        layer = AutoPlayer::findGameLayer();
-        if (layer != nullptr && layer->getMode() == 3 && towersOf(layer).size() >= HARD_OPENING_TOWERS) {
-            break;
-        }
-    }
+    GameLayer* layer = playUntil(
+        player, 3, 20000, [](GameLayer* game) { return towersOf(game).size() >= HARD_OPENING_TOWERS; });
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(towersOf(layer).size(), HARD_OPENING_TOWERS) << "the opening towers were not placed";
     EXPECT_GE(shortestWalk(layer->getBoard(), 0), 40);
     EXPECT_GE(shortestWalk(layer->getBoard(), 1), 50);
+}
+
+// A level pays no less per gold than the one below it, so the gold goes to raising a few towers
+// far rather than many by one level: by level 20 of Medium no raised tower has stopped at its first
+// upgrade.
+TEST(AutoPlayer, UpgradesClimbInChainsInsteadOfSpreadingFirstSteps) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    GameLayer* layer =
+        playUntil(player, 2, 40000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 20; });
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getBoard()->getLevel(), 20) << "the game ended before level 20";
+    std::map<int, int> byLevel; // towers by their level
+    for (const auto& [anchor, level] : towersOf(layer, &TowerComponent::getLevel)) {
+        ++byLevel[level];
+    }
+    EXPECT_EQ(byLevel[1], 0) << "towers left at their first upgrade";
+    EXPECT_GE(byLevel[3] + byLevel[4] + byLevel[5], 5) << "too few towers raised far";
 }
 
 TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
