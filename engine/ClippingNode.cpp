@@ -15,17 +15,7 @@ Rect worldBox(const AffineTransform& world, const Rect& rect) {
     if (!(rect.size.width > 0) || !(rect.size.height > 0)) {
         return Rect(world.apply(rect.origin), Size(0, 0));
     }
-    const Vec2 corners[4] = {
-        world.apply({rect.getMinX(), rect.getMinY()}), world.apply({rect.getMaxX(), rect.getMinY()}),
-        world.apply({rect.getMinX(), rect.getMaxY()}), world.apply({rect.getMaxX(), rect.getMaxY()})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& corner : corners) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return world.applyBounds(rect);
 }
 
 } // namespace

@@ -278,18 +278,7 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    AffineTransform t = getNodeToParentTransform();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize.width, 0}),
-                             t.apply({0, contentSize.height}),
-                             t.apply({contentSize.width, contentSize.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return getNodeToParentTransform().applyBounds(Rect(0, 0, contentSize.width, contentSize.height));
 }
 
 void Node::scheduleUpdate() {

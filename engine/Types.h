@@ -2,6 +2,7 @@
 // Small value types of the engine: points, sizes, rectangles, colours and the 2D affine transform.
 // All coordinates are points, origin bottom-left, y up; angles are degrees, clockwise.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -100,6 +101,19 @@ struct AffineTransform {
         }
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+    // The upright box around r's four corners once transformed (r itself when upright).
+    Rect applyBounds(const Rect& r) const {
+        const Vec2 corners[4] = {apply({r.getMinX(), r.getMinY()}), apply({r.getMaxX(), r.getMinY()}),
+                                 apply({r.getMinX(), r.getMaxY()}), apply({r.getMaxX(), r.getMaxY()})};
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vec2& p : corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        return Rect(minX, minY, maxX - minX, maxY - minY);
     }
     static constexpr AffineTransform identity() { return {}; }
 };
