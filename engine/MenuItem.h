@@ -28,6 +28,11 @@ class MenuItem : public Node {
 
   protected:
     MenuItem() = default;
+    // Puts node in slot as a child drawn from the item's corner, removing the one there before;
+    // refuses (one log line, "owner: refused a what that already has a parent") a node that
+    // already has a parent. False when refused or when node is already in the slot; nothing
+    // changes then.
+    bool replaceShownChild(Node*& slot, Node* node, const char* owner, const char* what);
     Callback callback;
     bool enabled = true;
     bool selectedState = false;

@@ -2,7 +2,6 @@
 
 #include "engine/Create.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 
 namespace eng {
 
@@ -20,23 +19,7 @@ bool MenuItemLabel::initWithLabel(Node* labelNode, const Callback& cb) {
 }
 
 void MenuItemLabel::setLabel(Node* labelNode) {
-    if (labelNode == label) {
-        return;
-    }
-    if (labelNode != nullptr && labelNode->getParent() != nullptr) {
-        log("MenuItemLabel: refused a label that already has a parent");
-        return;
-    }
-    if (label != nullptr) {
-        removeChild(label);
-    }
-    label = labelNode;
-    if (label != nullptr) {
-        label->setAnchorPoint({0, 0});
-        label->setPosition(0, 0);
-        addChild(label);
-    }
-    updateContentSize();
+    replaceShownChild(label, labelNode, "MenuItemLabel", "label");
 }
 
 void MenuItemLabel::updateContentSize() {

@@ -30,24 +30,9 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* pressed, const Callba
 }
 
 void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
-    if (slot == image) {
-        return;
+    if (replaceShownChild(slot, image, "MenuItemSprite", "image")) {
+        updateImagesVisibility();
     }
-    if (image != nullptr && image->getParent() != nullptr) {
-        log("MenuItemSprite: refused an image that already has a parent");
-        return;
-    }
-    if (slot != nullptr) {
-        removeChild(slot);
-    }
-    slot = image;
-    if (image != nullptr) {
-        image->setAnchorPoint({0, 0});
-        image->setPosition(0, 0);
-        addChild(image);
-    }
-    updateContentSize();
-    updateImagesVisibility();
 }
 
 void MenuItemSprite::setNormalImage(Node* image) {
