@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Types.h"
+#include "host/AirDefence.h"
 #include "model/PointInt.h"
 
 namespace eng {
@@ -106,8 +107,28 @@ class AutoPlayer {
     bool placeNext(GameLayer* layer);
     // Buys the best upgrade or rebuild for its price; true when it touched.
     bool investNext(GameLayer* layer);
-    // Sells the Pellet on a spot and builds the spot's planned tower there, within one step.
-    bool rebuild(GameLayer* layer, const Spot& spot);
+    // Sells the Pellet on a spot and builds a tower of type there, within one step.
+    bool rebuild(GameLayer* layer, const Spot& spot, int type);
+    // The towers standing on the board that can shoot flyers.
+    std::vector<AirDefence::Gun> airGuns(GameLayer* layer) const;
+    // Flyers expected to be killed in every flying wave still to be called, all together.
+    double airKillsAhead(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const;
+    // Index of the first flying wave not yet called, within AIR_AHEAD levels, whose flyers the
+    // standing towers are expected to let through; -1 for none.
+    int airShortfall(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const;
+    // With the air short: the missile tower buy (a wall Pellet rebuilt as one, or the next level
+    // of one) that adds the most kills over the coming flying waves per gold, saved up for.
+    enum class AirBuy { BOUGHT, SAVING, NONE };
+    AirBuy investInAir(GameLayer* layer, const std::vector<AirDefence::Gun>& guns);
+    // Whether flyers are on the board or still to come in this game.
+    bool flyersLeft(GameLayer* layer) const;
+    // With no flyers left to come, sells a missile tower and closes its wall with a Pellet.
+    bool sellIdleMissiles(GameLayer* layer);
+    // Whether upgrading a tower of type from level now would keep it from shooting flyers that
+    // are on the board, still to come, or due before the upgrade ends.
+    bool upgradeMissesFlyers(GameLayer* layer, int type, int level) const;
+    // Counts the lives each kind of creep took since the last frame (flyers by line).
+    void countEscapes(GameLayer* layer);
     // Whether a creep's sprite is within a cell of a board point.
     bool creepBeside(GameLayer* layer, const eng::Vec2& at) const;
     bool callNextWave(GameLayer* layer);
@@ -154,4 +175,17 @@ class AutoPlayer {
     int idleLevel = -1;
     double idleUntil = 0;
     double lastFrame = 0;
+    // Creeps seen on the last step, to tell which of them got through.
+    struct Seen {
+        int id;
+        bool flying;
+        eng::Vec2 at;
+    };
+    std::vector<Seen> seenCreeps;
+    int seenLives = -1;
+    // Lives taken during the level traced last: by ground creeps, by flyers of each line.
+    int groundLost = 0;
+    int flyersLost[2] = {0, 0};
+    // The ground let creeps through in the last level: its needs come before the air's.
+    bool groundLeaked = false;
 };
