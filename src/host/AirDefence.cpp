@@ -50,10 +50,8 @@ AirDefence::AirDefence(const std::vector<std::vector<PointInt>>& entries) {
 }
 
 double AirDefence::airRate(int type, int level) {
+    // Dart and Bash towers shoot only ground creeps.
     const Tower t = GameConfig::getInstance()->getTower(type, level);
-    if (t.target == 0) {
-        return 0; // ground only
-    }
     switch (type) {
     case PELLET:
         return t.damage / PELLET_CYCLE;

@@ -207,7 +207,7 @@ void AutoPlayer::buildPlan() {
     plan.clear();
     seenCreeps.clear();
     seenLives = -1;
-    groundLost = flyersLost[0] = flyersLost[1] = 0;
+    losses = lastLosses = Losses();
     groundLeaked = false;
     if (mode < 2) {
         // Eight walls with one-column corridors between them (columns 2, 5, ... 23, and 26-27
@@ -423,9 +423,10 @@ void AutoPlayer::traceLevel() {
     eng::log("autoplay: level %d lives %d gold %d score %d towers %d tower levels %d", level,
              layer->getLives(), layer->getGold(), layer->getScore(), towers, levels);
     // What the last level cost and what the air defence stands at against the next flyers.
-    eng::log("autoplay: lost ground %d flyers %d + %d", groundLost, flyersLost[0], flyersLost[1]);
-    groundLeaked = groundLost > 0;
-    groundLost = flyersLost[0] = flyersLost[1] = 0;
+    eng::log("autoplay: lost ground %d flyers %d + %d", losses.ground, losses.flyers[0], losses.flyers[1]);
+    groundLeaked = losses.ground > 0;
+    lastLosses = losses;
+    losses = Losses();
     GameConfig* config = GameConfig::getInstance();
     for (int i = level; i < config->getWaveSize(); ++i) {
         const Wave w = config->getWave(i);
@@ -745,9 +746,6 @@ bool AutoPlayer::investNext(GameLayer* layer) {
     idleTowers = towers;
     idleLevel = level;
     idleUntil = seconds + 1.0;
-    if (sellIdleMissiles(layer)) {
-        return true;
-    }
     // The air comes first while the next flyers are expected to take more lives than can be
     // spared, unless the ground let creeps through in the last level.
     if (!groundLeaked) {
@@ -810,7 +808,6 @@ bool AutoPlayer::investNext(GameLayer* layer) {
     const Wave current = config->getWave(std::max(0, level - 1));
     const int reachable = layer->getGold() + current.count * current.gold * layer->getBoard()->getNumLines();
     Choice best, bestAffordable;
-    const bool airAhead = flyersLeft(layer);
     for (const Standing& s : standing) {
         const int type = s.tower->getWeapon();
         const int lvl = s.tower->getLevel();
@@ -819,7 +816,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
         // Rebuilding is only ever from the Pellet a spot was first built with, and that Pellet is
         // not upgraded: the sale would lose the upgrades. A creep within a cell of the spot would
         // take the building touch for itself.
-        const bool planned = s.spot->type != type && type == PELLET && (s.spot->type != SWARM || airAhead);
+        const bool planned = s.spot->type != type && type == PELLET;
         if (planned && creepBeside(layer, s.at)) {
             continue;
         }
@@ -1080,42 +1077,6 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(GameLayer* layer, const std::vector<A
     return AirBuy::BOUGHT;
 }
 
-bool AutoPlayer::flyersLeft(GameLayer* layer) const {
-    GameConfig* config = GameConfig::getInstance();
-    Board* board = layer->getBoard();
-    const int level = board->getLevel();
-    for (int i = std::max(0, level - 1); i < config->getWaveSize(); ++i) {
-        if (config->getWave(i).flying && (i >= level || !board->hasNothingToRelease())) {
-            return true;
-        }
-    }
-    for (Entity* entity : board->getEntityManager()->getAllEntity()) {
-        if (entity != nullptr && entity->getComponent<FlyComponent>() != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool AutoPlayer::sellIdleMissiles(GameLayer* layer) {
-    // Once the last flyers have gone, a missile tower has nothing left to shoot: sold, it pays
-    // back three quarters of its price for the ground, and a Pellet closes its wall again.
-    if (flyersLeft(layer)) {
-        return false;
-    }
-    for (const Spot& spot : plan) {
-        Entity* entity = spot.built ? entityOf(layer, towerAt(spot.anchor)) : nullptr;
-        auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
-        auto* timer = entity != nullptr ? entity->getComponent<UpgradeComponent>() : nullptr;
-        const eng::Vec2 at(CELL * spot.anchor.col, CELL * spot.anchor.row);
-        if (tower != nullptr && tower->getWeapon() == SWARM && (timer == nullptr || !timer->getIsUpgrade()) &&
-            !creepBeside(layer, at) && !wouldDoubleTap(GameLayer::padding + at)) {
-            return rebuild(layer, spot, PELLET);
-        }
-    }
-    return false;
-}
-
 bool AutoPlayer::upgradeMissesFlyers(GameLayer* layer, int type, int level) const {
     // A tower does not shoot while it is upgraded, for longer the higher it stands. Only the
     // missile towers are held back: the Pellets guard the ground too, and it needs them raised.
@@ -1155,7 +1116,7 @@ void AutoPlayer::countEscapes(GameLayer* layer) {
         auto* event = entity->getComponent<EventComponent>();
         if (lost > 0 && health->getCurrent() <= 0 && event != nullptr && event->getIsCall()) {
             --lost;
-            ++(flying ? flyersLost[at.x >= FLYER_EXIT_X ? 0 : 1] : groundLost);
+            ++(flying ? losses.flyers[at.x >= FLYER_EXIT_X ? 0 : 1] : losses.ground);
             continue; // counted once: it is not seen again
         }
         now.push_back({entity->getID(), flying, at});
@@ -1166,11 +1127,11 @@ void AutoPlayer::countEscapes(GameLayer* layer) {
         }
         const bool gone = std::none_of(now.begin(), now.end(), [&](const Seen& c) { return c.id == was.id; });
         if (gone && was.flying && (was.at.x >= FLYER_EXIT_X || was.at.y <= FLYER_EXIT_Y)) {
-            ++flyersLost[was.at.x >= FLYER_EXIT_X ? 0 : 1];
+            ++losses.flyers[was.at.x >= FLYER_EXIT_X ? 0 : 1];
             --lost;
         }
     }
-    groundLost += lost;
+    losses.ground += lost;
     seenLives = lives;
     seenCreeps = std::move(now);
 }

@@ -40,6 +40,12 @@ class AutoPlayer {
         double playerSeconds = 0; // wall-clock time the player spent looking and deciding
     };
 
+    // Lives taken during a level: by ground creeps, and by the flyers of each line.
+    struct Losses {
+        int ground = 0;
+        int flyers[2] = {0, 0};
+    };
+
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
     AutoPlayer(GameHost& host, int mode);
 
@@ -54,6 +60,8 @@ class AutoPlayer {
     // Wall-clock seconds of the frame the last step ran.
     double lastFrameSeconds() const { return lastFrame; }
     Summary summary() const;
+    // The lives taken during the level before the one on the board now.
+    Losses lastLevelLosses() const { return lastLosses; }
     // After a result: the next steps press Replay on the result dialog (same mode), or New Game
     // and then mode in the chooser (another mode, or viaNewGame).
     void playAnotherGame(int mode, bool viaNewGame = false);
@@ -120,10 +128,6 @@ class AutoPlayer {
     // of one) that adds the most kills over the coming flying waves per gold, saved up for.
     enum class AirBuy { BOUGHT, SAVING, NONE };
     AirBuy investInAir(GameLayer* layer, const std::vector<AirDefence::Gun>& guns);
-    // Whether flyers are on the board or still to come in this game.
-    bool flyersLeft(GameLayer* layer) const;
-    // With no flyers left to come, sells a missile tower and closes its wall with a Pellet.
-    bool sellIdleMissiles(GameLayer* layer);
     // Whether upgrading a tower of type from level now would keep it from shooting flyers that
     // are on the board, still to come, or due before the upgrade ends.
     bool upgradeMissesFlyers(GameLayer* layer, int type, int level) const;
@@ -183,9 +187,9 @@ class AutoPlayer {
     };
     std::vector<Seen> seenCreeps;
     int seenLives = -1;
-    // Lives taken during the level traced last: by ground creeps, by flyers of each line.
-    int groundLost = 0;
-    int flyersLost[2] = {0, 0};
+    // Lives taken during the level being played, and during the one before it.
+    Losses losses;
+    Losses lastLosses;
     // The ground let creeps through in the last level: its needs come before the air's.
     bool groundLeaked = false;
 };

@@ -3,6 +3,7 @@
 // a wall tower to build another in its place must never leave the wall open to the creeps nor
 // throw away upgrades. Its anti-air arithmetic is checked on its own, on small fixtures.
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "board/Board.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
+#include "ecs/FlyComponent.h"
 #include "ecs/TowerComponent.h"
+#include "ecs/UpgradeComponent.h"
 #include "game/GameLayer.h"
 #include "host/AirDefence.h"
 #include "host/AutoPlayer.h"
@@ -183,6 +186,107 @@ TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
     EXPECT_GE(rebuilt, 1) << "no spot was rebuilt in the whole game";
 }
 
+// Every life lost is told once, by the kind of creep that took it, in the level it was lost: flyers
+// only while a flying wave is out, and Hard's flyers get some through by level 36.
+TEST(AutoPlayer, TellsTheLivesEachKindOfCreepTookLevelByLevel) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameConfig* config = GameConfig::getInstance();
+    int counted = 0, flyers = 0, traced = -1;
+    for (int frame = 0; frame < 60000 && traced < 37; ++frame) {
+        const GameLayer* before = AutoPlayer::findGameLayer();
+        const int livesBefore = before != nullptr && before->getMode() == 3 ? before->getLives() : 20;
+        if (!player.step(DT)) {
+            break;
+        }
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        if (layer == nullptr || layer->getMode() != 3 || layer->getBoard()->getLevel() == traced) {
+            continue;
+        }
+        traced = layer->getBoard()->getLevel();
+        const AutoPlayer::Losses lost = player.lastLevelLosses();
+        counted += lost.ground + lost.flyers[0] + lost.flyers[1];
+        flyers += lost.flyers[0] + lost.flyers[1];
+        if (lost.flyers[0] + lost.flyers[1] > 0) {
+            // The wave called before this one, or the one before it if that is still out.
+            const bool flyingOut = (traced >= 2 && config->getWave(traced - 2).flying) ||
+                                   (traced >= 3 && config->getWave(traced - 3).flying);
+            EXPECT_TRUE(flyingOut) << "flyers counted in level " << traced - 1;
+        }
+        ASSERT_EQ(counted, 20 - livesBefore) << "lives lost and told differ at level " << traced;
+    }
+    EXPECT_GE(traced, 37) << "the game ended before level 37";
+    EXPECT_GT(flyers, 0) << "no flyer was told to have got through";
+}
+
+// A tower being upgraded does not shoot: Hard's missile towers, built for its flyers, are never
+// being upgraded while flyers are on the board.
+TEST(AutoPlayer, MissileTowersAreNotUpgradedWhileFlyersAreOut) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    int watched = 0; // frames with flyers out and missile towers standing
+    for (int frame = 0; frame < 60000 && player.step(DT); ++frame) {
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        if (layer == nullptr || layer->getMode() != 3) {
+            continue;
+        }
+        bool flyersOut = false;
+        std::vector<const Entity*> missileTowers;
+        for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
+            if (entity == nullptr) {
+                continue;
+            }
+            flyersOut = flyersOut || entity->getComponent<FlyComponent>() != nullptr;
+            const auto* tower = entity->getComponent<TowerComponent>();
+            if (tower != nullptr && tower->getWeapon() == 3) {
+                missileTowers.push_back(entity);
+            }
+        }
+        if (!flyersOut || missileTowers.empty()) {
+            continue;
+        }
+        ++watched;
+        for (const Entity* entity : missileTowers) {
+            const auto* timer = entity->getComponent<UpgradeComponent>();
+            const auto* tower = entity->getComponent<TowerComponent>();
+            ASSERT_FALSE(timer != nullptr && timer->getIsUpgrade())
+                << "missile tower at " << tower->getRow() << ", " << tower->getCol() << " upgraded at level "
+                << layer->getBoard()->getLevel();
+        }
+    }
+    EXPECT_GT(watched, 0) << "no flyers ever met a missile tower";
+}
+
+// Hard's flyers of level 42 would take every life left: the kills of the wave before them buy
+// missile towers, raised one at a time (a second is built only once the first stands at level 4).
+// Seen when level 42 is called, or at the end of the game if it ends first.
+TEST(AutoPlayer, FlyersThatWouldTakeTheLivesLeftAreMetWithMissileTowers) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer =
+        playUntil(player, 3, 60000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 42; });
+    ASSERT_NE(layer, nullptr);
+    // The missile towers go up while level 41 is out (the game may end there).
+    ASSERT_GE(layer->getBoard()->getLevel(), 41) << "the game ended before level 41";
+    std::vector<int> levels; // of the missile towers
+    for (const auto& [anchor, type] : towersOf(layer)) {
+        if (type == 3) {
+            levels.push_back(towersOf(layer, &TowerComponent::getLevel).at(anchor));
+        }
+    }
+    ASSERT_FALSE(levels.empty()) << "no missile tower for the flyers";
+    std::sort(levels.begin(), levels.end());
+    for (size_t i = 0; i + 1 < levels.size(); ++i) {
+        EXPECT_EQ(levels[i + 1], 4) << "a missile tower was built before another reached level 4";
+    }
+}
+
 // ---- anti-air arithmetic ----
 
 constexpr int PELLET = 0;
@@ -302,6 +406,20 @@ TEST(AirDefence, FlyersOnFlightsNoTowerReachesGetThroughHoweverManyTowersStandEl
     const std::vector<double> kills = air.kills(guns, {10, 1000, 108, 0.8});
     EXPECT_DOUBLE_EQ(kills[0], 5);
     EXPECT_DOUBLE_EQ(kills[1], 0);
+}
+
+// A tower shoots only while flyers are in its range: flyers far apart leave it idle between them,
+// so spacing them further gives it no more shots; flyers close together keep it busy for as
+// long as they keep coming.
+TEST(AirDefence, ATowerShootsOnlyWhileItHasFlyersInRange) {
+    const AirDefence air({{PointInt(12, GridMap::LEFT_ENTRY_COL)}}); // one flight, along row 12
+    const std::vector<AirDefence::Gun> pellet = {{PELLET, 0, anchorAt(12, 14)}};
+    auto killed = [&](int count, double interval) {
+        return air.kills(pellet, {count, 1000, 108, interval}).at(0);
+    };
+    EXPECT_GT(killed(2, 10), 0);
+    EXPECT_DOUBLE_EQ(killed(2, 10), killed(2, 20)) << "an idle tower gained shots";
+    EXPECT_GT(killed(10, 0.8), killed(10, 0.4)) << "a crowd shares the same shots";
 }
 
 } // namespace
