@@ -763,6 +763,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
 
     struct Standing {
         const Spot* spot;
+        Entity* entity;
         TowerComponent* tower;
         eng::Vec2 at;
         std::vector<double> damage;
@@ -782,7 +783,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
             taken[w] += damage[w];
         }
         if (timer == nullptr || !timer->getIsUpgrade()) {
-            standing.push_back({&spot, tower, at, std::move(damage)});
+            standing.push_back({&spot, entity, tower, at, std::move(damage)});
         }
     }
     std::vector<double> need(ways.size());
@@ -821,7 +822,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
             continue;
         }
         const bool rebuild = planned;
-        if (!rebuild && upgradeMissesFlyers(layer, type, lvl)) {
+        if (!rebuild && upgradeMissesFlyers(layer, *s.entity)) {
             continue;
         }
         const int target = rebuild ? s.spot->type : type;
@@ -1028,7 +1029,7 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(GameLayer* layer, const std::vector<A
         const int lvl = tower->getLevel();
         const bool swap = type == PELLET && lvl == 0;
         if ((type != SWARM && !swap) || (swap && creepBeside(layer, at)) ||
-            (!swap && upgradeMissesFlyers(layer, type, lvl)) || (swap && raising)) {
+            (!swap && upgradeMissesFlyers(layer, *entity)) || (swap && raising)) {
             continue;
         }
         const int from = swap ? -1 : lvl;
@@ -1077,10 +1078,12 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(GameLayer* layer, const std::vector<A
     return AirBuy::BOUGHT;
 }
 
-bool AutoPlayer::upgradeMissesFlyers(GameLayer* layer, int type, int level) const {
+bool AutoPlayer::upgradeMissesFlyers(GameLayer* layer, const Entity& tower) const {
     // A tower does not shoot while it is upgraded, for longer the higher it stands. Only the
     // missile towers are held back: the Pellets guard the ground too, and it needs them raised.
-    if (type != SWARM) {
+    const auto* stats = tower.getComponent<TowerComponent>();
+    const auto* timer = tower.getComponent<UpgradeComponent>();
+    if (stats == nullptr || timer == nullptr || stats->getWeapon() != SWARM) {
         return false;
     }
     GameConfig* config = GameConfig::getInstance();
@@ -1094,7 +1097,7 @@ bool AutoPlayer::upgradeMissesFlyers(GameLayer* layer, int type, int level) cons
             return true;
         }
     }
-    const double upgrading = (4.0 * level + 2) * 0.75 + UPGRADE_MARGIN;
+    const double upgrading = timer->getDelay() + UPGRADE_MARGIN;
     return next < config->getWaveSize() && config->getWave(next).flying && layer->getCountdown() < upgrading;
 }
 

@@ -23,6 +23,7 @@ class MenuItem;
 class Node;
 } // namespace eng
 
+class Entity;
 class GameHost;
 class GameLayer;
 
@@ -128,9 +129,9 @@ class AutoPlayer {
     // of one) that adds the most kills over the coming flying waves per gold, saved up for.
     enum class AirBuy { BOUGHT, SAVING, NONE };
     AirBuy investInAir(GameLayer* layer, const std::vector<AirDefence::Gun>& guns);
-    // Whether upgrading a tower of type from level now would keep it from shooting flyers that
-    // are on the board, still to come, or due before the upgrade ends.
-    bool upgradeMissesFlyers(GameLayer* layer, int type, int level) const;
+    // Whether upgrading the tower now would keep it from shooting flyers that are on the board,
+    // still to come, or due before the upgrade ends.
+    bool upgradeMissesFlyers(GameLayer* layer, const Entity& tower) const;
     // Counts the lives each kind of creep took since the last frame (flyers by line).
     void countEscapes(GameLayer* layer);
     // Whether a creep's sprite is within a cell of a board point.
