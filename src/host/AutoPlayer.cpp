@@ -19,6 +19,9 @@
 #include "dialogs/PopupWinLose.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
+#include "ecs/EventComponent.h"
+#include "ecs/FlyComponent.h"
+#include "ecs/HealthComponent.h"
 #include "ecs/RenderComponent.h"
 #include "ecs/TowerComponent.h"
 #include "ecs/UpgradeComponent.h"
@@ -52,6 +55,22 @@ constexpr int STEPS_AHEAD = 2;
 constexpr double RETRY_AFTER = 3.0;
 // In Medium, spots within this many cells of where the two lines cross are built first.
 constexpr float OPENING_REACH = 4.5f;
+// The air comes before the ground only while the wave before a flying wave is on the board
+// (its kills pay for the missile towers) and only when those flyers are expected to take more
+// than all but this many of the lives left (or, with fewer lives, more than AIR_TOLERANCE):
+// gold taken from the ground any earlier lets the ground waves through instead.
+constexpr int AIR_AHEAD = 1;
+constexpr double LIFE_MARGIN = 5;
+constexpr double AIR_TOLERANCE = 0.5;
+// Seconds an upgrade is given beyond its own time to end before flyers come.
+constexpr double UPGRADE_MARGIN = 2.0;
+// Missile towers are raised to this level before another is built.
+constexpr int CHAIN_TOP = 4;
+// A flyer that vanished beyond these is one that escaped: past column 28 or below row 1.
+constexpr float FLYER_EXIT_X = 45 * 28 - 22.5f;
+constexpr float FLYER_EXIT_Y = 22.5f;
+// What selling a tower pays back of its price.
+constexpr double SALE_SHARE = 0.75;
 
 bool shownAllTheWayUp(const eng::Node* node) {
     for (const eng::Node* n = node; n != nullptr; n = n->getParent()) {
@@ -152,6 +171,18 @@ double damageRate(int type, Tower t, double slowable, double groundCells, double
     }
 }
 
+AirDefence airDefenceOf(GameLayer* layer) {
+    std::vector<std::vector<PointInt>> entries;
+    for (int line = 0; line < layer->getBoard()->getNumLines(); ++line) {
+        entries.push_back(GameConfig::getInstance()->getStartPath(line));
+    }
+    return AirDefence(entries);
+}
+
+AirDefence::Flyers flyersOf(const Wave& w) {
+    return {w.count, static_cast<double>(w.health), w.speed, w.interval};
+}
+
 } // namespace
 
 AutoPlayer::AutoPlayer(GameHost& host, int mode) : host(host), mode(mode) {
@@ -174,6 +205,10 @@ void AutoPlayer::addWall(int col, bool gapAtTop) {
 
 void AutoPlayer::buildPlan() {
     plan.clear();
+    seenCreeps.clear();
+    seenLives = -1;
+    losses = lastLosses = Losses();
+    groundLeaked = false;
     if (mode < 2) {
         // Eight walls with one-column corridors between them (columns 2, 5, ... 23, and 26-27
         // before the exit), their gaps alternately at the top and the bottom: the route from the
@@ -300,6 +335,9 @@ bool AutoPlayer::step(float dt, bool decide) {
     // and deciding is kept apart.
     const auto decided = std::chrono::steady_clock::now();
     const auto touchesBefore = touchWall;
+    if (GameLayer* layer = findGameLayer(); layer != nullptr && layer->getMode() != 0) {
+        countEscapes(layer);
+    }
     if (decide) {
         act();
     }
@@ -384,6 +422,29 @@ void AutoPlayer::traceLevel() {
     }
     eng::log("autoplay: level %d lives %d gold %d score %d towers %d tower levels %d", level,
              layer->getLives(), layer->getGold(), layer->getScore(), towers, levels);
+    // What the last level cost and what the air defence stands at against the next flyers.
+    eng::log("autoplay: lost ground %d flyers %d + %d", losses.ground, losses.flyers[0], losses.flyers[1]);
+    groundLeaked = losses.ground > 0;
+    lastLosses = losses;
+    losses = Losses();
+    GameConfig* config = GameConfig::getInstance();
+    for (int i = level; i < config->getWaveSize(); ++i) {
+        const Wave w = config->getWave(i);
+        if (!w.flying) {
+            continue;
+        }
+        const std::vector<AirDefence::Gun> guns = airGuns(layer);
+        const std::vector<double> k = airDefenceOf(layer).kills(guns, flyersOf(w));
+        int swarms = 0, swarmLevels = 0;
+        for (const AirDefence::Gun& g : guns) {
+            swarms += g.type == SWARM ? 1 : 0;
+            swarmLevels += g.type == SWARM ? g.level : 0;
+        }
+        eng::log("autoplay: flyers of level %d (%d x %d health): expected kills %.1f + %.1f, %zu guns, "
+                 "%d missile towers of %d levels",
+                 i + 1, w.count, w.health, k[0], k.size() > 1 ? k[1] : 0.0, guns.size(), swarms, swarmLevels);
+        break;
+    }
 }
 
 bool AutoPlayer::act() {
@@ -685,12 +746,24 @@ bool AutoPlayer::investNext(GameLayer* layer) {
     idleTowers = towers;
     idleLevel = level;
     idleUntil = seconds + 1.0;
+    // The air comes first while the next flyers are expected to take more lives than can be
+    // spared, unless the ground let creeps through in the last level.
+    if (!groundLeaked) {
+        const std::vector<AirDefence::Gun> guns = airGuns(layer);
+        if (airShortfall(layer, guns) >= 0) {
+            const AirBuy air = investInAir(layer, guns);
+            if (air != AirBuy::NONE) {
+                return air == AirBuy::BOUGHT;
+            }
+        }
+    }
     GameConfig* config = GameConfig::getInstance();
     const Outlook o = outlook(layer);
     const std::vector<Way> ways = creepWays(layer);
 
     struct Standing {
         const Spot* spot;
+        Entity* entity;
         TowerComponent* tower;
         eng::Vec2 at;
         std::vector<double> damage;
@@ -710,7 +783,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
             taken[w] += damage[w];
         }
         if (timer == nullptr || !timer->getIsUpgrade()) {
-            standing.push_back({&spot, tower, at, std::move(damage)});
+            standing.push_back({&spot, entity, tower, at, std::move(damage)});
         }
     }
     std::vector<double> need(ways.size());
@@ -749,6 +822,9 @@ bool AutoPlayer::investNext(GameLayer* layer) {
             continue;
         }
         const bool rebuild = planned;
+        if (!rebuild && upgradeMissesFlyers(layer, *s.entity)) {
+            continue;
+        }
         const int target = rebuild ? s.spot->type : type;
         const int from = rebuild ? -1 : lvl;
         const int outlay = rebuild ? -paid * 3 / 4 : -paid;
@@ -783,7 +859,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
     }
     idleGold = -1;
     if (bestAffordable.swap != nullptr) {
-        return rebuild(layer, *bestAffordable.swap);
+        return rebuild(layer, *bestAffordable.swap, bestAffordable.swap->type);
     }
     // The first tap selects the tower, the second within half a second buys its next level.
     tapDesign(bestAffordable.point);
@@ -807,14 +883,14 @@ bool AutoPlayer::creepBeside(GameLayer* layer, const eng::Vec2& at) const {
     return false;
 }
 
-bool AutoPlayer::rebuild(GameLayer* layer, const Spot& spot) {
+bool AutoPlayer::rebuild(GameLayer* layer, const Spot& spot, int type) {
     // Sold and built again between two frames, so no creep can walk through the gap.
     const eng::Vec2 at(CELL * spot.anchor.col, CELL * spot.anchor.row);
     const eng::Vec2 point = GameLayer::padding + at;
     tapDesign(point); // selects the tower
     const eng::Rect& sell = GameLayer::rcSellArea;
     tapDesign(eng::Vec2(sell.origin.x + sell.size.width / 2, sell.origin.y + sell.size.height / 2));
-    tapPalette(layer, spot.type);
+    tapPalette(layer, type);
     tapDesign(point);
     findTowers(layer);
     if (towerAt(spot.anchor) == -1) {
@@ -823,7 +899,7 @@ bool AutoPlayer::rebuild(GameLayer* layer, const Spot& spot) {
         tapDesign(point);
         findTowers(layer);
     }
-    eng::log("autoplay: rebuilt (%d, %d) as type %d", spot.anchor.row, spot.anchor.col, spot.type);
+    eng::log("autoplay: rebuilt (%d, %d) as type %d", spot.anchor.row, spot.anchor.col, type);
     nextActionTime = seconds + DOUBLE_TAP_TIME + 0.05;
     return true;
 }
@@ -876,4 +952,189 @@ void AutoPlayer::tapScreen(const eng::Vec2& screenPoint) {
     lastTouchTime = seconds;
     // Buttons lie outside the board; keep the double-tap guard for board touches.
     lastTouchPoint = eng::Vec2(-1000, -1000);
+}
+
+std::vector<AirDefence::Gun> AutoPlayer::airGuns(GameLayer* layer) const {
+    std::vector<AirDefence::Gun> guns;
+    for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
+        auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
+        if (tower != nullptr && AirDefence::airRate(tower->getWeapon(), tower->getLevel()) > 0) {
+            guns.push_back({tower->getWeapon(), tower->getLevel(),
+                            eng::Vec2(CELL * tower->getCol(), CELL * tower->getRow())});
+        }
+    }
+    return guns;
+}
+
+double AutoPlayer::airKillsAhead(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const {
+    GameConfig* config = GameConfig::getInstance();
+    const AirDefence air = airDefenceOf(layer);
+    double killed = 0;
+    for (int i = layer->getBoard()->getLevel(); i < config->getWaveSize(); ++i) {
+        const Wave w = config->getWave(i);
+        if (w.flying) {
+            for (double k : air.kills(guns, flyersOf(w))) {
+                killed += k;
+            }
+        }
+    }
+    return killed;
+}
+
+int AutoPlayer::airShortfall(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const {
+    GameConfig* config = GameConfig::getInstance();
+    const int level = layer->getBoard()->getLevel();
+    for (int i = level; i < std::min(config->getWaveSize(), level + AIR_AHEAD); ++i) {
+        const Wave w = config->getWave(i);
+        if (w.flying) {
+            const double bearable = std::max(AIR_TOLERANCE, layer->getLives() - LIFE_MARGIN);
+            return airDefenceOf(layer).escapes(guns, flyersOf(w)) > bearable ? i : -1;
+        }
+    }
+    return -1;
+}
+
+AutoPlayer::AirBuy AutoPlayer::investInAir(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) {
+    // Missile towers deal the most damage to flyers per gold, and the more the higher they stand
+    // (each level doubles the damage for well under double the price): every buy is valued with
+    // the levels it leads to. A tower being upgraded does not shoot, so none is upgraded while
+    // flyers are on the board.
+    GameConfig* config = GameConfig::getInstance();
+    // A missile tower is raised to level 4 before the next is built: the first levels pay least
+    // per gold, and a chain of first steps on many spots never gets to the levels that pay.
+    bool raising = false;
+    for (const Spot& spot : plan) {
+        Entity* entity = spot.built ? entityOf(layer, towerAt(spot.anchor)) : nullptr;
+        auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
+        raising =
+            raising || (tower != nullptr && tower->getWeapon() == SWARM && tower->getLevel() < CHAIN_TOP);
+    }
+    const double before = airKillsAhead(layer, guns);
+    struct Buy {
+        double value = 0;
+        int price = 0;
+        const Spot* swap = nullptr;
+        eng::Vec2 point;
+    };
+    Buy best, bestAffordable;
+    for (const Spot& spot : plan) {
+        Entity* entity = spot.built ? entityOf(layer, towerAt(spot.anchor)) : nullptr;
+        auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
+        auto* timer = entity != nullptr ? entity->getComponent<UpgradeComponent>() : nullptr;
+        if (tower == nullptr || (timer != nullptr && timer->getIsUpgrade())) {
+            continue;
+        }
+        const eng::Vec2 at(CELL * tower->getCol(), CELL * tower->getRow());
+        const int type = tower->getWeapon();
+        const int lvl = tower->getLevel();
+        const bool swap = type == PELLET && lvl == 0;
+        if ((type != SWARM && !swap) || (swap && creepBeside(layer, at)) ||
+            (!swap && upgradeMissesFlyers(layer, *entity)) || (swap && raising)) {
+            continue;
+        }
+        const int from = swap ? -1 : lvl;
+        const int paid = swap ? static_cast<int>(config->getTower(PELLET, 0).cost * SALE_SHARE)
+                              : config->getTower(SWARM, lvl).cost;
+        std::vector<AirDefence::Gun> changed;
+        for (const AirDefence::Gun& g : guns) {
+            if (!(g.at == at)) {
+                changed.push_back(g);
+            }
+        }
+        changed.push_back({SWARM, 0, at});
+        Buy buy;
+        buy.price = config->getTower(SWARM, from + 1).cost - paid;
+        buy.swap = swap ? &spot : nullptr;
+        buy.point = GameLayer::padding + at;
+        for (int next = from + 1; next <= GameConfig::getLevelMax(); ++next) {
+            changed.back().level = next;
+            const int chain = config->getTower(SWARM, next).cost - paid;
+            buy.value = std::max(buy.value, (airKillsAhead(layer, changed) - before) / std::max(1, chain));
+        }
+        if (buy.value > best.value) {
+            best = buy;
+        }
+        if (buy.price <= layer->getGold() && buy.value > bestAffordable.value) {
+            bestAffordable = buy;
+        }
+    }
+    if (best.value <= 0) {
+        return AirBuy::NONE; // nothing that helps can be bought now: the gold goes to the ground
+    }
+    if (bestAffordable.value <= 0 || bestAffordable.value < 0.8 * best.value ||
+        wouldDoubleTap(bestAffordable.point)) {
+        return AirBuy::SAVING;
+    }
+    idleGold = -1;
+    eng::log("autoplay: air buy at (%.0f, %.0f) for %d, %.4f kills per gold", bestAffordable.point.x,
+             bestAffordable.point.y, bestAffordable.price, bestAffordable.value);
+    if (bestAffordable.swap != nullptr) {
+        rebuild(layer, *bestAffordable.swap, SWARM);
+        return AirBuy::BOUGHT;
+    }
+    tapDesign(bestAffordable.point);
+    tapDesign(bestAffordable.point);
+    nextActionTime = seconds + DOUBLE_TAP_TIME + 0.05;
+    return AirBuy::BOUGHT;
+}
+
+bool AutoPlayer::upgradeMissesFlyers(GameLayer* layer, const Entity& tower) const {
+    // A tower does not shoot while it is upgraded, for longer the higher it stands. Only the
+    // missile towers are held back: the Pellets guard the ground too, and it needs them raised.
+    const auto* stats = tower.getComponent<TowerComponent>();
+    const auto* timer = tower.getComponent<UpgradeComponent>();
+    if (stats == nullptr || timer == nullptr || stats->getWeapon() != SWARM) {
+        return false;
+    }
+    GameConfig* config = GameConfig::getInstance();
+    Board* board = layer->getBoard();
+    const int next = board->getLevel();
+    if (next > 0 && config->getWave(next - 1).flying && !board->hasNothingToRelease()) {
+        return true; // flyers still to come
+    }
+    for (Entity* entity : board->getEntityManager()->getAllEntity()) {
+        if (entity != nullptr && entity->getComponent<FlyComponent>() != nullptr) {
+            return true;
+        }
+    }
+    const double upgrading = timer->getDelay() + UPGRADE_MARGIN;
+    return next < config->getWaveSize() && config->getWave(next).flying && layer->getCountdown() < upgrading;
+}
+
+void AutoPlayer::countEscapes(GameLayer* layer) {
+    // A creep that escaped keeps its entity, at no health and with its escape reported, until the
+    // next health step removes it; one that escaped and was removed within the last step is gone
+    // now: a flyer if one vanished past the edge it escapes over, else a ground creep.
+    const int lives = layer->getLives();
+    int lost = seenLives >= 0 ? std::max(0, seenLives - lives) : 0;
+    std::vector<Seen> now;
+    for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
+        auto* health = entity != nullptr ? entity->getComponent<HealthComponent>() : nullptr;
+        auto* render = entity != nullptr ? entity->getComponent<RenderComponent>() : nullptr;
+        if (health == nullptr || render == nullptr || render->getSprite() == nullptr) {
+            continue;
+        }
+        const bool flying = entity->getComponent<FlyComponent>() != nullptr;
+        const eng::Vec2 at = render->getSprite()->getPosition();
+        auto* event = entity->getComponent<EventComponent>();
+        if (lost > 0 && health->getCurrent() <= 0 && event != nullptr && event->getIsCall()) {
+            --lost;
+            ++(flying ? losses.flyers[at.x >= FLYER_EXIT_X ? 0 : 1] : losses.ground);
+            continue; // counted once: it is not seen again
+        }
+        now.push_back({entity->getID(), flying, at});
+    }
+    for (const Seen& was : seenCreeps) {
+        if (lost == 0) {
+            break;
+        }
+        const bool gone = std::none_of(now.begin(), now.end(), [&](const Seen& c) { return c.id == was.id; });
+        if (gone && was.flying && (was.at.x >= FLYER_EXIT_X || was.at.y <= FLYER_EXIT_Y)) {
+            ++losses.flyers[was.at.x >= FLYER_EXIT_X ? 0 : 1];
+            --lost;
+        }
+    }
+    losses.ground += lost;
+    seenLives = lives;
+    seenCreeps = std::move(now);
 }

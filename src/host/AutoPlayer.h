@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Types.h"
+#include "host/AirDefence.h"
 #include "model/PointInt.h"
 
 namespace eng {
@@ -22,6 +23,7 @@ class MenuItem;
 class Node;
 } // namespace eng
 
+class Entity;
 class GameHost;
 class GameLayer;
 
@@ -39,6 +41,12 @@ class AutoPlayer {
         double playerSeconds = 0; // wall-clock time the player spent looking and deciding
     };
 
+    // Lives taken during a level: by ground creeps, and by the flyers of each line.
+    struct Losses {
+        int ground = 0;
+        int flyers[2] = {0, 0};
+    };
+
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
     AutoPlayer(GameHost& host, int mode);
 
@@ -53,6 +61,8 @@ class AutoPlayer {
     // Wall-clock seconds of the frame the last step ran.
     double lastFrameSeconds() const { return lastFrame; }
     Summary summary() const;
+    // The lives taken during the level before the one on the board now.
+    Losses lastLevelLosses() const { return lastLosses; }
     // After a result: the next steps press Replay on the result dialog (same mode), or New Game
     // and then mode in the chooser (another mode, or viaNewGame).
     void playAnotherGame(int mode, bool viaNewGame = false);
@@ -106,8 +116,24 @@ class AutoPlayer {
     bool placeNext(GameLayer* layer);
     // Buys the best upgrade or rebuild for its price; true when it touched.
     bool investNext(GameLayer* layer);
-    // Sells the Pellet on a spot and builds the spot's planned tower there, within one step.
-    bool rebuild(GameLayer* layer, const Spot& spot);
+    // Sells the Pellet on a spot and builds a tower of type there, within one step.
+    bool rebuild(GameLayer* layer, const Spot& spot, int type);
+    // The towers standing on the board that can shoot flyers.
+    std::vector<AirDefence::Gun> airGuns(GameLayer* layer) const;
+    // Flyers expected to be killed in every flying wave still to be called, all together.
+    double airKillsAhead(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const;
+    // Index of the first flying wave not yet called, within AIR_AHEAD levels, whose flyers the
+    // standing towers are expected to let through; -1 for none.
+    int airShortfall(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const;
+    // With the air short: the missile tower buy (a wall Pellet rebuilt as one, or the next level
+    // of one) that adds the most kills over the coming flying waves per gold, saved up for.
+    enum class AirBuy { BOUGHT, SAVING, NONE };
+    AirBuy investInAir(GameLayer* layer, const std::vector<AirDefence::Gun>& guns);
+    // Whether upgrading the tower now would keep it from shooting flyers that are on the board,
+    // still to come, or due before the upgrade ends.
+    bool upgradeMissesFlyers(GameLayer* layer, const Entity& tower) const;
+    // Counts the lives each kind of creep took since the last frame (flyers by line).
+    void countEscapes(GameLayer* layer);
     // Whether a creep's sprite is within a cell of a board point.
     bool creepBeside(GameLayer* layer, const eng::Vec2& at) const;
     bool callNextWave(GameLayer* layer);
@@ -154,4 +180,17 @@ class AutoPlayer {
     int idleLevel = -1;
     double idleUntil = 0;
     double lastFrame = 0;
+    // Creeps seen on the last step, to tell which of them got through.
+    struct Seen {
+        int id;
+        bool flying;
+        eng::Vec2 at;
+    };
+    std::vector<Seen> seenCreeps;
+    int seenLives = -1;
+    // Lives taken during the level being played, and during the one before it.
+    Losses losses;
+    Losses lastLosses;
+    // The ground let creeps through in the last level: its needs come before the air's.
+    bool groundLeaked = false;
 };

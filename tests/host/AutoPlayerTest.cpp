@@ -1,8 +1,9 @@
 // The built-in player's maze and its rebuilds, on the real application: what it builds must make
 // every line walk far, its opening must put the starting gold where the mode needs it, and selling
 // a wall tower to build another in its place must never leave the wall open to the creeps nor
-// throw away upgrades.
+// throw away upgrades. Its anti-air arithmetic is checked on its own, on small fixtures.
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -13,10 +14,14 @@
 #include "board/Board.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
+#include "ecs/FlyComponent.h"
 #include "ecs/TowerComponent.h"
+#include "ecs/UpgradeComponent.h"
 #include "game/GameLayer.h"
+#include "host/AirDefence.h"
 #include "host/AutoPlayer.h"
 #include "model/GameConfig.h"
+#include "model/GridMap.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -179,6 +184,242 @@ TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
         levelsBefore = towersOf(layer, &TowerComponent::getLevel);
     }
     EXPECT_GE(rebuilt, 1) << "no spot was rebuilt in the whole game";
+}
+
+// Every life lost is told once, by the kind of creep that took it, in the level it was lost: flyers
+// only while a flying wave is out, and Hard's flyers get some through by level 36.
+TEST(AutoPlayer, TellsTheLivesEachKindOfCreepTookLevelByLevel) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameConfig* config = GameConfig::getInstance();
+    int counted = 0, flyers = 0, traced = -1;
+    for (int frame = 0; frame < 60000 && traced < 37; ++frame) {
+        const GameLayer* before = AutoPlayer::findGameLayer();
+        const int livesBefore = before != nullptr && before->getMode() == 3 ? before->getLives() : 20;
+        if (!player.step(DT)) {
+            break;
+        }
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        if (layer == nullptr || layer->getMode() != 3 || layer->getBoard()->getLevel() == traced) {
+            continue;
+        }
+        traced = layer->getBoard()->getLevel();
+        const AutoPlayer::Losses lost = player.lastLevelLosses();
+        counted += lost.ground + lost.flyers[0] + lost.flyers[1];
+        flyers += lost.flyers[0] + lost.flyers[1];
+        if (lost.flyers[0] + lost.flyers[1] > 0) {
+            // The wave called before this one, or the one before it if that is still out.
+            const bool flyingOut = (traced >= 2 && config->getWave(traced - 2).flying) ||
+                                   (traced >= 3 && config->getWave(traced - 3).flying);
+            EXPECT_TRUE(flyingOut) << "flyers counted in level " << traced - 1;
+        }
+        ASSERT_EQ(counted, 20 - livesBefore) << "lives lost and told differ at level " << traced;
+    }
+    EXPECT_GE(traced, 37) << "the game ended before level 37";
+    EXPECT_GT(flyers, 0) << "no flyer was told to have got through";
+}
+
+// A tower being upgraded does not shoot: Hard's missile towers, built for its flyers, are never
+// being upgraded while flyers are on the board.
+TEST(AutoPlayer, MissileTowersAreNotUpgradedWhileFlyersAreOut) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    int watched = 0; // frames with flyers out and missile towers standing
+    for (int frame = 0; frame < 60000 && player.step(DT); ++frame) {
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        if (layer == nullptr || layer->getMode() != 3) {
+            continue;
+        }
+        bool flyersOut = false;
+        std::vector<const Entity*> missileTowers;
+        for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
+            if (entity == nullptr) {
+                continue;
+            }
+            flyersOut = flyersOut || entity->getComponent<FlyComponent>() != nullptr;
+            const auto* tower = entity->getComponent<TowerComponent>();
+            if (tower != nullptr && tower->getWeapon() == 3) {
+                missileTowers.push_back(entity);
+            }
+        }
+        if (!flyersOut || missileTowers.empty()) {
+            continue;
+        }
+        ++watched;
+        for (const Entity* entity : missileTowers) {
+            const auto* timer = entity->getComponent<UpgradeComponent>();
+            const auto* tower = entity->getComponent<TowerComponent>();
+            ASSERT_FALSE(timer != nullptr && timer->getIsUpgrade())
+                << "missile tower at " << tower->getRow() << ", " << tower->getCol() << " upgraded at level "
+                << layer->getBoard()->getLevel();
+        }
+    }
+    EXPECT_GT(watched, 0) << "no flyers ever met a missile tower";
+}
+
+// Hard's flyers of level 42 would take every life left: the kills of the wave before them buy
+// missile towers, raised one at a time (a second is built only once the first stands at level 4).
+// Seen when level 42 is called, or at the end of the game if it ends first.
+TEST(AutoPlayer, FlyersThatWouldTakeTheLivesLeftAreMetWithMissileTowers) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer =
+        playUntil(player, 3, 60000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 42; });
+    ASSERT_NE(layer, nullptr);
+    // The missile towers go up while level 41 is out (the game may end there).
+    ASSERT_GE(layer->getBoard()->getLevel(), 41) << "the game ended before level 41";
+    std::vector<int> levels; // of the missile towers
+    for (const auto& [anchor, type] : towersOf(layer)) {
+        if (type == 3) {
+            levels.push_back(towersOf(layer, &TowerComponent::getLevel).at(anchor));
+        }
+    }
+    ASSERT_FALSE(levels.empty()) << "no missile tower for the flyers";
+    std::sort(levels.begin(), levels.end());
+    for (size_t i = 0; i + 1 < levels.size(); ++i) {
+        EXPECT_EQ(levels[i + 1], 4) << "a missile tower was built before another reached level 4";
+    }
+}
+
+// ---- anti-air arithmetic ----
+
+constexpr int PELLET = 0;
+constexpr int SQUIRT = 1;
+constexpr int DART = 2;
+constexpr int SWARM = 3;
+constexpr int FROST = 4;
+constexpr int BASH = 5;
+
+// The two lines' real flights: left to right along rows 10-15, top to bottom down columns 11-18.
+AirDefence realLanes() {
+    return AirDefence({GridMap::entryCells(0), GridMap::entryCells(1)});
+}
+
+eng::Vec2 anchorAt(int row, int col) {
+    return {GridMap::CELL_SIZE * static_cast<float>(col), GridMap::CELL_SIZE * static_cast<float>(row)};
+}
+
+TEST(AirDefence, AFlyerIsInRangeForTheChordOfTheCircleOnItsFlight) {
+    // A flight of 1000 px along the x axis at 100 px/s past a tower of range 100.
+    const AirDefence::Flight flight{eng::Vec2(0, 0), eng::Vec2(1000, 0)};
+    struct Case {
+        eng::Vec2 tower;
+        double speed;
+        double seconds;
+    };
+    const Case cases[] = {
+        {{500, 0}, 100, 2.0},   // on the flight: the whole diameter
+        {{500, 60}, 100, 1.6},  // 60 px off it: a chord of 2 x 80 px
+        {{500, -60}, 100, 1.6}, // either side
+        {{500, 100}, 100, 0.0}, // touching
+        {{500, 150}, 100, 0.0}, // out of reach
+        {{0, 0}, 100, 1.0},     // at the start: only the half after it
+        {{1050, 0}, 100, 0.5},  // past the end: the flyer escapes before the rest
+        {{500, 0}, 200, 1.0},   // twice as fast, half the time
+        {{500, 0}, 0, 0.0},     // a flyer that does not move is not counted forever
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(AirDefence::secondsInRange(flight, c.tower, 100, c.speed), c.seconds, 1e-9)
+            << "tower at " << c.tower.x << ", " << c.tower.y << ", speed " << c.speed;
+    }
+}
+
+TEST(AirDefence, OnlyTowersThatShootFlyersCountAndTheSlowAddsNothingAgainstThem) {
+    for (int level = 0; level <= GameConfig::getLevelMax(); ++level) {
+        EXPECT_EQ(AirDefence::airRate(DART, level), 0) << "level " << level;
+        EXPECT_EQ(AirDefence::airRate(BASH, level), 0) << "level " << level;
+        EXPECT_GT(AirDefence::airRate(PELLET, level), 0) << "level " << level;
+        EXPECT_GT(AirDefence::airRate(SQUIRT, level), 0) << "level " << level;
+        EXPECT_GT(AirDefence::airRate(SWARM, level), 0) << "level " << level;
+    }
+    // Flyers are immune to the slow: a Frost tower is worth its shots alone, as much as a Pellet
+    // that hits as hard and reloads as fast (both 10 damage at their first level).
+    ASSERT_EQ(GameConfig::getInstance()->getTower(FROST, 0).damage,
+              GameConfig::getInstance()->getTower(PELLET, 0).damage);
+    EXPECT_DOUBLE_EQ(AirDefence::airRate(FROST, 0), AirDefence::airRate(PELLET, 0));
+    // The missile tower fires four missiles a volley (20 damage each at its first level, as a
+    // Pellet's one shot at its second).
+    ASSERT_EQ(GameConfig::getInstance()->getTower(SWARM, 0).damage,
+              GameConfig::getInstance()->getTower(PELLET, 1).damage);
+    EXPECT_GT(AirDefence::airRate(SWARM, 0), 4 * AirDefence::airRate(PELLET, 1));
+}
+
+TEST(AirDefence, ATowerServesTheLinesWhoseFlightsPassWithinItsRange) {
+    const AirDefence air = realLanes();
+    const AirDefence::Flyers flyers{10, 3000, 108, 0.8};
+    struct Case {
+        const char* where;
+        int row, col;
+        bool line0, line1;
+    };
+    const Case cases[] = {
+        {"where the lanes cross", 13, 15, true, true},
+        {"on the left-to-right lane only", 13, 3, true, false},
+        {"on the top-to-bottom lane only", 22, 15, false, true},
+        {"in the top-left corner, off both", 21, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> kills = air.kills({{SWARM, 4, anchorAt(c.row, c.col)}}, flyers);
+        ASSERT_EQ(kills.size(), 2u);
+        EXPECT_EQ(kills[0] > 0, c.line0) << c.where;
+        EXPECT_EQ(kills[1] > 0, c.line1) << c.where;
+    }
+    // Ground-only towers kill no flyer wherever they stand.
+    EXPECT_EQ(air.escapes({{DART, 5, anchorAt(13, 15)}, {BASH, 5, anchorAt(13, 15)}}, flyers), 20);
+}
+
+TEST(AirDefence, KillsGrowWithTheGunsUpToTheWholeWaveAndFallWithTheFlyersHealth) {
+    const AirDefence air = realLanes();
+    const AirDefence::Flyers flyers{10, 3000, 108, 0.8};
+    std::vector<AirDefence::Gun> guns;
+    double last = -1;
+    for (int n = 0; n <= 40; ++n) {
+        const double killed = 20 - air.escapes(guns, flyers);
+        EXPECT_GE(killed, last) << n << " guns";
+        EXPECT_LE(killed, 20) << n << " guns";
+        last = killed;
+        guns.push_back({SWARM, 4, anchorAt(11 + n % 5, 12 + n % 6)});
+    }
+    EXPECT_EQ(air.escapes({}, flyers), 20) << "no guns, no kills";
+    EXPECT_DOUBLE_EQ(last, 20) << "forty missile towers at the crossing kill the whole wave";
+    const std::vector<AirDefence::Gun> two = {{SWARM, 4, anchorAt(12, 14)}, {SWARM, 4, anchorAt(14, 16)}};
+    AirDefence::Flyers tougher = flyers;
+    tougher.health *= 2;
+    EXPECT_GT(air.escapes(two, tougher), air.escapes(two, flyers));
+    EXPECT_GT(air.escapes(two, flyers), 0) << "two towers do not stop twenty flyers of 3000";
+}
+
+TEST(AirDefence, FlyersOnFlightsNoTowerReachesGetThroughHoweverManyTowersStandElsewhere) {
+    // Towers at row 17 reach the left-to-right flights of rows 13-15 only: the flyers that take
+    // rows 10-12 (half of them) escape, and damage to spare on the others does not stop them.
+    const AirDefence air = realLanes();
+    std::vector<AirDefence::Gun> guns;
+    for (int i = 0; i < 20; ++i) {
+        guns.push_back({SWARM, 4, anchorAt(17, 2 + i % 3)});
+    }
+    const std::vector<double> kills = air.kills(guns, {10, 1000, 108, 0.8});
+    EXPECT_DOUBLE_EQ(kills[0], 5);
+    EXPECT_DOUBLE_EQ(kills[1], 0);
+}
+
+// A tower shoots only while flyers are in its range: flyers far apart leave it idle between them,
+// so spacing them further gives it no more shots; flyers close together keep it busy for as
+// long as they keep coming.
+TEST(AirDefence, ATowerShootsOnlyWhileItHasFlyersInRange) {
+    const AirDefence air({{PointInt(12, GridMap::LEFT_ENTRY_COL)}}); // one flight, along row 12
+    const std::vector<AirDefence::Gun> pellet = {{PELLET, 0, anchorAt(12, 14)}};
+    auto killed = [&](int count, double interval) {
+        return air.kills(pellet, {count, 1000, 108, interval}).at(0);
+    };
+    EXPECT_GT(killed(2, 10), 0);
+    EXPECT_DOUBLE_EQ(killed(2, 10), killed(2, 20)) << "an idle tower gained shots";
+    EXPECT_GT(killed(10, 0.8), killed(10, 0.4)) << "a crowd shares the same shots";
 }
 
 } // namespace
