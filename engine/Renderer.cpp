@@ -182,6 +182,7 @@ struct Renderer::Impl {
     ScreenDamage damage;
     bool frameOpen = false; // beginFrame queued a clear; the next flush ends the frame
     bool damageOn = false;  // the pass being drawn is limited to damageRect
+    bool surveying = false; // scissor changes are followed without reaching the backend
     SDL_Rect damageRect{};  // pixels of the screen
     std::vector<ScreenDamage::PixelRect> damagedRects;
     uint64_t redrawnPixels = 0; // pixels of the screen the last frame drew
@@ -300,7 +301,9 @@ struct Renderer::Impl {
             clip = within;
             whole = false;
         }
-        backend->setClip(whole ? nullptr : &clip);
+        if (!surveying) {
+            backend->setClip(whole ? nullptr : &clip);
+        }
         visible = clip;
     }
 
@@ -571,6 +574,25 @@ struct Renderer::Impl {
         ++drawCalls;
     }
 
+    void applyScissorCommand(const Command& command) {
+        switch (command.kind) {
+        case Command::SCISSOR_ON:
+            applyScissor({true, command.rect});
+            break;
+        case Command::SCISSOR_OFF:
+            applyScissor({});
+            break;
+        case Command::CLIP_PUSH:
+            pushAppliedClip(command.rect);
+            break;
+        case Command::CLIP_POP:
+            popAppliedClip();
+            break;
+        default:
+            break;
+        }
+    }
+
     // Runs the queue's commands in order: drawing when draw is true, custom commands and scissor
     // changes either way.
     void runCommands(Queue& q, bool draw) {
@@ -598,16 +620,10 @@ struct Renderer::Impl {
                 }
                 break;
             case Command::SCISSOR_ON:
-                applyScissor({true, command.rect});
-                break;
             case Command::SCISSOR_OFF:
-                applyScissor({});
-                break;
             case Command::CLIP_PUSH:
-                pushAppliedClip(command.rect);
-                break;
             case Command::CLIP_POP:
-                popAppliedClip();
+                applyScissorCommand(command);
                 break;
             case Command::CLEAR:
                 if (draw && backend != nullptr) {
@@ -664,35 +680,24 @@ struct Renderer::Impl {
     bool survey(const Queue& q) {
         damage.begin(backend->targetPixelsWide(), backend->targetPixelsHigh());
         const PixelMapping toPixels = pixelMapping();
-        ScissorState state = applied;
-        std::vector<ScissorState> clips = appliedClips;
-        SDL_Rect clip{};
-        bool shows = false;
-        auto follow = [&](const ScissorState& next) {
-            state = next;
-            shows = !(state.on && (!(state.rect.size.width > 0) || !(state.rect.size.height > 0))) &&
-                    clipPixels(state, clip);
-        };
-        follow(state);
-        for (const Command& command : q.commands) {
+        // The scissor is followed as drawing will follow it, without touching the backend's clip.
+        const ScissorState startState = applied;
+        const std::vector<ScissorState> startClips = appliedClips;
+        const bool startCulled = culled;
+        const SDL_Rect startVisible = visible;
+        surveying = true;
+        bool known = true;
+        for (size_t i = 0; i < q.commands.size() && known; ++i) {
+            const Command& command = q.commands[i];
             switch (command.kind) {
             case Command::CUSTOM:
-                return false;
+                known = false;
+                break;
             case Command::SCISSOR_ON:
-                follow({true, command.rect});
-                break;
             case Command::SCISSOR_OFF:
-                follow({});
-                break;
             case Command::CLIP_PUSH:
-                clips.push_back(state);
-                follow(narrowed(state, command.rect));
-                break;
             case Command::CLIP_POP:
-                if (!clips.empty()) {
-                    follow(clips.back());
-                    clips.pop_back();
-                }
+                applyScissorCommand(command);
                 break;
             case Command::CLEAR: {
                 const Color4B& c = command.clearColor;
@@ -701,23 +706,28 @@ struct Renderer::Impl {
                 break;
             }
             case Command::TRIANGLES:
-                if (shows) {
-                    surveyTriangles(q, command, toPixels, clip);
+                if (!culled) {
+                    surveyTriangles(q, command, toPixels, visible);
                 }
                 break;
             case Command::RECTS:
-                if (shows) {
-                    surveyRects(q, command, toPixels, clip);
+                if (!culled) {
+                    surveyRects(q, command, toPixels, visible);
                 }
                 break;
             case Command::POLYGONS:
-                if (shows) {
-                    surveyPolygons(q, command, toPixels, clip);
+                if (!culled) {
+                    surveyPolygons(q, command, toPixels, visible);
                 }
                 break;
             }
         }
-        return true;
+        surveying = false;
+        applied = startState;
+        appliedClips = startClips;
+        culled = startCulled;
+        visible = startVisible;
+        return known;
     }
 
     static uint64_t textureSignature(int kind, const Texture* texture, const SDL_Rect& clip) {
