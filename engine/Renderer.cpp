@@ -619,11 +619,8 @@ struct Renderer::Impl {
                     command.custom->func();
                 }
                 break;
-            case Command::SCISSOR_ON:
-            case Command::SCISSOR_OFF:
-            case Command::CLIP_PUSH:
-            case Command::CLIP_POP:
-                applyScissorCommand(command);
+            default:
+                applyScissorCommand(command); // the scissor and clip commands
                 break;
             case Command::CLEAR:
                 if (draw && backend != nullptr) {
@@ -693,11 +690,8 @@ struct Renderer::Impl {
             case Command::CUSTOM:
                 known = false;
                 break;
-            case Command::SCISSOR_ON:
-            case Command::SCISSOR_OFF:
-            case Command::CLIP_PUSH:
-            case Command::CLIP_POP:
-                applyScissorCommand(command);
+            default:
+                applyScissorCommand(command); // the scissor and clip commands
                 break;
             case Command::CLEAR: {
                 const Color4B& c = command.clearColor;
