@@ -3,6 +3,8 @@
 // level, then frames are drawn (each presented, so a renderer drawing on its own threads has
 // finished) while the crowd is large. Seconds, not minutes, so a change to the renderer can be
 // measured before and after; the whole drawn game (autoplay_game) stays the reference figure.
+// A batching renderer redraws only what changed on the screen: redrawn_share is the part of the
+// screen a crowded frame drew, on average.
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +79,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
     struct Drawn {
         double seconds;
         int creeps, level;
+        double redrawnShare; // of the screen's pixels
     };
     std::vector<Drawn> frames;
     eng::Renderer& renderer = director->getRenderer();
@@ -92,7 +95,9 @@ void BM_CrowdedFrame(benchmark::State& state) {
             Board* board = currentBoard();
             frames.push_back({player.lastFrameSeconds() + presented,
                               board != nullptr ? board->getNumCreep() : 0,
-                              board != nullptr ? board->getLevel() : 0});
+                              board != nullptr ? board->getLevel() : 0,
+                              static_cast<double>(renderer.getRedrawnPixelCount()) /
+                                  (double(options.width) * options.height)});
         }
     }
     // As the whole drawn game picks them: the frames with nine tenths of the largest crowd or more.
@@ -101,10 +106,12 @@ void BM_CrowdedFrame(benchmark::State& state) {
         creepsSeen = std::max(creepsSeen, f.creeps);
     }
     std::vector<double> crowded;
+    double redrawn = 0;
     for (const Drawn& f : frames) {
         if (f.creeps * 10 >= creepsSeen * 9 && f.creeps > 0) {
             crowded.push_back(f.seconds);
             level = f.level;
+            redrawn += f.redrawnShare;
         }
     }
     std::sort(crowded.begin(), crowded.end());
@@ -119,6 +126,7 @@ void BM_CrowdedFrame(benchmark::State& state) {
         state.counters["max_ms"] = crowded.back() * 1e3;
         state.counters["creeps"] = creepsSeen;
         state.counters["level"] = level;
+        state.counters["redrawn_share"] = redrawn / static_cast<double>(crowded.size());
         state.counters["draw_calls"] =
             static_cast<double>(renderer.getDrawCallCount() - callsBefore) / std::max(drawn, 1);
         state.SetLabel(host->getBackend().getRendererName());

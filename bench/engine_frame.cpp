@@ -119,8 +119,10 @@ void runFrames(benchmark::State& state, bool populated) {
     Renderer& renderer = Director::getInstance()->getRenderer();
     const uint64_t callsBefore = renderer.getDrawCallCount();
     for (auto _ : state) {
-        // An unchanged scene is not drawn again: measure the frame as if everything had moved.
+        // An unchanged scene, or an unchanged part of the screen, is not drawn again: measure the
+        // frame as if everything had moved.
         Director::getInstance()->markSceneChanged();
+        renderer.invalidateScreen();
         Director::getInstance()->drawFrame(1.0f / 30);
         frame.get()->present();
     }

@@ -442,6 +442,8 @@ class WindowBackend : public SdlBackend {
     void present() override {
         if (frame == nullptr) {
             SDL_RenderPresent(sdlRenderer);
+            // A presented back buffer holds nothing to draw the next frame over.
+            Director::getInstance()->getRenderer().invalidateScreen();
             return;
         }
         SDL_SetRenderTarget(sdlRenderer, nullptr);

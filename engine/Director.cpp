@@ -127,7 +127,7 @@ bool Director::drawFrame(float dt) {
     // Drawing queued between frames is drawn (and cleared over) by the next frame, as ever.
     const bool draw = renderingEnabled && (sceneRevision != drawnRevision || renderer->hasQueuedDrawing());
     if (draw) {
-        renderer->clear(Color4B(0, 0, 0, 255));
+        renderer->beginFrame(Color4B(0, 0, 0, 255));
         if (runningScene) {
             runningScene->visit(*renderer, AffineTransform::identity());
         }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/ScreenDamage.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Texture.h"
 
@@ -36,7 +38,7 @@ struct QueuedPolygon {
 };
 
 struct Command {
-    enum Kind { TRIANGLES, RECTS, POLYGONS, CUSTOM, SCISSOR_ON, SCISSOR_OFF, CLIP_PUSH, CLIP_POP };
+    enum Kind { TRIANGLES, RECTS, POLYGONS, CUSTOM, SCISSOR_ON, SCISSOR_OFF, CLIP_PUSH, CLIP_POP, CLEAR };
     explicit Command(Kind k) : kind(k) {}
     Kind kind;
     Texture* texture = nullptr; // retained while queued
@@ -46,6 +48,7 @@ struct Command {
     int firstPolygon = 0, polygonCount = 0; // POLYGONS
     CustomCommand* custom = nullptr;
     Rect rect;
+    Color4B clearColor; // CLEAR
 };
 
 struct ScissorState {
@@ -117,6 +120,28 @@ bool isTexturedRectangle(const Vec2 corners[4], const Vec2 uvs[4]) {
     return alongSides && std::fabs(uOpposite.x) < 1e-6f && std::fabs(uOpposite.y) < 1e-6f;
 }
 
+uint64_t bitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+uint64_t packed(const SDL_Color& c) {
+    return (uint64_t(c.r) << 24) | (uint64_t(c.g) << 16) | (uint64_t(c.b) << 8) | c.a;
+}
+
+uint64_t mixVertex(uint64_t signature, const SDL_FPoint& position, const SDL_FPoint& uv,
+                   const SDL_Color& colour) {
+    signature = ScreenDamage::mix(signature, (bitsOf(position.x) << 32) | bitsOf(position.y));
+    signature = ScreenDamage::mix(signature, (bitsOf(uv.x) << 32) | bitsOf(uv.y));
+    return ScreenDamage::mix(signature, packed(colour));
+}
+
+uint64_t mixClip(uint64_t signature, const SDL_Rect& clip) {
+    signature = ScreenDamage::mix(signature, (uint64_t(uint32_t(clip.x)) << 32) | uint32_t(clip.y));
+    return ScreenDamage::mix(signature, (uint64_t(uint32_t(clip.w)) << 32) | uint32_t(clip.h));
+}
+
 // What is queued for one target. Drawing into a render target gets a queue of its own, so a target
 // begun in the middle of a flush (from a custom command) leaves the rest of the outer queue alone.
 struct Queue {
@@ -152,6 +177,15 @@ struct Renderer::Impl {
     // into; a target begun by that command has a queue of its own, where they must wait their turn.
     bool appliesNow() const { return running == queues.back().get(); }
     uint64_t drawCalls = 0;
+    // Frames of the screen drawn only where they changed (batching renderers: each pixel shaded
+    // costs llvmpipe; copies on the software renderer are cheap and clip differently).
+    ScreenDamage damage;
+    bool frameOpen = false; // beginFrame queued a clear; the next flush ends the frame
+    bool damageOn = false;  // the pass being drawn is limited to damageRect
+    bool surveying = false; // scissor changes are followed without reaching the backend
+    SDL_Rect damageRect{};  // pixels of the screen
+    std::vector<ScreenDamage::PixelRect> damagedRects;
+    uint64_t redrawnPixels = 0; // pixels of the screen the last frame drew
 
     // Appends vertexCount vertices to a batch of that texture; returns the index base to use.
     int beginTriangles(Texture* texture, int vertexCount, int indexCount) {
@@ -209,26 +243,17 @@ struct Renderer::Impl {
         return s > 0 ? s : 1;
     }
 
-    void applyScissor(const ScissorState& state) {
-        applied = state;
-        culled = false;
+    // The pixels of the bound target a scissor lets through (the whole target when off); false when
+    // none.
+    bool clipPixels(const ScissorState& state, SDL_Rect& clip) const {
+        const int wide = backend->targetPixelsWide(), high = backend->targetPixelsHigh();
         if (!state.on) {
-            if (backend) {
-                backend->setClip(nullptr);
-                visible = SDL_Rect{0, 0, backend->targetPixelsWide(), backend->targetPixelsHigh()};
-            }
-            return;
-        }
-        if (!(state.rect.size.width > 0) || !(state.rect.size.height > 0)) {
-            culled = true;
-            return;
-        }
-        if (!backend) {
-            return;
+            clip = SDL_Rect{0, 0, wide, high};
+            return true;
         }
         const float s = scale();
-        const float h = static_cast<float>(backend->targetPixelsHigh());
-        const float w = static_cast<float>(backend->targetPixelsWide());
+        const float h = static_cast<float>(high);
+        const float w = static_cast<float>(wide);
         float x0 = std::round(state.rect.getMinX() * s), x1 = std::round(state.rect.getMaxX() * s);
         float y0, y1;
         if (backend->targetFlipsY()) {
@@ -243,13 +268,42 @@ struct Renderer::Impl {
         x1 = std::min(x1, w);
         y1 = std::min(y1, h);
         if (x1 <= x0 || y1 <= y0) {
+            return false;
+        }
+        clip = SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                        static_cast<int>(y1 - y0)};
+        return true;
+    }
+
+    void applyScissor(const ScissorState& state) {
+        applied = state;
+        culled = false;
+        if (state.on && (!(state.rect.size.width > 0) || !(state.rect.size.height > 0))) {
+            culled = true;
+            return;
+        }
+        if (!backend) {
+            return;
+        }
+        SDL_Rect clip;
+        if (!clipPixels(state, clip)) {
             // An empty clip rectangle means different things across SDL versions: draw nothing.
             culled = true;
             return;
         }
-        SDL_Rect clip{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                      static_cast<int>(y1 - y0)};
-        backend->setClip(&clip);
+        bool whole = !state.on;
+        if (damageOn) {
+            SDL_Rect within;
+            if (!SDL_IntersectRect(&clip, &damageRect, &within)) {
+                culled = true;
+                return;
+            }
+            clip = within;
+            whole = false;
+        }
+        if (!surveying) {
+            backend->setClip(whole ? nullptr : &clip);
+        }
         visible = clip;
     }
 
@@ -520,12 +574,28 @@ struct Renderer::Impl {
         ++drawCalls;
     }
 
-    // Draws (draw = true) or drops the queue; custom commands and scissor changes run either way.
-    void run(Queue& q, bool draw) {
-        const bool outerFlushing = flushing;
-        const Queue* outerRunning = running;
-        flushing = true;
-        running = &q;
+    void applyScissorCommand(const Command& command) {
+        switch (command.kind) {
+        case Command::SCISSOR_ON:
+            applyScissor({true, command.rect});
+            break;
+        case Command::SCISSOR_OFF:
+            applyScissor({});
+            break;
+        case Command::CLIP_PUSH:
+            pushAppliedClip(command.rect);
+            break;
+        case Command::CLIP_POP:
+            popAppliedClip();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Runs the queue's commands in order: drawing when draw is true, custom commands and scissor
+    // changes either way.
+    void runCommands(Queue& q, bool draw) {
         for (size_t i = 0; i < q.commands.size(); ++i) {
             Command command = q.commands[i]; // a custom command may queue more and move the vector
             switch (command.kind) {
@@ -549,20 +619,24 @@ struct Renderer::Impl {
                     command.custom->func();
                 }
                 break;
-            case Command::SCISSOR_ON:
-                applyScissor({true, command.rect});
+            default:
+                applyScissorCommand(command); // the scissor and clip commands
                 break;
-            case Command::SCISSOR_OFF:
-                applyScissor({});
-                break;
-            case Command::CLIP_PUSH:
-                pushAppliedClip(command.rect);
-                break;
-            case Command::CLIP_POP:
-                popAppliedClip();
+            case Command::CLEAR:
+                if (draw && backend != nullptr) {
+                    const Color4B& c = command.clearColor;
+                    if (damageOn) {
+                        backend->fillRectReplacing(damageRect, SDL_Color{c.r, c.g, c.b, c.a});
+                    } else {
+                        backend->clear(c);
+                    }
+                }
                 break;
             }
         }
+    }
+
+    void emptyQueue(Queue& q) {
         for (Command& command : q.commands) {
             if (command.texture != nullptr) {
                 command.texture->release();
@@ -574,6 +648,176 @@ struct Renderer::Impl {
         q.rects.clear();
         q.polygons.clear();
         q.polygonPoints.clear();
+    }
+
+    // Draws (draw = true) or drops the queue; custom commands and scissor changes run either way.
+    // surveyed: the damage signatures already describe what the queue draws on the screen.
+    void run(Queue& q, bool draw, bool surveyed = false) {
+        const bool outerFlushing = flushing;
+        const Queue* outerRunning = running;
+        flushing = true;
+        running = &q;
+        if (draw && !surveyed && backend != nullptr && targets.empty() && &q == queues.front().get() &&
+            !q.commands.empty()) {
+            damage.invalidate(); // the screen changes outside a surveyed frame
+        }
+        runCommands(q, draw);
+        emptyQueue(q);
+        flushing = outerFlushing;
+        running = outerRunning;
+    }
+
+    // Whether the frame being flushed can be drawn only where it changed.
+    bool framesTracked() const {
+        return backend != nullptr && !backend->prefersCopies() && targets.empty() && queues.size() == 1;
+    }
+
+    // Folds every primitive of the screen's queue into the damage signatures, following the scissor
+    // as drawing will; false (nothing known) when a custom command could draw anything.
+    bool survey(const Queue& q) {
+        damage.begin(backend->targetPixelsWide(), backend->targetPixelsHigh());
+        const PixelMapping toPixels = pixelMapping();
+        // The scissor is followed as drawing will follow it, without touching the backend's clip.
+        const ScissorState startState = applied;
+        const std::vector<ScissorState> startClips = appliedClips;
+        const bool startCulled = culled;
+        const SDL_Rect startVisible = visible;
+        surveying = true;
+        bool known = true;
+        for (size_t i = 0; i < q.commands.size() && known; ++i) {
+            const Command& command = q.commands[i];
+            switch (command.kind) {
+            case Command::CUSTOM:
+                known = false;
+                break;
+            default:
+                applyScissorCommand(command); // the scissor and clip commands
+                break;
+            case Command::CLEAR: {
+                const Color4B& c = command.clearColor;
+                damage.addEverywhere(
+                    ScreenDamage::mix(Command::CLEAR, packed(SDL_Color{c.r, c.g, c.b, c.a})));
+                break;
+            }
+            case Command::TRIANGLES:
+                if (!culled) {
+                    surveyTriangles(q, command, toPixels, visible);
+                }
+                break;
+            case Command::RECTS:
+                if (!culled) {
+                    surveyRects(q, command, toPixels, visible);
+                }
+                break;
+            case Command::POLYGONS:
+                if (!culled) {
+                    surveyPolygons(q, command, toPixels, visible);
+                }
+                break;
+            }
+        }
+        surveying = false;
+        applied = startState;
+        appliedClips = startClips;
+        culled = startCulled;
+        visible = startVisible;
+        return known;
+    }
+
+    static uint64_t textureSignature(int kind, const Texture* texture, const SDL_Rect& clip) {
+        const uint64_t serial = texture != nullptr ? texture->getContentSerial() : 0;
+        return mixClip(ScreenDamage::mix(uint64_t(kind), serial), clip);
+    }
+
+    void surveyTriangles(const Queue& q, const Command& batch, const PixelMapping& toPixels,
+                         const SDL_Rect& clip) {
+        const uint64_t base = textureSignature(Command::TRIANGLES, batch.texture, clip);
+        for (int i = 0; i + 2 < batch.indexCount; i += 3) {
+            uint64_t signature = base;
+            Bounds bounds;
+            for (int k = 0; k < 3; ++k) {
+                const QueuedVertex& v = q.vertices[batch.firstVertex + q.indices[batch.firstIndex + i + k]];
+                const SDL_FPoint p = toPixels(v.position);
+                bounds.add(p);
+                signature = mixVertex(signature, p, SDL_FPoint{v.uv.x, v.uv.y},
+                                      SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a});
+            }
+            damage.add(signature, bounds.minX, bounds.minY, bounds.maxX, bounds.maxY,
+                       {clip.x, clip.y, clip.w, clip.h});
+        }
+    }
+
+    void surveyRects(const Queue& q, const Command& batch, const PixelMapping& toPixels,
+                     const SDL_Rect& clip) {
+        const uint64_t base = textureSignature(Command::RECTS, batch.texture, clip);
+        for (int r = 0; r < batch.rectCount; ++r) {
+            const QueuedRect& rect = q.rects[batch.firstRect + r];
+            uint64_t signature = base;
+            Bounds bounds;
+            for (int i = 0; i < 4; ++i) {
+                const SDL_FPoint p = toPixels(rect.corners[i]);
+                bounds.add(p);
+                signature = mixVertex(signature, p, SDL_FPoint{rect.uvs[i].x, rect.uvs[i].y},
+                                      SDL_Color{rect.color.r, rect.color.g, rect.color.b, rect.color.a});
+            }
+            damage.add(signature, bounds.minX, bounds.minY, bounds.maxX, bounds.maxY,
+                       {clip.x, clip.y, clip.w, clip.h});
+        }
+    }
+
+    void surveyPolygons(const Queue& q, const Command& batch, const PixelMapping& toPixels,
+                        const SDL_Rect& clip) {
+        const uint64_t base = textureSignature(Command::POLYGONS, nullptr, clip);
+        for (int n = 0; n < batch.polygonCount; ++n) {
+            const QueuedPolygon& polygon = q.polygons[batch.firstPolygon + n];
+            const SDL_Color colour{polygon.color.r, polygon.color.g, polygon.color.b, polygon.color.a};
+            uint64_t signature = base;
+            Bounds bounds;
+            for (int i = 0; i < polygon.pointCount; ++i) {
+                const SDL_FPoint p = toPixels(q.polygonPoints[polygon.firstPoint + i]);
+                bounds.add(p);
+                signature = mixVertex(signature, p, SDL_FPoint{0, 0}, colour);
+            }
+            damage.add(signature, bounds.minX, bounds.minY, bounds.maxX, bounds.maxY,
+                       {clip.x, clip.y, clip.w, clip.h});
+        }
+    }
+
+    // Draws the frame in the screen's queue: only the rectangles whose tiles changed since the
+    // frame before, each in a pass over the whole queue in painter's order under a scissor, so
+    // every pixel drawn comes out as a whole redraw would make it.
+    void runFrame(Queue& q) {
+        const int wide = backend->targetPixelsWide(), high = backend->targetPixelsHigh();
+        const bool surveyed = survey(q);
+        const bool partial = surveyed && damage.finish(damagedRects);
+        if (!partial) {
+            run(q, true, surveyed);
+            redrawnPixels = uint64_t(wide) * high;
+            return;
+        }
+        redrawnPixels = 0;
+        if (damagedRects.empty()) {
+            run(q, false); // the same picture as the last frame: only the scissor follows the queue
+            return;
+        }
+        const bool outerFlushing = flushing;
+        const Queue* outerRunning = running;
+        flushing = true;
+        running = &q;
+        const ScissorState startState = applied;
+        const std::vector<ScissorState> startClips = appliedClips;
+        for (const ScreenDamage::PixelRect& rect : damagedRects) {
+            applied = startState;
+            appliedClips = startClips;
+            damageOn = true;
+            damageRect = SDL_Rect{rect.x, rect.y, rect.w, rect.h};
+            applyScissor(applied);
+            runCommands(q, true);
+            redrawnPixels += uint64_t(rect.w) * rect.h;
+        }
+        damageOn = false;
+        applyScissor(applied);
+        emptyQueue(q);
         flushing = outerFlushing;
         running = outerRunning;
     }
@@ -766,6 +1010,9 @@ void Renderer::addDisc(const Vec2& centre, float radiusX, float radiusY, const C
 }
 
 void Renderer::setBackend(RendererBackend* backend) {
+    if (backend != impl->backend) {
+        impl->damage.invalidate();
+    }
     impl->backend = backend;
     if (backend != nullptr) {
         impl->applyScissor(impl->applied);
@@ -781,18 +1028,46 @@ void Renderer::clear(const Color4B& color) {
         impl->run(impl->queue(), true);
     }
     if (impl->backend) {
+        if (impl->targets.empty()) {
+            impl->damage.invalidate();
+        }
         impl->backend->clear(color);
         Director::getInstance()->markSceneChanged();
     }
 }
 
+void Renderer::beginFrame(const Color4B& clearColor) {
+    Command queued(Command::CLEAR);
+    queued.clearColor = clearColor;
+    impl->queue().commands.push_back(queued);
+    impl->frameOpen = !impl->flushing && impl->queues.size() == 1;
+}
+
 void Renderer::flush() {
     if (!impl->flushing) {
-        impl->run(impl->queue(), true);
+        const bool frame = impl->frameOpen;
+        impl->frameOpen = false;
+        if (frame && impl->framesTracked()) {
+            impl->runFrame(impl->queue());
+        } else {
+            if (frame && impl->backend != nullptr) {
+                impl->redrawnPixels =
+                    uint64_t(impl->backend->targetPixelsWide()) * uint64_t(impl->backend->targetPixelsHigh());
+            }
+            impl->run(impl->queue(), true);
+        }
         if (impl->backend) {
             impl->backend->submit();
         }
     }
+}
+
+void Renderer::invalidateScreen() {
+    impl->damage.invalidate();
+}
+
+uint64_t Renderer::getRedrawnPixelCount() const {
+    return impl->redrawnPixels;
 }
 
 uint64_t Renderer::getDrawCallCount() const {
@@ -807,6 +1082,7 @@ bool Renderer::beginTarget(Texture* target, const Color4B& clearColor) {
     // Mid-flush the outer queue is drawn up to here already and goes on after endTarget.
     if (!impl->flushing) {
         impl->run(impl->queue(), true);
+        impl->frameOpen = false; // the frame's clear (if queued) was drawn outside the frame's flush
     }
     impl->queues.push_back(std::make_unique<Queue>());
     TargetFrame frame;
@@ -820,6 +1096,9 @@ bool Renderer::beginTarget(Texture* target, const Color4B& clearColor) {
     }
     if (impl->backend != nullptr && target != nullptr) {
         frame.bound = impl->backend->bindTarget(target);
+        if (frame.bound) {
+            target->markContentChanged(); // what samples it now shows something else
+        }
     }
     impl->targets.push_back(frame);
     impl->requested = {};

@@ -72,6 +72,16 @@ class Renderer {
     // Clears the current target now (what is queued is drawn first); the screen no longer shows
     // the last frame, so the director draws the next one.
     void clear(const Color4B& color);
+    // Starts a frame of the screen: a clear to clearColor, queued. On a batching renderer the
+    // flush that ends the frame draws only the parts of the screen where something drawn differs
+    // from the frame before (same pixels as a whole redraw); anything else that draws on the screen
+    // in between, a custom command in the frame, or a new backend makes it draw the whole frame.
+    void beginFrame(const Color4B& clearColor);
+    // The screen may no longer hold the last frame (a back buffer swapped): the next one is whole.
+    void invalidateScreen();
+    // Pixels of the screen the last frame drew (the whole screen when drawn whole, 0 when nothing
+    // in it changed).
+    uint64_t getRedrawnPixelCount() const;
     // Draws and empties the queue and hands the drawing to the driver; custom commands run even
     // without a backend.
     void flush();

@@ -246,6 +246,14 @@ void RendererBackend::fillRects(const SDL_Rect* rects, int count, const SDL_Colo
     }
 }
 
+void RendererBackend::fillRectReplacing(const SDL_Rect& rect, const SDL_Color& colour) {
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    if (SDL_RenderFillRect(renderer, &rect) != 0) {
+        logSdlError("SDL_RenderFillRect");
+    }
+}
+
 void RendererBackend::submit() {
     if (SDL_RenderFlush(renderer) != 0) {
         logSdlError("SDL_RenderFlush");

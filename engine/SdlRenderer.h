@@ -44,6 +44,8 @@ class RendererBackend {
                   const SDL_Color& colour);
     // Rectangles in pixels of the current target filled with one colour, blended when translucent.
     void fillRects(const SDL_Rect* rects, int count, const SDL_Color& colour);
+    // A rectangle of the current target set to colour, alpha included (a clear of part of it).
+    void fillRectReplacing(const SDL_Rect& rect, const SDL_Color& colour);
     // Hands what SDL has queued to the driver (a batching GPU renderer draws it from now on).
     void submit();
     // Clip rectangle in pixels of the current target (top-left origin), or none. Never empty: the

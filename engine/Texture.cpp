@@ -18,10 +18,19 @@ std::vector<Texture*>& liveTextures() {
     return *textures;
 }
 
+uint64_t nextContentSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 } // namespace
 
-Texture::Texture() {
+Texture::Texture() : contentSerial(nextContentSerial()) {
     liveTextures().push_back(this);
+}
+
+void Texture::markContentChanged() {
+    contentSerial = nextContentSerial();
 }
 
 Texture::~Texture() {
@@ -83,6 +92,9 @@ Texture::BackendDeleter Texture::setBackendDeleter(BackendDeleter deleter) {
 void Texture::releaseBackendHandle() {
     if (backendHandle != nullptr && backendDeleter != nullptr) {
         backendDeleter(backendHandle);
+    }
+    if (backendHandle != nullptr && renderTarget) {
+        markContentChanged(); // a target's pixels lived only in its handle
     }
     backendHandle = nullptr;
 }

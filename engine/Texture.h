@@ -28,6 +28,10 @@ class Texture : public Ref {
     Size getContentSize() const;
     bool isRenderTarget() const { return renderTarget; }
     const std::vector<uint8_t>& getRGBA() const { return rgba; }
+    // A number no other texture content ever had: it changes whenever the pixels may have (a
+    // render target drawn into or dropped), so equal serials mean equal pixels.
+    uint64_t getContentSerial() const { return contentSerial; }
+    void markContentChanged();
 
     // Renderer-side handle (an SDL_Texture on the SDL renderer), made on first draw; the renderer
     // installs the deleter once, so a texture frees its handle without knowing the renderer.
@@ -52,6 +56,7 @@ class Texture : public Ref {
     bool renderTarget = false;
     std::vector<uint8_t> rgba; // RGBA, rows top to bottom
     void* backendHandle = nullptr;
+    uint64_t contentSerial;
 };
 
 } // namespace eng

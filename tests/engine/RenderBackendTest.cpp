@@ -1,8 +1,11 @@
 // The headless renderers: which one the setting picks, and that OpenGL ES draws the same picture as
 // the software renderer.
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "RenderTestSupport.h"
 
@@ -10,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
+#include "engine/ScreenDamage.h"
 #include "engine/Sprite.h"
 
 using namespace eng;
@@ -208,4 +212,101 @@ TEST(RenderBackend, OpenGlEsDrawsWhatTheSoftwareRendererDrawsUpToEdgePixels) {
     EXPECT_EQ(wrong, 0);
     // Edges are a small part of the picture.
     EXPECT_GT(equal, width * height * 9 / 10) << nearEdge << " pixels differ along edges";
+}
+
+namespace {
+
+// Tiles (column, row) changed in a frame of damage after a reference frame where none was.
+std::vector<eng::ScreenDamage::PixelRect> damagedAfter(eng::ScreenDamage& damage, int wide, int high,
+                                                       const std::vector<std::pair<int, int>>& tiles,
+                                                       bool& partial) {
+    const eng::ScreenDamage::PixelRect all{0, 0, wide, high};
+    damage.begin(wide, high);
+    damage.addEverywhere(1);
+    std::vector<eng::ScreenDamage::PixelRect> rects;
+    damage.finish(rects);
+    damage.begin(wide, high);
+    damage.addEverywhere(1);
+    for (const auto& [column, row] : tiles) {
+        const float x = column * eng::ScreenDamage::TILE + 4.0f, y = row * eng::ScreenDamage::TILE + 4.0f;
+        damage.add(7, x, y, x + 2, y + 2, all);
+    }
+    partial = damage.finish(rects);
+    return rects;
+}
+
+bool covers(const std::vector<eng::ScreenDamage::PixelRect>& rects, int column, int row) {
+    const int x = column * eng::ScreenDamage::TILE + 16, y = row * eng::ScreenDamage::TILE + 16;
+    return std::any_of(rects.begin(), rects.end(), [&](const eng::ScreenDamage::PixelRect& r) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    });
+}
+
+} // namespace
+
+TEST(ScreenDamage, TheFirstFrameAndANewSizeAreWholeAndAnUnchangedFrameIsEmpty) {
+    eng::ScreenDamage damage;
+    std::vector<eng::ScreenDamage::PixelRect> rects;
+    damage.begin(100, 80);
+    damage.addEverywhere(1);
+    EXPECT_FALSE(damage.finish(rects)); // nothing known yet
+    damage.begin(100, 80);
+    damage.addEverywhere(1);
+    EXPECT_TRUE(damage.finish(rects));
+    EXPECT_TRUE(rects.empty());
+    damage.begin(101, 80);
+    damage.addEverywhere(1);
+    EXPECT_FALSE(damage.finish(rects));
+    damage.invalidate();
+    damage.begin(101, 80);
+    damage.addEverywhere(1);
+    EXPECT_FALSE(damage.finish(rects));
+}
+
+TEST(ScreenDamage, ChangedTilesAreCoveredByFewRectanglesCutToTheScreen) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> tiles;
+        bool partial;
+    };
+    std::vector<std::pair<int, int>> scattered, nearlyAll;
+    for (int i = 0; i < 20; ++i) {
+        scattered.emplace_back((i * 7) % 20, (i * 3) % 12);
+    }
+    for (int c = 0; c < 20; ++c) {
+        for (int r = 0; r < 12; ++r) {
+            if (c != 0 || r != 0) {
+                nearlyAll.emplace_back(c, r);
+            }
+        }
+    }
+    const Case cases[] = {
+        {"one tile", {{3, 2}}, true},
+        {"the last tile, partly past the screen's edge", {{19, 11}}, true},
+        {"a block of tiles", {{4, 4}, {5, 4}, {4, 5}, {5, 5}}, true},
+        {"tiles scattered all over", scattered, true},
+        {"all but one tile", nearlyAll, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::ScreenDamage damage;
+        bool partial = false;
+        const std::vector<eng::ScreenDamage::PixelRect> rects =
+            damagedAfter(damage, 630, 380, c.tiles, partial);
+        EXPECT_EQ(partial, c.partial);
+        if (!partial) {
+            continue;
+        }
+        EXPECT_LE(rects.size(), static_cast<size_t>(eng::ScreenDamage::MAX_RECTS));
+        for (const auto& [column, row] : c.tiles) {
+            EXPECT_TRUE(covers(rects, column, row)) << column << ", " << row;
+        }
+        EXPECT_FALSE(covers(rects, 0, 11) && c.tiles.size() < 5); // an unchanged tile far off
+        for (const eng::ScreenDamage::PixelRect& r : rects) {
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.w, 630);
+            EXPECT_LE(r.y + r.h, 380);
+        }
+    }
 }

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "RenderTestSupport.h"
 
+#include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
@@ -565,8 +567,10 @@ TEST_P(RenderSprite, SoftwareRendererCopiesEachRectangleAndBatchingRenderersDraw
     Renderer& renderer = Director::getInstance()->getRenderer();
     frame(); // textures made
     const uint64_t before = renderer.getDrawCallCount();
-    // An unchanged scene is not drawn again: this frame must be drawn to be counted.
+    // An unchanged scene is not drawn again, nor are unchanged parts of the screen: this frame
+    // must be drawn whole to be counted.
     Director::getInstance()->markSceneChanged();
+    renderer.invalidateScreen();
     frame();
     const uint64_t calls = renderer.getDrawCallCount() - before;
     if (GetParam() == HeadlessRenderer::SOFTWARE) {
@@ -576,5 +580,195 @@ TEST_P(RenderSprite, SoftwareRendererCopiesEachRectangleAndBatchingRenderersDraw
     }
 }
 
+// Frames that redraw only where something changed: after any change, what the screen shows is
+// exactly what a whole redraw of the same scene shows, and a batching renderer draws less than the
+// whole screen for a small change. The software renderer always draws whole frames.
+class RenderRedraw : public HeadlessScreen {
+  protected:
+    void SetUp() override {
+        HeadlessScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        // A background where every pixel differs from its neighbours, so a piece redrawn one pixel
+        // off or not at all shows.
+        scene->addChild(backgroundSprite());
+        for (int i = 0; i < 3; ++i) {
+            Sprite* sprite = Sprite::createWithTexture(quadrantTexture(16, 16));
+            sprite->setPosition(30.0f + i * 50, 40.0f + i * 30);
+            scene->addChild(sprite);
+            sprites.push_back(sprite);
+        }
+        cover = DrawNode::create();
+        cover->drawSolidRect(Vec2(120, 20), Vec2(180, 60), Color4F(0, 0, 1, 0.5f));
+        scene->addChild(cover);
+        clip = ClippingNode::create();
+        clip->setClipRect(Rect(10, 100, 60, 40));
+        clipped = Sprite::createWithTexture(quadrantTexture(40, 40));
+        clipped->setPosition(40, 120);
+        clip->addChild(clipped);
+        scene->addChild(clip);
+        frame(); // whole: nothing was drawn before
+    }
+
+    static Sprite* backgroundSprite() {
+        Texture* texture = makeTexture(200, 150, [](int x, int y) {
+            return Color4B(static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 11),
+                           static_cast<uint8_t>(x ^ y), 255);
+        });
+        Sprite* background = Sprite::createWithTexture(texture);
+        background->setAnchorPoint(Vec2(0, 0));
+        return background;
+    }
+
+    // Draws the next frame and returns its pixels.
+    std::vector<uint8_t> nextFrame() {
+        Director::getInstance()->markSceneChanged();
+        frame();
+        return pixels;
+    }
+    // The same scene drawn whole.
+    std::vector<uint8_t> wholeFrame() {
+        Director::getInstance()->getRenderer().invalidateScreen();
+        return nextFrame();
+    }
+    static size_t differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t count = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); i += 4) {
+            count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+        }
+        return count;
+    }
+    uint64_t redrawn() const { return Director::getInstance()->getRenderer().getRedrawnPixelCount(); }
+    uint64_t wholeScreen() const { return static_cast<uint64_t>(screenWidth) * screenHeight; }
+    bool batching() const { return GetParam() == HeadlessRenderer::GLES; }
+
+    std::vector<Sprite*> sprites;
+    DrawNode* cover = nullptr;
+    ClippingNode* clip = nullptr;
+    Sprite* clipped = nullptr;
+};
+
+TEST_P(RenderRedraw, EveryKindOfChangeShowsAsAWholeRedrawWouldShowIt) {
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a sprite moved by one pixel", [this] { sprites[0]->setPosition(31, 40); }},
+        {"a sprite moved far", [this] { sprites[0]->setPosition(170, 130); }},
+        {"a sprite tinted", [this] { sprites[1]->setColor(Color3B(255, 128, 0)); }},
+        {"a sprite made translucent", [this] { sprites[1]->setOpacity(100); }},
+        {"a sprite shows another texture", [this] { sprites[2]->setTexture(solidTexture(16, 16, WHITE)); }},
+        {"a sprite turned", [this] { sprites[2]->setRotation(33); }},
+        {"a sprite hidden", [this] { sprites[0]->setVisible(false); }},
+        {"two overlapping sprites swap places in drawing order",
+         [this] {
+             sprites[0]->setVisible(true);
+             sprites[0]->setPosition(60, 80);
+             sprites[1]->setPosition(66, 80);
+             nextFrame();
+             sprites[0]->setLocalZOrder(5);
+         }},
+        {"a translucent cover changes colour",
+         [this] {
+             cover->clear();
+             cover->drawSolidRect(Vec2(120, 20), Vec2(180, 60), Color4F(1, 0, 0, 0.5f));
+         }},
+        {"a clip rectangle moves", [this] { clip->setClipRect(Rect(20, 95, 50, 40)); }},
+        {"a sprite is added",
+         [this] {
+             Sprite* added = Sprite::createWithTexture(solidTexture(10, 10, GREEN));
+             added->setPosition(100, 100);
+             scene->addChild(added);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        const std::vector<uint8_t> partial = nextFrame();
+        if (batching()) {
+            EXPECT_GT(redrawn(), 0u);
+            EXPECT_LT(redrawn(), wholeScreen() / 2);
+        } else {
+            EXPECT_EQ(redrawn(), wholeScreen());
+        }
+        const std::vector<uint8_t> whole = wholeFrame();
+        EXPECT_EQ(redrawn(), wholeScreen());
+        EXPECT_EQ(differing(partial, whole), 0u);
+    }
+}
+
+TEST_P(RenderRedraw, AFrameThatChangesNothingDrawsNothingAndKeepsThePicture) {
+    const std::vector<uint8_t> before = pixels;
+    const std::vector<uint8_t> again = nextFrame();
+    EXPECT_EQ(redrawn(), batching() ? 0u : wholeScreen());
+    EXPECT_EQ(differing(before, again), 0u);
+}
+
+TEST_P(RenderRedraw, ARenderTargetDrawnAgainShowsItsNewPictureWhereverItIsShown) {
+    RenderTexture* target = RenderTexture::create(20, 20);
+    ASSERT_NE(target, nullptr);
+    target->setPosition(100, 110);
+    scene->addChild(target);
+    for (const Color4F& colour : {Color4F(0, 1, 0, 1), Color4F(1, 0, 0, 1), Color4F(1, 0, 0, 1)}) {
+        target->beginWithClear(colour.r, colour.g, colour.b, colour.a);
+        target->end();
+        const std::vector<uint8_t> partial = nextFrame();
+        EXPECT_TRUE(near(at(100, 110), Color4B(static_cast<uint8_t>(colour.r * 255),
+                                               static_cast<uint8_t>(colour.g * 255), 0, 255)));
+        EXPECT_EQ(differing(partial, wholeFrame()), 0u);
+    }
+}
+
+TEST_P(RenderRedraw, DrawingOnTheScreenOutsideAFrameMakesTheNextFrameWhole) {
+    Renderer& renderer = Director::getInstance()->getRenderer();
+    struct Outside {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Outside outside[] = {
+        {"a clear", [&] { renderer.clear(Color4B(255, 0, 255, 255)); }},
+        {"a flush of drawing queued between frames",
+         [&] {
+             const Vec2 corners[4] = {{0, 0}, {200, 0}, {0, 150}, {200, 150}};
+             renderer.addRect(corners, Color4B(255, 0, 255, 255));
+             renderer.flush();
+         }},
+    };
+    for (const Outside& o : outside) {
+        SCOPED_TRACE(o.what);
+        o.draw();
+        const std::vector<uint8_t> next = nextFrame();
+        EXPECT_EQ(redrawn(), wholeScreen());
+        EXPECT_EQ(differing(next, wholeFrame()), 0u);
+        EXPECT_EQ(find([](const Color4B& c) { return c.r == 255 && c.g == 0 && c.b == 255; }).count, 0);
+    }
+}
+
+TEST_P(RenderRedraw, AFrameWithACustomCommandIsDrawnWhole) {
+    // What a custom command draws is not known beforehand.
+    CustomCommand command;
+    Renderer& renderer = Director::getInstance()->getRenderer();
+    command.func = [&renderer] {
+        const Vec2 corners[4] = {{60, 60}, {70, 60}, {60, 70}, {70, 70}};
+        renderer.addRect(corners, Color4B(255, 255, 255, 255));
+    };
+    struct CommandNode : Node {
+        CustomCommand* command = nullptr;
+        void draw(Renderer& r, const AffineTransform&) override { r.addCommand(command); }
+    };
+    auto* node = new CommandNode();
+    node->init();
+    node->command = &command;
+    node->autorelease();
+    scene->addChild(node);
+    const std::vector<uint8_t> next = nextFrame();
+    EXPECT_EQ(redrawn(), wholeScreen());
+    EXPECT_EQ(differing(next, wholeFrame()), 0u);
+    node->removeFromParent();
+}
+
 RENDER_TESTS_ON_EACH_RENDERER(RenderSprite);
 RENDER_TESTS_ON_EACH_RENDERER(RenderBigSprite);
+RENDER_TESTS_ON_EACH_RENDERER(RenderRedraw);
