@@ -3,27 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/TowerFire.h"
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
 
 namespace {
 
-constexpr int PELLET = 0;
-constexpr int SQUIRT = 1;
-constexpr int SWARM = 3;
-constexpr int FROST = 4;
+using tower_fire::FROST;
+using tower_fire::PELLET;
+using tower_fire::SQUIRT;
+using tower_fire::SWARM;
 // Flyers appear two cells outside their entry cell, fly to column 28 (left to right) or row 1
 // (top to bottom) and escape one cell further on.
 constexpr float SPAWN_OFFSET = 2 * GridMap::CELL_SIZE;
 constexpr int LAST_COL = 28;
 constexpr int LAST_ROW = 1;
-// Seconds from one shot to the next: the reload and about half a range of flight. The swarm
-// tower fires its four missiles together.
-constexpr double PELLET_CYCLE = 1.6;
-constexpr double SQUIRT_CYCLE = 0.6;
-constexpr double FROST_CYCLE = 1.6;
-constexpr double SWARM_CYCLE = 1.35;
-constexpr int SWARM_MISSILES = 4;
 // Share of that damage that lands: shots at flyers that die or leave the range before the shot
 // arrives are lost (measured over whole games against the kills this model expected).
 constexpr double SHOTS_LANDING = 0.75;
@@ -54,13 +48,13 @@ double AirDefence::airRate(int type, int level) {
     const Tower t = GameConfig::getInstance()->getTower(type, level);
     switch (type) {
     case PELLET:
-        return t.damage / PELLET_CYCLE;
+        return t.damage / tower_fire::PELLET_CYCLE;
     case SQUIRT:
-        return t.damage / SQUIRT_CYCLE;
+        return t.damage / tower_fire::SQUIRT_CYCLE;
     case FROST:
-        return t.damage / FROST_CYCLE; // flyers are immune to the slow
+        return t.damage / tower_fire::FROST_CYCLE; // flyers are immune to the slow
     case SWARM:
-        return SWARM_MISSILES * t.damage / SWARM_CYCLE;
+        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::SWARM_CYCLE;
     default:
         return 0;
     }

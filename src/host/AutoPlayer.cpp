@@ -29,16 +29,17 @@
 #include "game/GameLayer.h"
 #include "host/GameHost.h"
 #include "host/JsonWriter.h"
+#include "host/TowerFire.h"
 #include "model/GameConfig.h"
 
 namespace {
 
-constexpr int PELLET = 0;
-constexpr int SQUIRT = 1;
-constexpr int DART = 2;
-constexpr int SWARM = 3;
-constexpr int FROST = 4;
-constexpr int BASH = 5;
+using tower_fire::BASH;
+using tower_fire::DART;
+using tower_fire::FROST;
+using tower_fire::PELLET;
+using tower_fire::SQUIRT;
+using tower_fire::SWARM;
 constexpr int ROWS = 26;
 constexpr int COLS = 30;
 constexpr float CELL = 45;
@@ -155,17 +156,17 @@ double damageRate(int type, Tower t, double slowable, double groundCells, double
     t.damage = static_cast<int>(std::min<double>(t.damage, creepHealth));
     switch (type) {
     case PELLET:
-        return t.damage / 1.6;
+        return t.damage / tower_fire::PELLET_CYCLE;
     case SQUIRT:
-        return t.damage / 0.6;
+        return t.damage / tower_fire::SQUIRT_CYCLE;
     case DART:
-        return t.damage / 2.1 * (1.0 + t.splash / 45.0);
+        return t.damage / tower_fire::DART_CYCLE * (1.0 + t.splash / 45.0);
     case SWARM:
-        return 4.0 * t.damage / 1.35 * (1.0 + t.splash / 45.0);
+        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::SWARM_CYCLE * (1.0 + t.splash / 45.0);
     case FROST:
-        return t.damage / 1.6 * (1.0 + t.splash / 45.0) + 4.0 * t.slow * slowable;
+        return t.damage / tower_fire::FROST_CYCLE * (1.0 + t.splash / 45.0) + 4.0 * t.slow * slowable;
     case BASH:
-        return t.damage / 2.07 * std::max(1.0, 0.3 * groundCells);
+        return t.damage / tower_fire::BASH_CYCLE * std::max(1.0, 0.3 * groundCells);
     default:
         return 0;
     }

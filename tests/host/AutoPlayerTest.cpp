@@ -20,6 +20,7 @@
 #include "game/GameLayer.h"
 #include "host/AirDefence.h"
 #include "host/AutoPlayer.h"
+#include "host/TowerFire.h"
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
 #include "support/TestHost.h"
@@ -289,12 +290,12 @@ TEST(AutoPlayer, FlyersThatWouldTakeTheLivesLeftAreMetWithMissileTowers) {
 
 // ---- anti-air arithmetic ----
 
-constexpr int PELLET = 0;
-constexpr int SQUIRT = 1;
-constexpr int DART = 2;
-constexpr int SWARM = 3;
-constexpr int FROST = 4;
-constexpr int BASH = 5;
+using tower_fire::BASH;
+using tower_fire::DART;
+using tower_fire::FROST;
+using tower_fire::PELLET;
+using tower_fire::SQUIRT;
+using tower_fire::SWARM;
 
 // The two lines' real flights: left to right along rows 10-15, top to bottom down columns 11-18.
 AirDefence realLanes() {
