@@ -150,6 +150,43 @@ TEST_F(RoutePlannerTest, ASpotThatShutsACreepInIsRefusedThoughTheEntriesStillHav
     }
 }
 
+// The planner's flood takes the search's own steps, no longer ones: a creep inside a ring of wall
+// one cell thick (thinner than any tower, so written into the map by hand) whose only gap a tower
+// closes is shut in, though a hop of two columns would cross the ring.
+TEST_F(RoutePlannerTest, ACreepInARingOneCellThickIsShutInOnceItsGapIsClosed) {
+    ASSERT_TRUE(board->initGame(1));
+    MapCell** map = board->getMap(0);
+    // The ring: rows 3 and 10, columns 9 and 14, open at rows 6-7 of column 14.
+    for (int row = 3; row <= 10; ++row) {
+        for (int col = 9; col <= 14; ++col) {
+            const bool ring = row == 3 || row == 10 || col == 9 || col == 14;
+            const bool gap = col == 14 && (row == 6 || row == 7);
+            if (ring && !gap) {
+                map[row][col].value = -1;
+            }
+        }
+    }
+    ASSERT_NE(addGroundCreep(0, {6, 11}), nullptr);
+    ASSERT_TRUE(board->updatePath());
+    struct Case {
+        const char* name;
+        int row, col;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"the tower fills the gap", 6, 14, false},
+        {"a tower a column away from the gap leaves it open", 6, 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(planner.planPlacement(maps().data(), 1, c.row, c.col), c.allowed);
+        EXPECT_EQ(board->checkValidity(c.row, c.col) && board->addWeapon(0, c.row, c.col), c.allowed);
+        if (Entity* tower = towerAt(c.row, c.col)) {
+            board->removeWeapon(tower);
+        }
+    }
+}
+
 TEST_F(RoutePlannerTest, CurrentRoutesWalkFromEveryEntryToAnExitOfTheirLine) {
     for (int mode : {1, 3}) {
         SCOPED_TRACE(mode);
