@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <clocale>
 #include <deque>
 #include <mutex>
 
@@ -251,7 +252,13 @@ JavaVM* JniHelper::createJavaVM(const JavaVmSettings& settings, std::string& err
     attempted = true;
     JavaVM* vm = nullptr;
     void* env = nullptr;
+    // HotSpot sets the process's C locale from the environment while it starts; under a locale
+    // with a decimal comma the game's printf and strtof would then write "1,5" into its JSON and
+    // read "0.5" in a script as 0. The game relies on the C locale, so it gets it back.
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string locale = current != nullptr ? current : "C";
     const jint status = create(&vm, &env, &args);
+    std::setlocale(LC_ALL, locale.c_str());
     if (status != JNI_OK || vm == nullptr) {
         error = "JNI_CreateJavaVM failed with status " + std::to_string(status);
         return nullptr;

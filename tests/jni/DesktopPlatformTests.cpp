@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,12 @@ class DesktopJvm : public ::testing::Environment {
         store.setIntegerForKey("bestscore_3", 77);
         store.setBoolForKey("sound", true);
         setenv("VELTRANE_JVM_OPTIONS", "-Xcheck:jni", 0);
+        // A player's environment names a locale; the VM reads it while it starts.
+        setenv("LC_ALL", "C.UTF-8", 1);
+        localeBefore = std::setlocale(LC_ALL, nullptr);
         // An empty folder means the store's one, as when the host runs without --data-dir.
         started = EmbeddedJvm::start("", &why);
+        localeAfter = std::setlocale(LC_ALL, nullptr);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -67,6 +72,8 @@ class DesktopJvm : public ::testing::Environment {
     static inline std::string badLoadError;
     static inline bool started = false;
     static inline std::string why;
+    static inline std::string localeBefore;
+    static inline std::string localeAfter;
 };
 
 const auto* const desktop = ::testing::AddGlobalTestEnvironment(new DesktopJvm);
@@ -89,6 +96,12 @@ TEST_F(DesktopPlatform, StartsTheVmWithTheNativeCallbacksBoundAfterAFailedLoad) 
     EXPECT_TRUE(EmbeddedJvm::isRunning());
     EXPECT_NE(eng::JniHelper::getJavaVM(), nullptr);
     EXPECT_TRUE(EmbeddedJvm::start("")) << "a second start reports the running VM";
+}
+
+// Under a locale with a decimal comma, numbers in the game's JSON and scripts would change.
+TEST_F(DesktopPlatform, StartingTheVmLeavesTheProcessLocaleAsItWas) {
+    EXPECT_EQ(DesktopJvm::localeBefore, "C");
+    EXPECT_EQ(DesktopJvm::localeAfter, DesktopJvm::localeBefore);
 }
 
 TEST_F(DesktopPlatform, EveryCallThatReachesItBecomesOneJsonLineInThePlatformLog) {
