@@ -78,6 +78,12 @@ template <class Done> GameLayer* playUntil(AutoPlayer& player, int mode, int fra
     return layer;
 }
 
+// Plays a game of mode, already started, until its board stands at level; the game layer, or none.
+GameLayer* playToLevel(AutoPlayer& player, int mode, int level, int frames) {
+    return playUntil(player, mode, frames,
+                     [level](GameLayer* game) { return game->getBoard()->getLevel() >= level; });
+}
+
 TEST(AutoPlayer, TheTwoLineMazeMakesBothLinesWalkFarOnceItStands) {
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
@@ -140,8 +146,7 @@ TEST(AutoPlayer, UpgradesClimbInChainsInsteadOfSpreadingFirstSteps) {
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
     AutoPlayer player(t.host(), 2);
-    GameLayer* layer =
-        playUntil(player, 2, 40000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 20; });
+    GameLayer* layer = playToLevel(player, 2, 20, 40000);
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->getBoard()->getLevel(), 20) << "the game ended before level 20";
     std::map<int, int> byLevel; // towers by their level
@@ -204,8 +209,7 @@ TEST(AutoPlayer, InMediumOnlyTheMissileSpotsWhereTheLinesCrossKeepTheirPelletUnr
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
     AutoPlayer player(t.host(), 2);
-    GameLayer* layer =
-        playUntil(player, 2, 60000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 30; });
+    GameLayer* layer = playToLevel(player, 2, 30, 60000);
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->getBoard()->getLevel(), 30) << "the game ended before level 30";
     const std::map<int, int> types = towersOf(layer);
