@@ -64,9 +64,10 @@ constexpr float OPENING_REACH = 4.5f;
 // towers planned there and a Pellet left at its first level is gold standing idle.
 constexpr float HELD_REACH = 4.0f;
 // With those Pellets raised too, Medium has many more first steps on offer, and the gold the kills
-// bring before a flying wave would go to one step on each of many towers: there a tower's second
-// step counts this many times its worth, so the chains already started are carried on first.
-constexpr double SECOND_STEP_PREFERENCE = 2.0;
+// bring before a flying wave would go to one step on each of many towers: there every further step
+// of a raised tower counts this many times its worth, so the chains already started are carried on
+// first.
+constexpr double FURTHER_STEP_PREFERENCE = 2.0;
 // The air comes before the ground only while the wave before a flying wave is on the board
 // (its kills pay for the missile towers) and only when those flyers are expected to take more
 // than all but this many of the lives left (or, with fewer lives, more than AIR_TOLERANCE):
@@ -857,8 +858,8 @@ bool AutoPlayer::investNext(GameLayer* layer) {
                 choice.value = std::max(choice.value,
                                         (worth(damageOnWays(target, from + k, s.at, o, ways)) - now) / chain);
             }
-            if (mode == 2 && !rebuild && from == 1) {
-                choice.value *= SECOND_STEP_PREFERENCE;
+            if (mode == 2 && !rebuild && from >= 1) {
+                choice.value *= FURTHER_STEP_PREFERENCE;
             }
             choice.swap = rebuild ? s.spot : nullptr;
             choice.point = GameLayer::padding + s.at;
