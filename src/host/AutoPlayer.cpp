@@ -54,8 +54,20 @@ constexpr double FLYERS_URGENCY = 5;
 constexpr int STEPS_AHEAD = 2;
 // A refused spot (a creep walled in for the moment) is tried again after this long.
 constexpr double RETRY_AFTER = 3.0;
-// In Medium, spots within this many cells of where the two lines cross are built first.
+// Where the two lines' walks and flight lanes cross in the two-line maze, as (column, row).
+const eng::Vec2 CROSSING(14.0f, 12.5f);
+// In Medium, spots within this many cells of the crossing are built first.
 constexpr float OPENING_REACH = 4.5f;
+// In Medium only the missile spots within this many cells of the crossing, which cover both flight
+// lanes, keep their Pellet unupgraded for the rebuild; every other planned spot's Pellet is raised
+// like any other when that pays more, as on Medium's maze the Pellets do more per gold than the
+// towers planned there and a Pellet left at its first level is gold standing idle.
+constexpr float HELD_REACH = 4.0f;
+// With those Pellets raised too, Medium has many more first steps on offer, and the gold the kills
+// bring before a flying wave would go to one step on each of many towers: there every further step
+// of a raised tower counts this many times its worth, so the chains already started are carried on
+// first.
+constexpr double FURTHER_STEP_PREFERENCE = 2.0;
 // The air comes before the ground only while the wave before a flying wave is on the board
 // (its kills pay for the missile towers) and only when those flyers are expected to take more
 // than all but this many of the lives left (or, with fewer lives, more than AIR_TOLERANCE):
@@ -172,6 +184,11 @@ double damageRate(int type, Tower t, double slowable, double groundCells, double
     }
 }
 
+// Distance in cells from a spot's anchor to where the two lines cross.
+float cellsFromCrossing(PointInt anchor) {
+    return eng::Vec2(static_cast<float>(anchor.col), static_cast<float>(anchor.row)).distance(CROSSING);
+}
+
 AirDefence airDefenceOf(GameLayer* layer) {
     std::vector<std::vector<PointInt>> entries;
     for (int line = 0; line < layer->getBoard()->getNumLines(); ++line) {
@@ -262,10 +279,8 @@ void AutoPlayer::buildPlan() {
             // The Medium opening: the starting gold goes where both lines cross, the spots every
             // creep passes within reach of, so the first waves are held while the rest of the maze
             // goes up.
-            const eng::Vec2 crossing(14.0f, 12.5f);
-            auto fromCrossing = [&](const Spot& spot) {
-                const eng::Vec2 at(static_cast<float>(spot.anchor.col), static_cast<float>(spot.anchor.row));
-                return std::min(at.distance(crossing), OPENING_REACH);
+            auto fromCrossing = [](const Spot& spot) {
+                return std::min(cellsFromCrossing(spot.anchor), OPENING_REACH);
             };
             std::stable_sort(plan.begin(), plan.end(),
                              [&](const Spot& a, const Spot& b) { return fromCrossing(a) < fromCrossing(b); });
@@ -275,6 +290,10 @@ void AutoPlayer::buildPlan() {
         for (Spot& spot : plan) {
             spot.type = spot.anchor == specialist.anchor ? specialist.type : spot.type;
         }
+    }
+    for (Spot& spot : plan) {
+        spot.held = spot.type != PELLET &&
+                    (mode != 2 || (spot.type == SWARM && cellsFromCrossing(spot.anchor) < HELD_REACH));
     }
     retryAt.assign(plan.size(), 0.0);
 }
@@ -815,42 +834,47 @@ bool AutoPlayer::investNext(GameLayer* layer) {
         const int lvl = s.tower->getLevel();
         const double now = worth(s.damage);
         const int paid = config->getTower(type, lvl).cost;
-        // Rebuilding is only ever from the Pellet a spot was first built with, and that Pellet is
-        // not upgraded: the sale would lose the upgrades. A creep within a cell of the spot would
-        // take the building touch for itself.
-        const bool planned = s.spot->type != type && type == PELLET;
-        if (planned && creepBeside(layer, s.at)) {
-            continue;
+        // Rebuilding is only ever from the Pellet a spot was first built with, and only while that
+        // Pellet is not upgraded: the sale would lose the upgrades. A creep within a cell of the
+        // spot would take the building touch for itself. A held spot's Pellet is kept for its
+        // rebuild; any other may be raised instead, which ends its chance of a rebuild.
+        const bool planned = s.spot->type != type && type == PELLET && lvl == 0;
+        auto consider = [&](bool rebuild) {
+            const int target = rebuild ? s.spot->type : type;
+            const int from = rebuild ? -1 : lvl;
+            const int outlay = rebuild ? -paid * 3 / 4 : -paid;
+            if (from + 1 > GameConfig::getLevelMax()) {
+                return; // nothing above
+            }
+            Choice choice;
+            choice.price = std::max(1, config->getTower(target, from + 1).cost + outlay);
+            choice.value = (worth(damageOnWays(target, from + 1, s.at, o, ways)) - now) / choice.price;
+            // Towers pay no less per gold the higher they stand (a level doubles the damage for at
+            // most double the price, and the higher levels add range and splash): a step is also
+            // worth what it leads to with the steps after it, or the gold goes to many first steps.
+            int chain = choice.price;
+            for (int k = 2; k <= 1 + STEPS_AHEAD && from + k <= GameConfig::getLevelMax(); ++k) {
+                chain += config->getTower(target, from + k).cost;
+                choice.value = std::max(choice.value,
+                                        (worth(damageOnWays(target, from + k, s.at, o, ways)) - now) / chain);
+            }
+            if (mode == 2 && !rebuild && from >= 1) {
+                choice.value *= FURTHER_STEP_PREFERENCE;
+            }
+            choice.swap = rebuild ? s.spot : nullptr;
+            choice.point = GameLayer::padding + s.at;
+            if (choice.price <= reachable && choice.value > best.value) {
+                best = choice;
+            }
+            if (choice.price <= layer->getGold() && choice.value > bestAffordable.value) {
+                bestAffordable = choice;
+            }
+        };
+        if (planned && !creepBeside(layer, s.at)) {
+            consider(true);
         }
-        const bool rebuild = planned;
-        if (!rebuild && upgradeMissesFlyers(layer, *s.entity)) {
-            continue;
-        }
-        const int target = rebuild ? s.spot->type : type;
-        const int from = rebuild ? -1 : lvl;
-        const int outlay = rebuild ? -paid * 3 / 4 : -paid;
-        Choice choice;
-        if (from + 1 > GameConfig::getLevelMax()) {
-            continue; // nothing above
-        }
-        choice.price = std::max(1, config->getTower(target, from + 1).cost + outlay);
-        choice.value = (worth(damageOnWays(target, from + 1, s.at, o, ways)) - now) / choice.price;
-        // Towers pay no less per gold the higher they stand (a level doubles the damage for at
-        // most double the price, and the higher levels add range and splash): a step is also
-        // worth what it leads to with the steps after it, or the gold goes to many first steps.
-        int chain = choice.price;
-        for (int k = 2; k <= 1 + STEPS_AHEAD && from + k <= GameConfig::getLevelMax(); ++k) {
-            chain += config->getTower(target, from + k).cost;
-            choice.value =
-                std::max(choice.value, (worth(damageOnWays(target, from + k, s.at, o, ways)) - now) / chain);
-        }
-        choice.swap = rebuild ? s.spot : nullptr;
-        choice.point = GameLayer::padding + s.at;
-        if (choice.price <= reachable && choice.value > best.value) {
-            best = choice;
-        }
-        if (choice.price <= layer->getGold() && choice.value > bestAffordable.value) {
-            bestAffordable = choice;
+        if ((!planned || !s.spot->held) && !upgradeMissesFlyers(layer, *s.entity)) {
+            consider(false);
         }
     }
     // Save up for a much better buy rather than spend on a poor one.

@@ -84,6 +84,7 @@ class AutoPlayer {
         PointInt anchor; // lower-left cell of the footprint
         int type;        // the tower this spot is planned for; built first as a Pellet
         bool built = false;
+        bool held = true; // a Pellet on a spot planned for another tower stays unupgraded for its rebuild
     };
     // Shares of the health still to come (this wave and the next five) by what can hurt it:
     // ground and flying add up to 1; slowable is the share of the ground health that slowing

@@ -78,6 +78,12 @@ template <class Done> GameLayer* playUntil(AutoPlayer& player, int mode, int fra
     return layer;
 }
 
+// Plays a game of mode, already started, until its board stands at level; the game layer, or none.
+GameLayer* playToLevel(AutoPlayer& player, int mode, int level, int frames) {
+    return playUntil(player, mode, frames,
+                     [level](GameLayer* game) { return game->getBoard()->getLevel() >= level; });
+}
+
 TEST(AutoPlayer, TheTwoLineMazeMakesBothLinesWalkFarOnceItStands) {
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
@@ -140,8 +146,7 @@ TEST(AutoPlayer, UpgradesClimbInChainsInsteadOfSpreadingFirstSteps) {
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
     AutoPlayer player(t.host(), 2);
-    GameLayer* layer =
-        playUntil(player, 2, 40000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 20; });
+    GameLayer* layer = playToLevel(player, 2, 20, 40000);
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->getBoard()->getLevel(), 20) << "the game ended before level 20";
     std::map<int, int> byLevel; // towers by their level
@@ -185,6 +190,42 @@ TEST(AutoPlayer, ATowerRebuiltAsAnotherKeepsItsWallClosedFromFrameToFrame) {
         levelsBefore = towersOf(layer, &TowerComponent::getLevel);
     }
     EXPECT_GE(rebuilt, 1) << "no spot was rebuilt in the whole game";
+}
+
+// Medium's spots planned for towers other than Pellets, by anchor (row * 30 + col): the missile
+// spots that cover both flight lanes where the lines cross, and the rest.
+const std::vector<int> MEDIUM_CROSSING_MISSILE_SPOTS = {12 * 30 + 12, 14 * 30 + 12, 10 * 30 + 15,
+                                                        12 * 30 + 15};
+const std::vector<int> MEDIUM_OTHER_PLANNED_SPOTS = {
+    8 * 30 + 12,  18 * 30 + 15, 22 * 30 + 13, 10 * 30 + 9,  12 * 30 + 19, 16 * 30 + 12, 16 * 30 + 9,
+    8 * 30 + 19,  20 * 30 + 12, 4 * 30 + 17,  16 * 30 + 15, 8 * 30 + 15,  12 * 30 + 6,  12 * 30 + 22,
+    22 * 30 + 15, 4 * 30 + 13,  4 * 30 + 6,   20 * 30 + 9,  6 * 30 + 9};
+
+// A Pellet left at its first level on a good spot is gold standing idle: in Medium only the missile
+// spots where the lines cross keep theirs unraised (for the missile towers the flyers call for);
+// the Pellets on the other planned spots are raised like any other where that pays.
+TEST(AutoPlayer, InMediumOnlyTheMissileSpotsWhereTheLinesCrossKeepTheirPelletUnraised) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    GameLayer* layer = playToLevel(player, 2, 30, 60000);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getBoard()->getLevel(), 30) << "the game ended before level 30";
+    const std::map<int, int> types = towersOf(layer);
+    const std::map<int, int> levels = towersOf(layer, &TowerComponent::getLevel);
+    for (int anchor : MEDIUM_CROSSING_MISSILE_SPOTS) {
+        ASSERT_EQ(types.count(anchor), 1u) << "no tower at " << anchor / 30 << ", " << anchor % 30;
+        EXPECT_FALSE(types.at(anchor) == tower_fire::PELLET && levels.at(anchor) > 0)
+            << "the Pellet at " << anchor / 30 << ", " << anchor % 30 << " was raised";
+    }
+    int raised = 0;
+    for (int anchor : MEDIUM_OTHER_PLANNED_SPOTS) {
+        raised += types.count(anchor) == 1 && types.at(anchor) == tower_fire::PELLET && levels.at(anchor) > 0
+                      ? 1
+                      : 0;
+    }
+    EXPECT_GE(raised, 3) << "the Pellets on the other planned spots were left unraised";
 }
 
 // Every life lost is told once, by the kind of creep that took it, in the level it was lost: flyers
