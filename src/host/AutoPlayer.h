@@ -16,6 +16,7 @@
 
 #include "engine/Types.h"
 #include "host/AirDefence.h"
+#include "host/Lookahead.h"
 #include "model/PointInt.h"
 
 namespace eng {
@@ -47,8 +48,54 @@ class AutoPlayer {
         int flyers[2] = {0, 0};
     };
 
+    // The weights the player's choices turn on; the defaults are its plain play.
+    struct Policy {
+        double lifeMargin = 5;    // lives the next flyers may leave before the air comes first
+        int airAhead = 1;         // levels ahead within which flyers can put the air first
+        bool airFirst = true;     // false: the air never comes before the ground
+        double flyersUrgency = 5; // how much more the flight lanes' lack counts with flyers near
+        int stepsAhead = 2;       // further levels an upgrade is valued with
+        double saveRatio = 0.8;   // an affordable buy worth less than this share of the best is skipped
+        int chainTop = 4;         // missile towers are raised this high before another is built
+        bool callEarly = true;    // calls the next wave once the board is quiet
+        bool operator==(const Policy&) const = default;
+    };
+    // Playing ahead: at the start of each level from fromLevel on (every `every` levels) copies of
+    // the game play on, one per policy of variants, to horizon levels further (0: to the game's
+    // result), and the player goes on with the policy whose copy did best. Off by default.
+    struct LookaheadSettings {
+        bool enabled = false;
+        int fromLevel = 1;
+        int every = 1;
+        int horizon = 0;
+        std::vector<Policy> variants;
+        Lookahead::Limits limits;
+        uint64_t maxFrames = 10000000u; // a copy stops after this many frames
+    };
+    // In a copy playing ahead, which shares the original's data folder, saved game and platform
+    // side: writes none of them from now on (the store keeps its changes in memory, the saved game
+    // is let go, bridge calls find no VM, whose threads the copy lacks anyway) and draws nothing
+    // (a GPU driver's threads are not copied either).
+    static void keepCopyToItself(GameLayer* layer);
+    // The policies the command line's player tries: the plain one first.
+    static std::vector<Policy> standardVariants();
+
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
     AutoPlayer(GameHost& host, int mode);
+    void setPolicy(const Policy& p) { policy = p; }
+    const Policy& getPolicy() const { return policy; }
+    void setLookahead(LookaheadSettings settings) { look = std::move(settings); }
+    // The outcome as a copy at this moment would report it.
+    Lookahead::Outcome outcomeNow() const;
+    // The last choice's forecast and, once its horizon came, what happened (valid once checked).
+    struct Forecast {
+        int decidedAt = -1; // level
+        int horizon = 0;    // level, or 0 for the game's result
+        int variant = -1;
+        Lookahead::Outcome expected;
+        Lookahead::Outcome actual;
+    };
+    const std::vector<Forecast>& forecasts() const { return forecastLog; }
 
     // Looks at the screen, acts at most once (a tap, a double tap, or the four taps that sell a
     // tower and build another in its place), then runs one frame of dt.
@@ -80,6 +127,13 @@ class AutoPlayer {
     static eng::Vec2 itemCentre(const eng::MenuItem* item);
 
   private:
+    // The hook where playing ahead decides; true when it chose (the step then goes on as usual).
+    void lookAhead(float dt);
+    // Whether the horizon of the forecast in play was reached; checks it when so.
+    bool horizonReached() const;
+    void checkForecast();
+    // In a copy: plays on with policy to the horizon and reports.
+    Lookahead::Outcome playAhead(float dt, int horizonLevel);
     struct Spot {
         PointInt anchor; // lower-left cell of the footprint
         int type;        // the tower this spot is planned for; built first as a Pellet
@@ -158,6 +212,11 @@ class AutoPlayer {
 
     GameHost& host;
     int mode;
+    Policy policy;
+    LookaheadSettings look;
+    bool inCopy = false;  // this process is a copy playing ahead
+    int lookedLevel = -1; // the level the last look ahead was made at
+    std::vector<Forecast> forecastLog;
     std::vector<Spot> plan;
     std::vector<double> retryAt; // per spot: game time before which it is not tried again
     std::vector<int> anchors;    // tower id by anchor cell (row * 30 + col), -1 for none
