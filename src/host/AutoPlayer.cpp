@@ -31,6 +31,7 @@
 #include "game/GameLayer.h"
 #include "host/GameHost.h"
 #include "host/JsonWriter.h"
+#include "host/StopSignal.h"
 #include "host/TowerFire.h"
 #include "model/GameConfig.h"
 
@@ -303,6 +304,10 @@ void AutoPlayer::lookAhead(float dt) {
     }
     lookedLevel = level;
     const int horizonLevel = look.horizon > 0 ? level + look.horizon : 0;
+    Lookahead::Limits limits = look.limits;
+    if (limits.stopRequested == nullptr) {
+        limits.stopRequested = [] { return StopSignal::received() != 0; };
+    }
     const std::vector<Lookahead::Outcome> outcomes = Lookahead::explore(
         static_cast<int>(look.variants.size()),
         [&](int i) {
@@ -311,7 +316,7 @@ void AutoPlayer::lookAhead(float dt) {
             policy = look.variants[static_cast<size_t>(i)];
             return playAhead(dt, horizonLevel);
         },
-        look.limits);
+        limits);
     std::string all;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         all += (i == 0 ? "" : "; ") + std::to_string(i) + ": " + describe(outcomes[i]);

@@ -181,6 +181,10 @@ std::vector<Lookahead::Outcome> Lookahead::explore(int count, const std::functio
             eng::log("lookahead: poll failed: %s", std::strerror(errno));
         }
         const auto now = std::chrono::steady_clock::now();
+        const bool stopping = limits.stopRequested != nullptr && limits.stopRequested();
+        if (stopping) {
+            next = count; // no more copies either
+        }
         std::vector<Copy> still;
         for (size_t i = 0; i < running.size(); ++i) {
             Copy& c = running[i];
@@ -194,9 +198,11 @@ std::vector<Lookahead::Outcome> Lookahead::explore(int count, const std::functio
                     ended = true;
                 }
             }
-            if (!ended && now - c.started > timeout) {
-                eng::log("lookahead: variant %d still running after %.0f s, stopped", c.index,
-                         limits.timeoutSeconds);
+            if (!ended && (stopping || now - c.started > timeout)) {
+                if (!stopping) {
+                    eng::log("lookahead: variant %d still running after %.0f s, stopped", c.index,
+                             limits.timeoutSeconds);
+                }
                 kill(c.pid, SIGKILL);
                 c.got = 0;
                 ended = true;
@@ -209,7 +215,7 @@ std::vector<Lookahead::Outcome> Lookahead::explore(int count, const std::functio
             const bool clean = reap(c.pid);
             if (clean && c.got == sizeof(c.record)) {
                 outcomes[static_cast<size_t>(c.index)] = outcomeOf(c.record);
-            } else if (c.got != 0 || !clean) {
+            } else if (!stopping && (c.got != 0 || !clean)) {
                 eng::log("lookahead: variant %d ended without an outcome", c.index);
             }
         }

@@ -23,8 +23,9 @@ class Lookahead {
         bool operator==(const Outcome&) const = default;
     };
     struct Limits {
-        int atOnce = 4;             // copies running at the same time, at most (and at most the cores)
-        double timeoutSeconds = 60; // a copy still running after this long is killed
+        int atOnce = 4;                    // copies running at the same time, at most (and at most the cores)
+        double timeoutSeconds = 60;        // a copy still running after this long is killed
+        bool (*stopRequested)() = nullptr; // when it says so, the copies running are killed at once
     };
 
     static bool better(const Outcome& a, const Outcome& b);

@@ -144,3 +144,35 @@ TEST(Lookahead, RunsCopiesSideBySideButNoMoreThanAskedAndNoMoreThanTheCores) {
     munmap(shared, 2 * sizeof(std::atomic<int>));
     EXPECT_TRUE(noChildLeft());
 }
+
+namespace {
+
+std::chrono::steady_clock::time_point stopAt;
+bool pastStopTime() {
+    return std::chrono::steady_clock::now() >= stopAt;
+}
+
+} // namespace
+
+// A stop signal must not wait for copies that play for minutes: they are killed and reaped.
+TEST(Lookahead, AStopRequestEndsTheCopiesAtOnce) {
+    ASSERT_TRUE(Lookahead::available());
+    Lookahead::Limits limits;
+    limits.atOnce = 2;
+    limits.timeoutSeconds = 120;
+    limits.stopRequested = pastStopTime;
+    const auto start = std::chrono::steady_clock::now();
+    stopAt = start + std::chrono::milliseconds(300);
+    const std::vector<Outcome> got = Lookahead::explore(
+        4,
+        [](int i) {
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            return reached(i, 1);
+        },
+        limits);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(Lookahead::best(got), -1);
+    EXPECT_LT(seconds, 30);
+    EXPECT_TRUE(noChildLeft());
+}
