@@ -297,12 +297,15 @@ void AutoPlayer::lookAhead(float dt) {
     }
     checkForecast();
     const int level = layer->getBoard()->getLevel();
-    if (level == lookedLevel || level < look.fromLevel ||
-        (level - look.fromLevel) % std::max(1, look.every) != 0 || look.variants.size() < 2 ||
+    const bool levelStarts = level != lookedLevel && (level - look.fromLevel) % std::max(1, look.every) == 0;
+    const bool periodDone =
+        look.periodSeconds > 0 && level == lookedLevel && seconds >= lookedAt + look.periodSeconds;
+    if (level < look.fromLevel || !(levelStarts || periodDone) || look.variants.size() < 2 ||
         !Lookahead::available()) {
         return;
     }
     lookedLevel = level;
+    lookedAt = seconds;
     const int horizonLevel = look.horizon > 0 ? level + look.horizon : 0;
     Lookahead::Limits limits = look.limits;
     if (limits.stopRequested == nullptr) {
@@ -321,13 +324,13 @@ void AutoPlayer::lookAhead(float dt) {
     for (size_t i = 0; i < outcomes.size(); ++i) {
         all += (i == 0 ? "" : "; ") + std::to_string(i) + ": " + describe(outcomes[i]);
     }
-    eng::log("lookahead: level %d outcomes %s", level, all.c_str());
+    eng::log("lookahead: level %d at %.1f s outcomes %s", level, seconds, all.c_str());
     const int chosen = Lookahead::best(outcomes);
     if (chosen < 0) {
         return; // no copy came back: the player goes on as it was
     }
     policy = look.variants[static_cast<size_t>(chosen)];
-    forecastLog.push_back({level, horizonLevel, chosen, outcomes[static_cast<size_t>(chosen)], {}});
+    forecastLog.push_back({level, seconds, horizonLevel, chosen, outcomes[static_cast<size_t>(chosen)], {}});
     eng::log("lookahead: level %d chose variant %d, forecast %s", level, chosen,
              describe(outcomes[static_cast<size_t>(chosen)]).c_str());
 }

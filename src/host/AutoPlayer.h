@@ -60,14 +60,16 @@ class AutoPlayer {
         bool callEarly = true;    // calls the next wave once the board is quiet
         bool operator==(const Policy&) const = default;
     };
-    // Playing ahead: at the start of each level from fromLevel on (every `every` levels) copies of
-    // the game play on, one per policy of variants, to horizon levels further (0: to the game's
-    // result), and the player goes on with the policy whose copy did best. Off by default.
+    // Playing ahead: at the start of each level from fromLevel on (every `every` levels, and every
+    // periodSeconds of game time within them) copies of the game play on, one per policy of variants, to
+    // horizon levels further (0: to the game's result), and the player goes on with the policy whose copy did
+    // best. Off by default.
     struct LookaheadSettings {
         bool enabled = false;
         int fromLevel = 1;
         int every = 1;
         int horizon = 0;
+        double periodSeconds = 0; // > 0: also this often within a level, from fromLevel on
         std::vector<Policy> variants;
         Lookahead::Limits limits;
         uint64_t maxFrames = 10000000u; // a copy stops after this many frames
@@ -89,8 +91,9 @@ class AutoPlayer {
     Lookahead::Outcome outcomeNow() const;
     // The last choice's forecast and, once its horizon came, what happened (valid once checked).
     struct Forecast {
-        int decidedAt = -1; // level
-        int horizon = 0;    // level, or 0 for the game's result
+        int decidedAt = -1;     // level
+        double decidedTime = 0; // game seconds of this player
+        int horizon = 0;        // level, or 0 for the game's result
         int variant = -1;
         Lookahead::Outcome expected;
         Lookahead::Outcome actual;
@@ -216,6 +219,7 @@ class AutoPlayer {
     LookaheadSettings look;
     bool inCopy = false;  // this process is a copy playing ahead
     int lookedLevel = -1; // the level the last look ahead was made at
+    double lookedAt = 0;  // and the game time
     std::vector<Forecast> forecastLog;
     std::vector<Spot> plan;
     std::vector<double> retryAt; // per spot: game time before which it is not tried again

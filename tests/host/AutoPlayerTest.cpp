@@ -535,3 +535,47 @@ TEST(AutoPlayer, CopiesPlayingAheadLeaveTheDataFolderAlone) {
     EXPECT_NE(folderBytes(t.dataDir()), before)
         << "the control copy changed nothing: the fixture shows nothing";
 }
+
+// Within a level too: every period of game time the copies are sent again, and a forecast that a
+// later choice replaced before its horizon is left unchecked rather than compared with a game
+// that followed another choice.
+TEST(AutoPlayer, PlayingAheadAlsoDecidesWithinALevelEveryPeriod) {
+    ASSERT_TRUE(Lookahead::available());
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false);
+    AutoPlayer player(t.host(), 2);
+    AutoPlayer::LookaheadSettings look;
+    look.enabled = true;
+    look.fromLevel = 3;
+    look.horizon = 1;
+    look.periodSeconds = 4;
+    AutoPlayer::Policy waiting;
+    waiting.callEarly = false;
+    look.variants = {waiting, AutoPlayer::Policy()};
+    look.limits.atOnce = 2;
+    player.setPolicy(waiting);
+    player.setLookahead(look);
+    GameLayer* layer =
+        playUntil(player, 2, 20000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 5; });
+    ASSERT_NE(layer, nullptr);
+    player.step(DT); // a horizon is checked as the next step starts
+    const int level = layer->getBoard()->getLevel();
+    const std::vector<AutoPlayer::Forecast>& forecasts = player.forecasts();
+    ASSERT_GE(forecasts.size(), 2u);
+    int withinLevel = 0;
+    for (size_t i = 0; i < forecasts.size(); ++i) {
+        const AutoPlayer::Forecast& f = forecasts[i];
+        const bool replaced = i + 1 < forecasts.size() && forecasts[i + 1].decidedAt < f.horizon;
+        EXPECT_EQ(f.actual.valid, !replaced && f.horizon <= level)
+            << "forecast " << i << " from level " << f.decidedAt;
+        if (f.actual.valid) {
+            EXPECT_EQ(f.actual, f.expected) << "forecast " << i << " from level " << f.decidedAt;
+        }
+        if (i > 0 && forecasts[i - 1].decidedAt == f.decidedAt) {
+            ++withinLevel;
+            EXPECT_GE(f.decidedTime - forecasts[i - 1].decidedTime, look.periodSeconds - 1e-6);
+        }
+    }
+    EXPECT_GE(withinLevel, 1) << "no second choice within a level";
+}
