@@ -227,6 +227,7 @@ Lookahead::Outcome AutoPlayer::outcomeNow() const {
     o.won = finished && result.result == "win";
     o.level = layer->getBoard()->getLevel();
     o.lives = std::max(0, layer->getLives());
+    o.livesBefore = livesAtLevelStart;
     o.score = layer->getScore();
     o.gold = layer->getGold();
     return o;
@@ -248,7 +249,8 @@ std::string describe(const Lookahead::Outcome& o) {
         return "none";
     }
     return std::string(o.won ? "win" : "-") + " level " + std::to_string(o.level) + " lives " +
-           std::to_string(o.lives) + " score " + std::to_string(o.score) + " gold " + std::to_string(o.gold);
+           std::to_string(o.lives) + " (" + std::to_string(o.livesBefore) + " as it began)" + " score " +
+           std::to_string(o.score) + " gold " + std::to_string(o.gold);
 }
 
 } // namespace
@@ -563,6 +565,7 @@ void AutoPlayer::traceLevel() {
         return;
     }
     tracedLevel = level;
+    livesAtLevelStart = std::max(0, layer->getLives());
     int towers = 0, levels = 0;
     for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
         if (auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr) {

@@ -237,6 +237,7 @@ class AutoPlayer {
     eng::Vec2 lastTouchPoint;                        // design units
     double nextActionTime = 0;                       // game time before which the field is left alone
     int tracedLevel = -1;
+    int livesAtLevelStart = 0; // of the level traced last
     // The state in which the last upgrade search found nothing worth buying, and until when that holds.
     int idleGold = -1;
     int idleTowers = -1;

@@ -26,10 +26,10 @@ namespace {
 
 // The words a copy writes: a tag, then the outcome's fields.
 constexpr int TAG = 0x4c4b4148;
-using Record = std::array<int, 7>;
+using Record = std::array<int, 8>;
 
 Record recordOf(const Lookahead::Outcome& o) {
-    return {TAG, o.valid ? 1 : 0, o.won ? 1 : 0, o.level, o.lives, o.score, o.gold};
+    return {TAG, o.valid ? 1 : 0, o.won ? 1 : 0, o.level, o.lives, o.livesBefore, o.score, o.gold};
 }
 
 Lookahead::Outcome outcomeOf(const Record& r) {
@@ -41,8 +41,9 @@ Lookahead::Outcome outcomeOf(const Record& r) {
     o.won = r[2] != 0;
     o.level = r[3];
     o.lives = r[4];
-    o.score = r[5];
-    o.gold = r[6];
+    o.livesBefore = r[5];
+    o.score = r[6];
+    o.gold = r[7];
     return o;
 }
 
@@ -52,8 +53,8 @@ bool Lookahead::better(const Outcome& a, const Outcome& b) {
     if (a.valid != b.valid) {
         return a.valid;
     }
-    return std::tie(a.won, a.level, a.lives, a.score, a.gold) >
-           std::tie(b.won, b.level, b.lives, b.score, b.gold);
+    return std::tie(a.won, a.level, a.lives, a.livesBefore, a.score, a.gold) >
+           std::tie(b.won, b.level, b.lives, b.livesBefore, b.score, b.gold);
 }
 
 int Lookahead::best(const std::vector<Outcome>& outcomes) {

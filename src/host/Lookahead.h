@@ -11,6 +11,7 @@
 class Lookahead {
   public:
     // What a copy came to. Better is: a won game, then the level reached, the lives left, the
+    // lives there were as that level began (of two lost games, the one nearer to holding), the
     // score, the gold in hand. A copy that crashed, hung or could not be started is not valid and
     // is worse than any valid one.
     struct Outcome {
@@ -18,6 +19,7 @@ class Lookahead {
         bool won = false;
         int level = 0;
         int lives = 0;
+        int livesBefore = 0;
         int score = 0;
         int gold = 0;
         bool operator==(const Outcome&) const = default;

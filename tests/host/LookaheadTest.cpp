@@ -45,15 +45,20 @@ bool noChildLeft() {
 
 } // namespace
 
-TEST(Lookahead, OutcomesRankByWinThenLevelThenLivesThenScoreThenGold) {
+TEST(Lookahead, OutcomesRankByWinLevelLivesLivesAsTheLevelBeganScoreThenGold) {
     Outcome gold = reached(30, 5, 100);
     gold.gold = 9;
+    Outcome heldLonger = reached(50, 0, 10);
+    heldLonger.livesBefore = 6;
+    Outcome heldLess = reached(50, 0, 9000);
+    heldLess.livesBefore = 2;
     struct Case {
         Outcome better, worse;
     } cases[] = {
         {reached(50, 1, 0, true), reached(50, 20, 9000)}, // a win beats any loss
         {reached(45, 0), reached(44, 20, 9000)},          // then the level reached
         {reached(30, 6), reached(30, 5, 9000)},           // then the lives
+        {heldLonger, heldLess},                           // then the lives as the level began
         {reached(30, 5, 101), reached(30, 5, 100)},       // then the score
         {gold, reached(30, 5, 100)},                      // then the gold in hand
         {reached(1, 0), Outcome()},                       // anything beats no outcome
