@@ -447,30 +447,39 @@ std::map<std::string, std::string> folderBytes(const std::string& dir) {
     return files;
 }
 
+// Playing ahead from fromLevel on to horizon levels further, with a player that starts out
+// waiting for every wave and may turn to the plain policy or the others: calling waves early
+// scores more, so the copies show it should change its ways.
+AutoPlayer::LookaheadSettings startingOutWaiting(AutoPlayer& player, int fromLevel, int horizon,
+                                                 std::vector<AutoPlayer::Policy> others) {
+    AutoPlayer::Policy waiting;
+    waiting.callEarly = false;
+    AutoPlayer::LookaheadSettings look;
+    look.enabled = true;
+    look.fromLevel = fromLevel;
+    look.horizon = horizon;
+    look.variants = {waiting, AutoPlayer::Policy()};
+    look.variants.insert(look.variants.end(), others.begin(), others.end());
+    look.limits.atOnce = static_cast<int>(look.variants.size());
+    player.setPolicy(waiting);
+    return look;
+}
+
 } // namespace
 
 // The game is the same in a copy as here: what the chosen copy reported at its horizon is what
 // this player then meets there, decision after decision, and each time it goes on with the
-// variant whose copy did best. The player starts out waiting for every wave; calling waves early
-// scores more, so the copies show it should change its ways.
+// variant whose copy did best.
 TEST(AutoPlayer, PlayingAheadForecastsExactlyWhatThenHappens) {
     ASSERT_TRUE(Lookahead::available());
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
     AutoPlayer player(t.host(), 2);
-    AutoPlayer::LookaheadSettings look;
-    look.enabled = true;
-    look.fromLevel = 2;
-    look.every = 2;
-    look.horizon = 2;
-    AutoPlayer::Policy waiting;
-    waiting.callEarly = false;
     AutoPlayer::Policy thrifty;
     thrifty.saveRatio = 0.5;
-    look.variants = {waiting, AutoPlayer::Policy(), thrifty};
-    look.limits.atOnce = 3;
-    player.setPolicy(waiting);
+    AutoPlayer::LookaheadSettings look = startingOutWaiting(player, 2, 2, {thrifty});
+    look.every = 2;
     player.setLookahead(look);
     GameLayer* layer =
         playUntil(player, 2, 20000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 9; });
@@ -545,16 +554,8 @@ TEST(AutoPlayer, PlayingAheadAlsoDecidesWithinALevelEveryPeriod) {
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false);
     AutoPlayer player(t.host(), 2);
-    AutoPlayer::LookaheadSettings look;
-    look.enabled = true;
-    look.fromLevel = 3;
-    look.horizon = 1;
+    AutoPlayer::LookaheadSettings look = startingOutWaiting(player, 3, 1, {});
     look.periodSeconds = 4;
-    AutoPlayer::Policy waiting;
-    waiting.callEarly = false;
-    look.variants = {waiting, AutoPlayer::Policy()};
-    look.limits.atOnce = 2;
-    player.setPolicy(waiting);
     player.setLookahead(look);
     GameLayer* layer =
         playUntil(player, 2, 20000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 5; });
