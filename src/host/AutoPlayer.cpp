@@ -353,6 +353,7 @@ void AutoPlayer::addWall(int col, bool gapAtTop) {
 
 void AutoPlayer::buildPlan() {
     plan.clear();
+    lookedLevel = -1;
     seenCreeps.clear();
     seenLives = -1;
     losses = lastLosses = Losses();

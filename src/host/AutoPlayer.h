@@ -89,7 +89,8 @@ class AutoPlayer {
     void setLookahead(LookaheadSettings settings) { look = std::move(settings); }
     // The outcome as a copy at this moment would report it.
     Lookahead::Outcome outcomeNow() const;
-    // The last choice's forecast and, once its horizon came, what happened (valid once checked).
+    // Every choice's forecast and, once its horizon came before another choice, what happened there
+    // (valid once checked).
     struct Forecast {
         int decidedAt = -1;     // level
         double decidedTime = 0; // game seconds of this player
@@ -130,7 +131,8 @@ class AutoPlayer {
     static eng::Vec2 itemCentre(const eng::MenuItem* item);
 
   private:
-    // The hook where playing ahead decides; true when it chose (the step then goes on as usual).
+    // The hook where playing ahead decides, at the start of a step; the step then goes on as usual
+    // with the policy chosen.
     void lookAhead(float dt);
     // Whether the horizon of the forecast in play was reached; checks it when so.
     bool horizonReached() const;

@@ -580,3 +580,17 @@ TEST(AutoPlayer, PlayingAheadAlsoDecidesWithinALevelEveryPeriod) {
     }
     EXPECT_GE(withinLevel, 1) << "no second choice within a level";
 }
+
+// The command line's set holds the plain policy, so the player it starts with is always among the
+// ways tried and a choice can only keep or better the forecast; a repeated policy would only
+// spend a copy.
+TEST(AutoPlayer, TheStandardVariantsStartWithThePlainPolicyAndNoneRepeats) {
+    const std::vector<AutoPlayer::Policy> variants = AutoPlayer::standardVariants();
+    ASSERT_GE(variants.size(), 2u);
+    EXPECT_EQ(variants.front(), AutoPlayer::Policy());
+    for (size_t i = 0; i < variants.size(); ++i) {
+        for (size_t j = i + 1; j < variants.size(); ++j) {
+            EXPECT_FALSE(variants[i] == variants[j]) << "variants " << i << " and " << j;
+        }
+    }
+}
