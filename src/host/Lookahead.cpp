@@ -53,8 +53,8 @@ bool Lookahead::better(const Outcome& a, const Outcome& b) {
     if (a.valid != b.valid) {
         return a.valid;
     }
-    return std::tie(a.won, a.level, a.lives, a.livesBefore, a.score, a.gold) >
-           std::tie(b.won, b.level, b.lives, b.livesBefore, b.score, b.gold);
+    return std::tie(a.won, a.level, a.lives, a.score, a.livesBefore, a.gold) >
+           std::tie(b.won, b.level, b.lives, b.score, b.livesBefore, b.gold);
 }
 
 int Lookahead::best(const std::vector<Outcome>& outcomes) {

@@ -11,9 +11,9 @@
 class Lookahead {
   public:
     // What a copy came to. Better is: a won game, then the level reached, the lives left, the
-    // lives there were as that level began (of two lost games, the one nearer to holding), the
-    // score, the gold in hand. A copy that crashed, hung or could not be started is not valid and
-    // is worse than any valid one.
+    // score, the lives there were as that level began, the gold in hand. (Ranking the lives as the
+    // level began before the score took lost games further but let a won one go.) A copy that crashed, hung
+    // or could not be started is not valid and is worse than any valid one.
     struct Outcome {
         bool valid = false;
         bool won = false;

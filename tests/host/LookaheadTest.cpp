@@ -45,21 +45,23 @@ bool noChildLeft() {
 
 } // namespace
 
-TEST(Lookahead, OutcomesRankByWinLevelLivesLivesAsTheLevelBeganScoreThenGold) {
+TEST(Lookahead, OutcomesRankByWinLevelLivesScoreLivesAsTheLevelBeganThenGold) {
     Outcome gold = reached(30, 5, 100);
     gold.gold = 9;
-    Outcome heldLonger = reached(50, 0, 10);
+    Outcome heldLonger = reached(50, 0, 100);
     heldLonger.livesBefore = 6;
-    Outcome heldLess = reached(50, 0, 9000);
+    Outcome heldLess = reached(50, 0, 100);
     heldLess.livesBefore = 2;
+    heldLess.gold = 500;
     struct Case {
         Outcome better, worse;
     } cases[] = {
         {reached(50, 1, 0, true), reached(50, 20, 9000)}, // a win beats any loss
         {reached(45, 0), reached(44, 20, 9000)},          // then the level reached
         {reached(30, 6), reached(30, 5, 9000)},           // then the lives
-        {heldLonger, heldLess},                           // then the lives as the level began
         {reached(30, 5, 101), reached(30, 5, 100)},       // then the score
+        {heldLonger, heldLess},                           // then the lives as the level began
+        {reached(50, 0, 101), heldLonger},                // (not before the score)
         {gold, reached(30, 5, 100)},                      // then the gold in hand
         {reached(1, 0), Outcome()},                       // anything beats no outcome
     };
