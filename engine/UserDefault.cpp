@@ -470,7 +470,7 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
 
 bool UserDefault::flush() {
     ensureLoaded();
-    if (changes.empty()) {
+    if (changes.empty() || memoryOnly) {
         return true;
     }
     std::string failure;

@@ -51,6 +51,9 @@ class UserDefault {
     // could not be read whole or is read-only (said once per folder); the changes stay in memory
     // and are written by the next successful write.
     bool flush();
+    // While set, changes stay in memory and the folder is only read, never written: a copy of
+    // the game that plays ahead on its own must leave no settings or best scores behind.
+    void setMemoryOnly(bool memoryOnly) { this->memoryOnly = memoryOnly; }
 
     const std::map<std::string, Value>& getAll() const;
     std::string getFilePath() const;
@@ -90,6 +93,7 @@ class UserDefault {
     mutable std::string lastText;                  // the bytes values were parsed from
     mutable int lastStatus = -1;                   // how the last read went (FileRead::Status)
     mutable bool notSavedSaid = false;             // "will not be saved" was logged for this folder
+    bool memoryOnly = false;
 };
 
 } // namespace eng

@@ -1160,6 +1160,11 @@ bool GameLayer::saveGame() {
     return writeGame(true);
 }
 
+void GameLayer::stopSaving() {
+    saveWanted = false;
+    [[maybe_unused]] SavedGame* abandoned = savedGame.release();
+}
+
 bool GameLayer::writeGame(bool waitForDisk) {
     saveWanted = false;
     if (!savedGame || mode == 0 || resultShown || isClosed) {

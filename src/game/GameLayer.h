@@ -50,6 +50,10 @@ class GameLayer : public eng::Layer {
     // the first game, after its result or without a saved game); false when nothing was written.
     // For the ways out of a game: the background, a quit.
     bool saveGame();
+    // From now on this layer neither saves nor removes the saved game: for a forked copy of the
+    // process playing ahead, whose file belongs to the original. The saver is let go as it is (its
+    // writer thread was not copied, so stopping it would wait forever); the copy ends with _exit.
+    void stopSaving();
     // The game in progress as a saved game's payload: these counters, the board, the random
     // generator's state. Only while a game is in progress.
     void encodeGame(eng::ByteWriter& out) const;

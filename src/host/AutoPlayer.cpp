@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Jni.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Scene.h"
+#include "engine/UserDefault.h"
 
 #include "app/GameScene.h"
 #include "board/Board.h"
@@ -29,6 +31,7 @@
 #include "game/GameLayer.h"
 #include "host/GameHost.h"
 #include "host/JsonWriter.h"
+#include "host/StopSignal.h"
 #include "host/TowerFire.h"
 #include "model/GameConfig.h"
 
@@ -47,11 +50,8 @@ constexpr float CELL = 45;
 constexpr double DOUBLE_TAP_TIME = 0.5;
 constexpr float DOUBLE_TAP_DISTANCE = 45;
 // With flyers on the board or due within this many levels, the damage their lanes still lack
-// counts this many times over: missile towers take a few levels of upgrades to be ready.
+// counts more (Policy::flyersUrgency): missile towers take a few levels of upgrades to be ready.
 constexpr int FLYERS_AHEAD = 3;
-constexpr double FLYERS_URGENCY = 5;
-// An upgrade is valued with up to this many further levels bought after it.
-constexpr int STEPS_AHEAD = 2;
 // A refused spot (a creep walled in for the moment) is tried again after this long.
 constexpr double RETRY_AFTER = 3.0;
 // Where the two lines' walks and flight lanes cross in the two-line maze, as (column, row).
@@ -68,17 +68,13 @@ constexpr float HELD_REACH = 4.0f;
 // of a raised tower counts this many times its worth, so the chains already started are carried on
 // first.
 constexpr double FURTHER_STEP_PREFERENCE = 2.0;
-// The air comes before the ground only while the wave before a flying wave is on the board
-// (its kills pay for the missile towers) and only when those flyers are expected to take more
-// than all but this many of the lives left (or, with fewer lives, more than AIR_TOLERANCE):
-// gold taken from the ground any earlier lets the ground waves through instead.
-constexpr int AIR_AHEAD = 1;
-constexpr double LIFE_MARGIN = 5;
+// The air comes before the ground only for the flyers within Policy::airAhead levels and only
+// when they are expected to take more than all but Policy::lifeMargin of the lives left (or,
+// with fewer lives, more than AIR_TOLERANCE): gold taken from the ground any earlier lets the
+// ground waves through instead.
 constexpr double AIR_TOLERANCE = 0.5;
 // Seconds an upgrade is given beyond its own time to end before flyers come.
 constexpr double UPGRADE_MARGIN = 2.0;
-// Missile towers are raised to this level before another is built.
-constexpr int CHAIN_TOP = 4;
 // A flyer that vanished beyond these is one that escaped: past column 28 or below row 1.
 constexpr float FLYER_EXIT_X = 45 * 28 - 22.5f;
 constexpr float FLYER_EXIT_Y = 22.5f;
@@ -207,6 +203,157 @@ AutoPlayer::AutoPlayer(GameHost& host, int mode) : host(host), mode(mode) {
     buildPlan();
 }
 
+std::vector<AutoPlayer::Policy> AutoPlayer::standardVariants() {
+    std::vector<Policy> variants(1);
+    auto with = [&](auto change) {
+        Policy p;
+        change(p);
+        variants.push_back(p);
+    };
+    with([](Policy& p) { p.airFirst = false; });
+    with([](Policy& p) { p.lifeMargin = 1; });
+    with([](Policy& p) {
+        p.lifeMargin = 12;
+        p.airAhead = 2;
+    });
+    with([](Policy& p) { p.flyersUrgency = 1; });
+    with([](Policy& p) { p.flyersUrgency = 20; });
+    with([](Policy& p) { p.saveRatio = 0.5; });
+    with([](Policy& p) { p.stepsAhead = 0; });
+    with([](Policy& p) { p.callEarly = false; });
+    with([](Policy& p) { p.chainTop = 2; });
+    with([](Policy& p) { p.chainTop = 6; });
+    with([](Policy& p) { p.stepsAhead = 4; });
+    with([](Policy& p) { p.saveRatio = 0.95; });
+    with([](Policy& p) {
+        p.lifeMargin = 20;
+        p.airAhead = 3;
+    });
+    with([](Policy& p) { p.flyersUrgency = 60; });
+    with([](Policy& p) { p.lifeMargin = -5; });
+    return variants;
+}
+
+Lookahead::Outcome AutoPlayer::outcomeNow() const {
+    Lookahead::Outcome o;
+    GameLayer* layer = findGameLayer();
+    if (layer == nullptr || layer->getMode() == 0) {
+        return o;
+    }
+    o.valid = true;
+    o.won = finished && result.result == "win";
+    o.level = layer->getBoard()->getLevel();
+    o.lives = std::max(0, layer->getLives());
+    o.livesBefore = livesAtLevelStart;
+    o.score = layer->getScore();
+    o.gold = layer->getGold();
+    return o;
+}
+
+void AutoPlayer::keepCopyToItself(GameLayer* layer) {
+    eng::Director::getInstance()->setRenderingEnabled(false);
+    eng::UserDefault::getInstance().setMemoryOnly(true);
+    eng::JniHelper::setJavaVM(nullptr);
+    if (layer != nullptr) {
+        layer->stopSaving();
+    }
+}
+
+namespace {
+
+std::string describe(const Lookahead::Outcome& o) {
+    if (!o.valid) {
+        return "none";
+    }
+    return std::string(o.won ? "win" : "-") + " level " + std::to_string(o.level) + " lives " +
+           std::to_string(o.lives) + " (" + std::to_string(o.livesBefore) + " as it began)" + " score " +
+           std::to_string(o.score) + " gold " + std::to_string(o.gold);
+}
+
+} // namespace
+
+bool AutoPlayer::horizonReached() const {
+    if (forecastLog.empty() || forecastLog.back().actual.valid) {
+        return false;
+    }
+    const Forecast& f = forecastLog.back();
+    if (finished) {
+        return true;
+    }
+    GameLayer* layer = findGameLayer();
+    return f.horizon > 0 && layer != nullptr && layer->getBoard()->getLevel() >= f.horizon;
+}
+
+void AutoPlayer::checkForecast() {
+    if (!horizonReached()) {
+        return;
+    }
+    Forecast& f = forecastLog.back();
+    f.actual = outcomeNow();
+    eng::log("lookahead: forecast from level %d (variant %d) %s: expected %s, came %s", f.decidedAt,
+             f.variant, f.actual == f.expected ? "held" : "MISSED", describe(f.expected).c_str(),
+             describe(f.actual).c_str());
+}
+
+Lookahead::Outcome AutoPlayer::playAhead(float dt, int horizonLevel) {
+    const uint64_t last = frames + look.maxFrames;
+    while (frames < last && !host.stopRequested()) {
+        GameLayer* layer = findGameLayer();
+        if (horizonLevel > 0 && layer != nullptr && layer->getBoard()->getLevel() >= horizonLevel) {
+            return outcomeNow();
+        }
+        if (!step(dt)) {
+            return outcomeNow();
+        }
+    }
+    return {};
+}
+
+void AutoPlayer::lookAhead(float dt) {
+    GameLayer* layer = findGameLayer();
+    if (layer == nullptr || layer->getMode() != mode || finished || wantAnotherGame) {
+        return;
+    }
+    checkForecast();
+    const int level = layer->getBoard()->getLevel();
+    const bool levelStarts = level != lookedLevel && (level - look.fromLevel) % std::max(1, look.every) == 0;
+    const bool periodDone =
+        look.periodSeconds > 0 && level == lookedLevel && seconds >= lookedAt + look.periodSeconds;
+    if (level < look.fromLevel || !(levelStarts || periodDone) || look.variants.size() < 2 ||
+        !Lookahead::available()) {
+        return;
+    }
+    lookedLevel = level;
+    lookedAt = seconds;
+    const int horizonLevel = look.horizon > 0 ? level + look.horizon : 0;
+    Lookahead::Limits limits = look.limits;
+    if (limits.stopRequested == nullptr) {
+        limits.stopRequested = [] { return StopSignal::received() != 0; };
+    }
+    const std::vector<Lookahead::Outcome> outcomes = Lookahead::explore(
+        static_cast<int>(look.variants.size()),
+        [&](int i) {
+            inCopy = true;
+            keepCopyToItself(layer);
+            policy = look.variants[static_cast<size_t>(i)];
+            return playAhead(dt, horizonLevel);
+        },
+        limits);
+    std::string all;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        all += (i == 0 ? "" : "; ") + std::to_string(i) + ": " + describe(outcomes[i]);
+    }
+    eng::log("lookahead: level %d at %.1f s outcomes %s", level, seconds, all.c_str());
+    const int chosen = Lookahead::best(outcomes);
+    if (chosen < 0) {
+        return; // no copy came back: the player goes on as it was
+    }
+    policy = look.variants[static_cast<size_t>(chosen)];
+    forecastLog.push_back({level, seconds, horizonLevel, chosen, outcomes[static_cast<size_t>(chosen)], {}});
+    eng::log("lookahead: level %d chose variant %d, forecast %s", level, chosen,
+             describe(outcomes[static_cast<size_t>(chosen)]).c_str());
+}
+
 void AutoPlayer::addWall(int col, bool gapAtTop) {
     // A wall two columns thick from row 2 to row 23 but for a two-row gap at the top or the
     // bottom, built from its closed end towards its gap, so every tower lengthens the route at once.
@@ -223,6 +370,7 @@ void AutoPlayer::addWall(int col, bool gapAtTop) {
 
 void AutoPlayer::buildPlan() {
     plan.clear();
+    lookedLevel = -1;
     seenCreeps.clear();
     seenLives = -1;
     losses = lastLosses = Losses();
@@ -353,6 +501,9 @@ bool AutoPlayer::step(float dt, bool decide) {
     }
     // The game's time is its frames and the handling of the touches; the player's own looking
     // and deciding is kept apart.
+    if (decide && look.enabled && !inCopy) {
+        lookAhead(dt);
+    }
     const auto decided = std::chrono::steady_clock::now();
     const auto touchesBefore = touchWall;
     if (GameLayer* layer = findGameLayer(); layer != nullptr && layer->getMode() != 0) {
@@ -364,6 +515,7 @@ bool AutoPlayer::step(float dt, bool decide) {
     const auto start = std::chrono::steady_clock::now();
     thinking += (start - decided) - (touchWall - touchesBefore);
     if (finished && !wantAnotherGame) {
+        checkForecast();
         return false;
     }
     host.frame(dt);
@@ -433,6 +585,7 @@ void AutoPlayer::traceLevel() {
         return;
     }
     tracedLevel = level;
+    livesAtLevelStart = std::max(0, layer->getLives());
     int towers = 0, levels = 0;
     for (Entity* entity : layer->getBoard()->getEntityManager()->getAllEntity()) {
         if (auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr) {
@@ -768,7 +921,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
     idleUntil = seconds + 1.0;
     // The air comes first while the next flyers are expected to take more lives than can be
     // spared, unless the ground let creeps through in the last level.
-    if (!groundLeaked) {
+    if (!groundLeaked && policy.airFirst) {
         const std::vector<AirDefence::Gun> guns = airGuns(layer);
         if (airShortfall(layer, guns) >= 0) {
             const AirBuy air = investInAir(layer, guns);
@@ -808,7 +961,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
     }
     std::vector<double> need(ways.size());
     for (size_t w = 0; w < ways.size(); ++w) {
-        need[w] = (ways[w].flying ? o.flying * (o.flyersSoon ? FLYERS_URGENCY : 1.0) : o.ground) /
+        need[w] = (ways[w].flying ? o.flying * (o.flyersSoon ? policy.flyersUrgency : 1.0) : o.ground) /
                   std::max(1.0, taken[w]);
     }
     auto worth = [&](const std::vector<double>& damage) {
@@ -853,7 +1006,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
             // most double the price, and the higher levels add range and splash): a step is also
             // worth what it leads to with the steps after it, or the gold goes to many first steps.
             int chain = choice.price;
-            for (int k = 2; k <= 1 + STEPS_AHEAD && from + k <= GameConfig::getLevelMax(); ++k) {
+            for (int k = 2; k <= 1 + policy.stepsAhead && from + k <= GameConfig::getLevelMax(); ++k) {
                 chain += config->getTower(target, from + k).cost;
                 choice.value = std::max(choice.value,
                                         (worth(damageOnWays(target, from + k, s.at, o, ways)) - now) / chain);
@@ -878,7 +1031,7 @@ bool AutoPlayer::investNext(GameLayer* layer) {
         }
     }
     // Save up for a much better buy rather than spend on a poor one.
-    if (bestAffordable.value <= 0 || bestAffordable.value < 0.8 * best.value ||
+    if (bestAffordable.value <= 0 || bestAffordable.value < policy.saveRatio * best.value ||
         wouldDoubleTap(bestAffordable.point)) {
         return false;
     }
@@ -931,7 +1084,7 @@ bool AutoPlayer::rebuild(GameLayer* layer, const Spot& spot, int type) {
 
 bool AutoPlayer::callNextWave(GameLayer* layer) {
     Board* board = layer->getBoard();
-    if (board->getNumCreep() != 0 || !board->hasNothingToRelease() ||
+    if (!policy.callEarly || board->getNumCreep() != 0 || !board->hasNothingToRelease() ||
         board->getLevel() >= GameConfig::getInstance()->getWaveSize()) {
         return false;
     }
@@ -1009,10 +1162,10 @@ double AutoPlayer::airKillsAhead(GameLayer* layer, const std::vector<AirDefence:
 int AutoPlayer::airShortfall(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const {
     GameConfig* config = GameConfig::getInstance();
     const int level = layer->getBoard()->getLevel();
-    for (int i = level; i < std::min(config->getWaveSize(), level + AIR_AHEAD); ++i) {
+    for (int i = level; i < std::min(config->getWaveSize(), level + policy.airAhead); ++i) {
         const Wave w = config->getWave(i);
         if (w.flying) {
-            const double bearable = std::max(AIR_TOLERANCE, layer->getLives() - LIFE_MARGIN);
+            const double bearable = std::max(AIR_TOLERANCE, layer->getLives() - policy.lifeMargin);
             return airDefenceOf(layer).escapes(guns, flyersOf(w)) > bearable ? i : -1;
         }
     }
@@ -1025,14 +1178,14 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(GameLayer* layer, const std::vector<A
     // the levels it leads to. A tower being upgraded does not shoot, so none is upgraded while
     // flyers are on the board.
     GameConfig* config = GameConfig::getInstance();
-    // A missile tower is raised to level 4 before the next is built: the first levels pay least
+    // A missile tower is raised to Policy::chainTop before the next is built: the first levels pay least
     // per gold, and a chain of first steps on many spots never gets to the levels that pay.
     bool raising = false;
     for (const Spot& spot : plan) {
         Entity* entity = spot.built ? entityOf(layer, towerAt(spot.anchor)) : nullptr;
         auto* tower = entity != nullptr ? entity->getComponent<TowerComponent>() : nullptr;
-        raising =
-            raising || (tower != nullptr && tower->getWeapon() == SWARM && tower->getLevel() < CHAIN_TOP);
+        raising = raising ||
+                  (tower != nullptr && tower->getWeapon() == SWARM && tower->getLevel() < policy.chainTop);
     }
     const double before = airKillsAhead(layer, guns);
     struct Buy {
@@ -1086,7 +1239,7 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(GameLayer* layer, const std::vector<A
     if (best.value <= 0) {
         return AirBuy::NONE; // nothing that helps can be bought now: the gold goes to the ground
     }
-    if (bestAffordable.value <= 0 || bestAffordable.value < 0.8 * best.value ||
+    if (bestAffordable.value <= 0 || bestAffordable.value < policy.saveRatio * best.value ||
         wouldDoubleTap(bestAffordable.point)) {
         return AirBuy::SAVING;
     }

@@ -16,6 +16,7 @@
 
 #include "engine/Types.h"
 #include "host/AirDefence.h"
+#include "host/Lookahead.h"
 #include "model/PointInt.h"
 
 namespace eng {
@@ -47,8 +48,58 @@ class AutoPlayer {
         int flyers[2] = {0, 0};
     };
 
+    // The weights the player's choices turn on; the defaults are its plain play.
+    struct Policy {
+        double lifeMargin = 5;    // lives the next flyers may leave before the air comes first
+        int airAhead = 1;         // levels ahead within which flyers can put the air first
+        bool airFirst = true;     // false: the air never comes before the ground
+        double flyersUrgency = 5; // how much more the flight lanes' lack counts with flyers near
+        int stepsAhead = 2;       // further levels an upgrade is valued with
+        double saveRatio = 0.8;   // an affordable buy worth less than this share of the best is skipped
+        int chainTop = 4;         // missile towers are raised this high before another is built
+        bool callEarly = true;    // calls the next wave once the board is quiet
+        bool operator==(const Policy&) const = default;
+    };
+    // Playing ahead: at the start of each level from fromLevel on (every `every` levels, and every
+    // periodSeconds of game time within them) copies of the game play on, one per policy of variants, to
+    // horizon levels further (0: to the game's result), and the player goes on with the policy whose copy did
+    // best. Off by default.
+    struct LookaheadSettings {
+        bool enabled = false;
+        int fromLevel = 1;
+        int every = 1;
+        int horizon = 0;
+        double periodSeconds = 0; // > 0: also this often within a level, from fromLevel on
+        std::vector<Policy> variants;
+        Lookahead::Limits limits;
+        uint64_t maxFrames = 10000000u; // a copy stops after this many frames
+    };
+    // In a copy playing ahead, which shares the original's data folder, saved game and platform
+    // side: writes none of them from now on (the store keeps its changes in memory, the saved game
+    // is let go, bridge calls find no VM, whose threads the copy lacks anyway) and draws nothing
+    // (a GPU driver's threads are not copied either).
+    static void keepCopyToItself(GameLayer* layer);
+    // The policies the command line's player tries: the plain one first.
+    static std::vector<Policy> standardVariants();
+
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
     AutoPlayer(GameHost& host, int mode);
+    void setPolicy(const Policy& p) { policy = p; }
+    const Policy& getPolicy() const { return policy; }
+    void setLookahead(LookaheadSettings settings) { look = std::move(settings); }
+    // The outcome as a copy at this moment would report it.
+    Lookahead::Outcome outcomeNow() const;
+    // Every choice's forecast and, once its horizon came before another choice, what happened there
+    // (valid once checked).
+    struct Forecast {
+        int decidedAt = -1;     // level
+        double decidedTime = 0; // game seconds of this player
+        int horizon = 0;        // level, or 0 for the game's result
+        int variant = -1;
+        Lookahead::Outcome expected;
+        Lookahead::Outcome actual;
+    };
+    const std::vector<Forecast>& forecasts() const { return forecastLog; }
 
     // Looks at the screen, acts at most once (a tap, a double tap, or the four taps that sell a
     // tower and build another in its place), then runs one frame of dt.
@@ -80,6 +131,14 @@ class AutoPlayer {
     static eng::Vec2 itemCentre(const eng::MenuItem* item);
 
   private:
+    // The hook where playing ahead decides, at the start of a step; the step then goes on as usual
+    // with the policy chosen.
+    void lookAhead(float dt);
+    // Whether the horizon of the forecast in play was reached; checks it when so.
+    bool horizonReached() const;
+    void checkForecast();
+    // In a copy: plays on with policy to the horizon and reports.
+    Lookahead::Outcome playAhead(float dt, int horizonLevel);
     struct Spot {
         PointInt anchor; // lower-left cell of the footprint
         int type;        // the tower this spot is planned for; built first as a Pellet
@@ -159,6 +218,12 @@ class AutoPlayer {
 
     GameHost& host;
     int mode;
+    Policy policy;
+    LookaheadSettings look;
+    bool inCopy = false;  // this process is a copy playing ahead
+    int lookedLevel = -1; // the level the last look ahead was made at
+    double lookedAt = 0;  // and the game time
+    std::vector<Forecast> forecastLog;
     std::vector<Spot> plan;
     std::vector<double> retryAt; // per spot: game time before which it is not tried again
     std::vector<int> anchors;    // tower id by anchor cell (row * 30 + col), -1 for none
@@ -175,6 +240,7 @@ class AutoPlayer {
     eng::Vec2 lastTouchPoint;                        // design units
     double nextActionTime = 0;                       // game time before which the field is left alone
     int tracedLevel = -1;
+    int livesAtLevelStart = 0; // of the level traced last
     // The state in which the last upgrade search found nothing worth buying, and until when that holds.
     int idleGold = -1;
     int idleTowers = -1;

@@ -49,7 +49,8 @@ int parseMode(const std::string& text) {
 const char* hostUsage() {
     return "usage: veltrane [--headless] [--size WxH] [--seed N] [--data-dir DIR] [--assets DIR]\n"
            "                [--script FILE|-] [--frames N] [--dt SECONDS] [--screenshot FILE.png]\n"
-           "                [--autoplay easy|medium|hard] [--no-render] [--no-jvm] [--no-saved-game]\n";
+           "                [--autoplay easy|medium|hard] [--lookahead N] [--no-render] [--no-jvm]\n"
+           "                [--no-saved-game]\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
@@ -132,6 +133,16 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             if (!value(options.screenshot)) {
                 return false;
             }
+        } else if (flag == "--lookahead") {
+            long long copies = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!parseInt(v, 0, 64, copies)) {
+                error = "--lookahead wants a whole number from 0 to 64, not '" + v + "'";
+                return false;
+            }
+            options.lookahead = static_cast<int>(copies);
         } else if (flag == "--autoplay") {
             if (!value(v)) {
                 return false;

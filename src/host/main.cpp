@@ -39,6 +39,13 @@ int main(int argc, char** argv) {
     if (options.headless && options.autoplay != 0) {
         // A whole game by the built-in player; --frames caps it (about 80 game hours by default).
         AutoPlayer player(host, options.autoplay);
+        if (options.lookahead > 0) {
+            AutoPlayer::LookaheadSettings look;
+            look.enabled = true;
+            look.variants = AutoPlayer::standardVariants();
+            look.limits.atOnce = options.lookahead;
+            player.setLookahead(look);
+        }
         const uint64_t cap = options.frames >= 0 ? static_cast<uint64_t>(options.frames) : 10000000u;
         AutoPlayer::Summary summary = player.play(cap);
         int status = 0;

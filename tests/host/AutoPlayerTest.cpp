@@ -1,15 +1,21 @@
 // The built-in player's maze and its rebuilds, on the real application: what it builds must make
 // every line walk far, its opening must put the starting gold where the mode needs it, and selling
 // a wall tower to build another in its place must never leave the wall open to the creeps nor
-// throw away upgrades. Its anti-air arithmetic is checked on its own, on small fixtures.
+// throw away upgrades. Its anti-air arithmetic is checked on its own, on small fixtures. Playing
+// ahead in copies of the game must foresee exactly what then happens and leave the data alone.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/Director.h"
+#include "engine/UserDefault.h"
 
 #include "board/Board.h"
 #include "ecs/Entity.h"
@@ -20,6 +26,7 @@
 #include "game/GameLayer.h"
 #include "host/AirDefence.h"
 #include "host/AutoPlayer.h"
+#include "host/Lookahead.h"
 #include "host/TowerFire.h"
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
@@ -465,3 +472,166 @@ TEST(AirDefence, ATowerShootsOnlyWhileItHasFlyersInRange) {
 }
 
 } // namespace
+
+// ---- playing ahead in copies of the game ----
+
+namespace {
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folderBytes(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// Playing ahead from fromLevel on to horizon levels further, with a player that starts out
+// waiting for every wave and may turn to the plain policy or the others: calling waves early
+// scores more, so the copies show it should change its ways.
+AutoPlayer::LookaheadSettings startingOutWaiting(AutoPlayer& player, int fromLevel, int horizon,
+                                                 std::vector<AutoPlayer::Policy> others) {
+    AutoPlayer::Policy waiting;
+    waiting.callEarly = false;
+    AutoPlayer::LookaheadSettings look;
+    look.enabled = true;
+    look.fromLevel = fromLevel;
+    look.horizon = horizon;
+    look.variants = {waiting, AutoPlayer::Policy()};
+    look.variants.insert(look.variants.end(), others.begin(), others.end());
+    look.limits.atOnce = static_cast<int>(look.variants.size());
+    player.setPolicy(waiting);
+    return look;
+}
+
+} // namespace
+
+// The game is the same in a copy as here: what the chosen copy reported at its horizon is what
+// this player then meets there, decision after decision, and each time it goes on with the
+// variant whose copy did best.
+TEST(AutoPlayer, PlayingAheadForecastsExactlyWhatThenHappens) {
+    ASSERT_TRUE(Lookahead::available());
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    AutoPlayer::Policy thrifty;
+    thrifty.saveRatio = 0.5;
+    AutoPlayer::LookaheadSettings look = startingOutWaiting(player, 2, 2, {thrifty});
+    look.every = 2;
+    player.setLookahead(look);
+    GameLayer* layer =
+        playUntil(player, 2, 20000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 9; });
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getBoard()->getLevel(), 9);
+    const std::vector<AutoPlayer::Forecast>& forecasts = player.forecasts();
+    ASSERT_EQ(forecasts.size(), 4u) << "a choice at levels 2, 4, 6 and 8";
+    bool triedAnother = false;
+    for (const AutoPlayer::Forecast& f : forecasts) {
+        SCOPED_TRACE("decided at level " + std::to_string(f.decidedAt));
+        EXPECT_EQ(f.horizon, f.decidedAt + 2);
+        ASSERT_TRUE(f.expected.valid);
+        if (f.decidedAt + 2 <= 9) {
+            ASSERT_TRUE(f.actual.valid) << "the horizon came but was not checked";
+            EXPECT_EQ(f.actual, f.expected)
+                << "forecast level " << f.expected.level << " score " << f.expected.score << " gold "
+                << f.expected.gold << ", came level " << f.actual.level << " score " << f.actual.score
+                << " gold " << f.actual.gold;
+        }
+        triedAnother = triedAnother || f.variant != 0;
+    }
+    EXPECT_TRUE(triedAnother) << "waiting for every wave did best: the fixture shows nothing";
+    EXPECT_EQ(player.getPolicy(), look.variants[static_cast<size_t>(forecasts.back().variant)]);
+}
+
+// A copy plays on in the original's data folder: whatever it does (saves, settings, a result with
+// its best score and the saved game's removal) must leave the folder as the original left it.
+// The control copy, not kept to itself, shows the same acts do change the folder.
+TEST(AutoPlayer, CopiesPlayingAheadLeaveTheDataFolderAlone) {
+    ASSERT_TRUE(Lookahead::available());
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false);
+    AutoPlayer player(t.host(), 1);
+    GameLayer* layer =
+        playUntil(player, 1, 20000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 3; });
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->saveGame()) << "no saved game to keep";
+    const std::map<std::string, std::string> before = folderBytes(t.dataDir());
+    auto actInCopy = [&](bool keptToItself) {
+        return [&, keptToItself](int) {
+            if (keptToItself) {
+                AutoPlayer::keepCopyToItself(layer);
+                // (Not in the control: its save would wait for ever for the writer thread a copy lacks.)
+                layer->saveGame();
+            }
+            eng::UserDefault::getInstance().setIntegerForKey("copy_was_here", 1);
+            layer->actionLose();
+            t.frames(3);
+            Lookahead::Outcome done;
+            done.valid = true;
+            done.level = layer->getBoard()->getLevel();
+            return done;
+        };
+    };
+    Lookahead::Limits one;
+    one.atOnce = 1;
+    one.timeoutSeconds = 30;
+    ASSERT_TRUE(Lookahead::explore(1, actInCopy(true), one).at(0).valid) << "the copy did not get through";
+    EXPECT_EQ(folderBytes(t.dataDir()), before);
+    ASSERT_TRUE(Lookahead::explore(1, actInCopy(false), one).at(0).valid);
+    EXPECT_NE(folderBytes(t.dataDir()), before)
+        << "the control copy changed nothing: the fixture shows nothing";
+}
+
+// Within a level too: every period of game time the copies are sent again, and a forecast that a
+// later choice replaced before its horizon is left unchecked rather than compared with a game
+// that followed another choice.
+TEST(AutoPlayer, PlayingAheadAlsoDecidesWithinALevelEveryPeriod) {
+    ASSERT_TRUE(Lookahead::available());
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false);
+    AutoPlayer player(t.host(), 2);
+    AutoPlayer::LookaheadSettings look = startingOutWaiting(player, 3, 1, {});
+    look.periodSeconds = 4;
+    player.setLookahead(look);
+    GameLayer* layer =
+        playUntil(player, 2, 20000, [](GameLayer* game) { return game->getBoard()->getLevel() >= 5; });
+    ASSERT_NE(layer, nullptr);
+    player.step(DT); // a horizon is checked as the next step starts
+    const int level = layer->getBoard()->getLevel();
+    const std::vector<AutoPlayer::Forecast>& forecasts = player.forecasts();
+    ASSERT_GE(forecasts.size(), 2u);
+    int withinLevel = 0;
+    for (size_t i = 0; i < forecasts.size(); ++i) {
+        const AutoPlayer::Forecast& f = forecasts[i];
+        const bool replaced = i + 1 < forecasts.size() && forecasts[i + 1].decidedAt < f.horizon;
+        EXPECT_EQ(f.actual.valid, !replaced && f.horizon <= level)
+            << "forecast " << i << " from level " << f.decidedAt;
+        if (f.actual.valid) {
+            EXPECT_EQ(f.actual, f.expected) << "forecast " << i << " from level " << f.decidedAt;
+        }
+        if (i > 0 && forecasts[i - 1].decidedAt == f.decidedAt) {
+            ++withinLevel;
+            EXPECT_GE(f.decidedTime - forecasts[i - 1].decidedTime, look.periodSeconds - 1e-6);
+        }
+    }
+    EXPECT_GE(withinLevel, 1) << "no second choice within a level";
+}
+
+// The command line's set holds the plain policy, so the player it starts with is always among the
+// ways tried and a choice can only keep or better the forecast; a repeated policy would only
+// spend a copy.
+TEST(AutoPlayer, TheStandardVariantsStartWithThePlainPolicyAndNoneRepeats) {
+    const std::vector<AutoPlayer::Policy> variants = AutoPlayer::standardVariants();
+    ASSERT_GE(variants.size(), 2u);
+    EXPECT_EQ(variants.front(), AutoPlayer::Policy());
+    for (size_t i = 0; i < variants.size(); ++i) {
+        for (size_t j = i + 1; j < variants.size(); ++j) {
+            EXPECT_FALSE(variants[i] == variants[j]) << "variants " << i << " and " << j;
+        }
+    }
+}

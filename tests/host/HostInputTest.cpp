@@ -161,10 +161,10 @@ TEST(HostScript, AReadErrorStopsTheScriptWithTheLineAndTheReason) {
 TEST(HostOptions, ParsesTheWholeCommandLine) {
     HostOptions options;
     std::string error;
-    ASSERT_TRUE(parseArgs({"--headless", "--size",   "1024x768",   "--seed",       "42",    "--data-dir",
-                           "/tmp/d",     "--assets", "/tmp/a",     "--script",     "-",     "--frames",
-                           "5",          "--dt",     "0.25",       "--screenshot", "s.png", "--autoplay",
-                           "hard",       "--no-jvm", "--no-render"},
+    ASSERT_TRUE(parseArgs({"--headless", "--size",   "1024x768",    "--seed",       "42",    "--data-dir",
+                           "/tmp/d",     "--assets", "/tmp/a",      "--script",     "-",     "--frames",
+                           "5",          "--dt",     "0.25",        "--screenshot", "s.png", "--autoplay",
+                           "hard",       "--no-jvm", "--no-render", "--lookahead",  "6"},
                           options, error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -178,6 +178,7 @@ TEST(HostOptions, ParsesTheWholeCommandLine) {
     EXPECT_FLOAT_EQ(options.dt, 0.25f);
     EXPECT_EQ(options.screenshot, "s.png");
     EXPECT_EQ(options.autoplay, 3);
+    EXPECT_EQ(options.lookahead, 6);
     EXPECT_TRUE(options.noJvm);
     EXPECT_FALSE(options.render);
 }
@@ -197,6 +198,10 @@ TEST(HostOptions, RejectsBadFlagsWithAClearMessage) {
         {{"--dt", "+0.1"}, "seconds"},
         {{"--size", " 100x100"}, "WIDTHxHEIGHT"},
         {{"--data-dir", ""}, "--data-dir wants a folder"},
+        {{"--lookahead"}, "--lookahead needs a value"},
+        {{"--lookahead", "-1"}, "--lookahead wants a whole number from 0 to 64"},
+        {{"--lookahead", "65"}, "--lookahead wants a whole number from 0 to 64"},
+        {{"--lookahead", "two"}, "--lookahead wants a whole number from 0 to 64"},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;
