@@ -157,6 +157,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             return false;
         }
     }
+    if (options.lookahead > 0 && options.autoplay == 0) {
+        // Only the built-in player plays ahead: without it the flag would do nothing unseen.
+        error = "--lookahead is for the built-in player: give --autoplay MODE too";
+        return false;
+    }
     if (options.autoplay != 0) {
         // The built-in player plays a game of its own: a player's saved game is neither taken up
         // nor replaced, and copies playing at once on one folder do not take each other's games.

@@ -202,6 +202,7 @@ TEST(HostOptions, RejectsBadFlagsWithAClearMessage) {
         {{"--lookahead", "-1"}, "--lookahead wants a whole number from 0 to 64"},
         {{"--lookahead", "65"}, "--lookahead wants a whole number from 0 to 64"},
         {{"--lookahead", "two"}, "--lookahead wants a whole number from 0 to 64"},
+        {{"--lookahead", "2"}, "give --autoplay MODE too"},
     };
     for (const auto& [args, message] : cases) {
         HostOptions options;
