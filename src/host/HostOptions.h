@@ -17,7 +17,7 @@ struct HostOptions {
     float dt = 0;           // fixed frame time; 0: the animation interval
     std::string screenshot; // PNG written after the last frame
     int autoplay = 0;       // difficulty mode for the built-in player; 0: off
-    int lookahead = -1;     // copies the built-in player plays ahead with at once; 0: none; -1: the default
+    int lookahead = 0;      // copies the built-in player plays ahead with at once; 0: none
     bool render = true;     // false: frames run the game without drawing it (--no-render)
     bool noJvm = false;
     bool savedGame = true; // false (--no-saved-game): start without the saved game and leave it as it is
