@@ -42,7 +42,6 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 bool AtomicFile::write(const std::string& folder, const std::string& fileName, std::string_view bytes,
                        std::string& failure) {
-    std::string path = joinPath(folder, fileName);
     if (!folder.empty()) {
         std::error_code folderError;
         std::filesystem::create_directories(folder, folderError);
@@ -50,6 +49,88 @@ bool AtomicFile::write(const std::string& folder, const std::string& fileName, s
             failure = "cannot create folder " + folder + ": " + folderError.message();
             return false;
         }
+    }
+    return write(joinPath(folder, fileName), bytes, failure);
+}
+
+bool AtomicFile::write(const std::string& path, std::string_view bytes, std::string& failure) {
+    // A link is written through: the file it names is the one replaced, and the link stays.
+    std::string target = path;
+    struct stat info {};
+    bool exists = false;
+    for (int hops = 0;; ++hops) {
+        if (::lstat(target.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                failure = "lstat " + target + ": " + std::strerror(errno);
+                return false;
+            }
+            break;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (hops == 40) {
+            failure = "too many links from " + path;
+            return false;
+        }
+        std::error_code linkError;
+        std::filesystem::path next = std::filesystem::read_symlink(target, linkError);
+        if (linkError) {
+            failure = "cannot read the link " + target + ": " + linkError.message();
+            return false;
+        }
+        target = (next.is_absolute() ? next : std::filesystem::path(target).parent_path() / next).string();
+    }
+    if (exists && S_ISDIR(info.st_mode)) {
+        failure = target + " is a folder";
+        return false;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        return writeInPlace(target, bytes, failure);
+    }
+    return replace(target, bytes, failure);
+}
+
+bool AtomicFile::writeInPlace(const std::string& target, std::string_view bytes, std::string& failure) {
+    // A device or a FIFO is written into, never replaced: a rename over /dev/null would put a
+    // file in its place. Non-blocking only to open: a FIFO no one reads fails at once (ENXIO).
+    int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        failure = std::string("open ") + target + ": " +
+                  (errno == ENXIO ? std::string("nothing reads from it") : std::string(std::strerror(errno)));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+        // Replaced by a file or a folder since it was looked at: not written half-way in place.
+        ::close(fd);
+        failure = target + " changed while it was written";
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    if (!writeAll(fd, bytes)) {
+        failure = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::replace(const std::string& path, std::string_view bytes, std::string& failure) {
+    const std::filesystem::path asPath(path);
+    const std::string folder = asPath.parent_path().string();
+    std::error_code folderError;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, folderError)) {
+        failure = "no folder " + folder;
+        return false;
     }
     // Process id and a per-process counter make the name unique among every writer of the folder.
     static std::atomic<unsigned> counter{0};
@@ -64,7 +145,7 @@ bool AtomicFile::write(const std::string& folder, const std::string& fileName, s
     };
     // The temporary file lives beside the target so the rename stays within one filesystem, which
     // is what makes it atomic; fsync before the rename so the new name never points at lost data.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         return fail("open", errno, false);
     }

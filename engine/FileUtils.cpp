@@ -1,6 +1,7 @@
 #include "engine/FileUtils.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -85,50 +86,83 @@ bool FileUtils::isWithinLimit(const std::string& path, size_t maxBytes) {
     return ::stat(path.c_str(), &info) != 0 || fitsLimit(path, info, maxBytes);
 }
 
-std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, size_t maxBytes) const {
-    std::vector<uint8_t> data;
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) {
-        return data;
-    }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileUtils::Read FileUtils::readFile(const std::string& path, size_t maxBytes) {
+    Read read;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        return data;
+        if (errno != ENOENT && errno != ENOTDIR) {
+            read.status = Read::FAILED;
+            read.why = std::string("cannot be opened: ") + std::strerror(errno);
+        }
+        return read;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        read.status = Read::FAILED;
+        read.why = std::string("cannot be looked at: ") + std::strerror(errno);
+        ::close(fd);
+        return read;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        read.status = Read::NOT_REGULAR;
+        read.why = S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file";
+        ::close(fd);
+        return read;
     }
     // The reported size decides only whether to read and how much to reserve; the reading itself
     // still stops at the limit, since the file may grow while it is read.
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && !fitsLimit(path, info, maxBytes)) {
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+        read.status = Read::TOO_LARGE;
+        read.why = "is " + std::to_string(info.st_size) + " bytes, over the limit of " +
+                   std::to_string(maxBytes) + " bytes for its kind";
         ::close(fd);
-        return data;
+        return read;
     }
-    if (info.st_size > 0) {
-        data.reserve(static_cast<size_t>(info.st_size));
-    }
-    uint8_t chunk[64 * 1024];
-    bool failed = false;
+    read.bytes.reserve(static_cast<size_t>(info.st_size));
+    char chunk[64 * 1024];
+    read.status = Read::READ;
     for (;;) {
         ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
-        if (got <= 0) {
-            failed = got < 0;
+        if (got < 0) {
+            read.status = Read::FAILED;
+            read.why = std::string("cannot be read: ") + std::strerror(errno);
             break;
         }
-        if (data.size() + static_cast<size_t>(got) > maxBytes) {
-            log("FileUtils: %s grew over the limit of %zu bytes for its kind while it was read; not read",
-                path.c_str(), maxBytes);
-            failed = true;
+        if (got == 0) {
             break;
         }
-        data.insert(data.end(), chunk, chunk + got);
+        if (read.bytes.size() + static_cast<size_t>(got) > maxBytes) {
+            read.status = Read::TOO_LARGE;
+            read.why = "grew over the limit of " + std::to_string(maxBytes) +
+                       " bytes for its kind while it was read";
+            break;
+        }
+        read.bytes.append(chunk, static_cast<size_t>(got));
     }
     ::close(fd);
-    if (failed) {
-        data = {};
+    if (read.status != Read::READ) {
+        read.bytes = {};
     }
-    return data;
+    return read;
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, size_t maxBytes) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        return {};
+    }
+    Read read = readFile(path, maxBytes);
+    if (read.status != Read::READ) {
+        // A missing file is the caller's to report; anything else is said here, once per read.
+        if (read.status != Read::MISSING) {
+            log("FileUtils: %s %s; not read", path.c_str(), read.why.c_str());
+        }
+        return {};
+    }
+    return std::vector<uint8_t>(read.bytes.begin(), read.bytes.end());
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name, size_t maxBytes) const {

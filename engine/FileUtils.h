@@ -34,6 +34,17 @@ class FileUtils {
     // limit).
     std::vector<uint8_t> getDataFromFile(const std::string& name, size_t maxBytes = MAX_IMAGE_BYTES) const;
     std::string getStringFromFile(const std::string& name, size_t maxBytes = MAX_IMAGE_BYTES) const;
+    // One file read whole by path, the way every reader of the game opens a file: without
+    // blocking (a FIFO put in its place answers at once), only when it is a regular file, and
+    // never past maxBytes. No log line: the caller knows what the file was for.
+    struct Read {
+        enum Status { MISSING, READ, NOT_REGULAR, TOO_LARGE, FAILED };
+        Status status = MISSING;
+        std::string bytes; // READ: the whole file
+        std::string why;   // anything but READ and MISSING: what was wrong ("is a folder"), after a name
+    };
+    static Read readFile(const std::string& path, size_t maxBytes);
+
     // False, with one log line, when the file at path holds more than maxBytes; true otherwise
     // (a file that cannot be looked at is left to its reader to report).
     static bool isWithinLimit(const std::string& path, size_t maxBytes);

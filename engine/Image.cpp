@@ -214,14 +214,9 @@ bool Image::initWithRawRGBA(const uint8_t* pixels, int w, int h) {
 
 bool Image::saveToPNG(const std::string& path, std::string* failure) const {
     std::string why;
-    std::filesystem::path target(path);
-    std::string folder = target.parent_path().string();
     MemoryStream encoded;
     if (isEmpty()) {
         why = "the image is empty";
-    } else if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-        // A picture is never the one to make folders: a mistyped path should fail, not litter.
-        why = "no folder " + folder;
     } else {
         // The surface only borrows the pixels; the encoder reads them and never writes.
         SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width,
@@ -234,8 +229,9 @@ bool Image::saveToPNG(const std::string& path, std::string* failure) const {
         } else if (IMG_SavePNG_RW(surface.get(), stream, 1) != 0) {
             why = std::string("IMG_SavePNG_RW: ") + IMG_GetError();
         } else {
-            // In one step, so a full disk or a killed run leaves the old file or none, never half a PNG.
-            if (!AtomicFile::write(folder, target.filename().string(), encoded.bytes, why) && why.empty()) {
+            // In one step, so a full disk or a killed run leaves the old file or none, never half a
+            // PNG; through a link to its target, into a device in place; never into a new folder.
+            if (!AtomicFile::write(path, encoded.bytes, why) && why.empty()) {
                 why = "the file could not be replaced";
             }
         }

@@ -1,6 +1,7 @@
 #include "engine/UserDefault.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -125,7 +127,7 @@ void removeLeftoverTemps(const std::string& folder) {
 class StoreLock {
   public:
     explicit StoreLock(const std::string& path) {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
         if (fd < 0) {
             failure = "open " + path + ": " + std::strerror(errno);
             return;
@@ -170,7 +172,7 @@ struct UserDefault::FileRead {
 
     static FileRead of(const std::string& path) {
         FileRead read;
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
             if (errno != ENOENT) {
                 read.status = UNREADABLE;
@@ -226,14 +228,48 @@ UserDefault& UserDefault::getInstance() {
     return instance;
 }
 
+std::string UserDefault::dataFolderFrom(const char* xdgDataHome, const char* home, const char* accountHome) {
+    // The XDG rules: XDG_DATA_HOME when it is an absolute path (an empty or relative one is
+    // ignored), else the home folder's .local/share. A relative home would follow the working
+    // folder, which is no place of the player's.
+    auto absolute = [](const char* path) { return path != nullptr && path[0] == '/'; };
+    std::string base;
+    if (absolute(xdgDataHome)) {
+        base = xdgDataHome;
+    } else if (absolute(home)) {
+        base = std::string(home) + "/.local/share";
+    } else if (absolute(accountHome)) {
+        base = std::string(accountHome) + "/.local/share";
+    } else {
+        return {};
+    }
+    if (base.back() != '/') {
+        base += '/';
+    }
+    return base + "veltrane/veltrane/";
+}
+
 std::string UserDefault::defaultDataDirectory() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Not SDL's preference path: it takes an empty XDG_DATA_HOME as the filesystem root and,
+    // with no HOME, gives nothing, which used to become the working folder.
+    const char* accountHome = nullptr;
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        accountHome = found->pw_dir;
+    }
+    return dataFolderFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), accountHome);
+#else
     char* pref = SDL_GetPrefPath("veltrane", "veltrane");
     if (pref == nullptr) {
-        return ".";
+        return {};
     }
     std::string folder = pref;
     SDL_free(pref);
     return folder;
+#endif
 }
 
 void UserDefault::setDataDirectory(const std::string& directory) {

@@ -27,8 +27,12 @@ class UserDefault {
     void setDataDirectory(const std::string& directory);
     // The folder in use; until one is set, the default (decided, and the file read, on first use).
     const std::string& getDataDirectory() const;
-    // SDL's per-user preference folder for the game, or the working folder when there is none.
+    // The per-user folder for the game ($XDG_DATA_HOME/veltrane/veltrane/ on Linux, SDL's
+    // preference folder elsewhere); empty when there is none, never the working folder.
     static std::string defaultDataDirectory();
+    // That folder from XDG_DATA_HOME, HOME and the account's home folder (each may be null);
+    // empty when none of them is an absolute path.
+    static std::string dataFolderFrom(const char* xdgDataHome, const char* home, const char* accountHome);
     // Forgets the values in memory, this process's unwritten changes included, and reads the file
     // again (a restart, for tests).
     void reload();

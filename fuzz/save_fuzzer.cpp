@@ -50,10 +50,11 @@ std::string recordOf(const Board& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    std::string_view payload;
+    SavedGame::Record record;
     std::string why;
-    if (SavedGame::unwrap(bytes, payload, why)) {
-        check(SavedGame::wrap(payload) == bytes, "an opened container wraps to other bytes");
+    if (SavedGame::unwrap(bytes, record, why)) {
+        check(record.version != SavedGame::VERSION || SavedGame::wrap(record.payload, record.gameId) == bytes,
+              "an opened container wraps to other bytes");
     } else {
         check(!why.empty(), "a refused container gives no reason");
     }

@@ -157,14 +157,13 @@ int salePrice(int cost) {
     return static_cast<int>(static_cast<float>(cost) * 0.75f);
 }
 
-// Seconds until the next wave of mode (Easy waits longer). A new game starts a hair under the full
-// count, so that its label opens on 35 or 30.
-float waveCountdown(int mode, bool newGame) {
+} // namespace
+
+// A new game starts a hair under the full count, so that its label opens on 35 or 30.
+float GameLayer::waveCountdown(int mode, bool newGame) {
     const float full = mode == 1 ? 36.0f : 31.0f;
     return newGame ? full - 0.01f : full;
 }
-
-} // namespace
 
 GameLayer* GameLayer::create(std::unique_ptr<SavedGame> savedGame) {
     return eng::createInitialised(new GameLayer(std::move(savedGame)), &GameLayer::init);
@@ -409,7 +408,10 @@ void GameLayer::onChooseMode(int m) {
     isClosed = false;
     cellFrame->setVisible(true);
     resultShown = false;
-    // The new game replaces the saved one at once (a New Game or a Replay).
+    // The new game replaces the saved one at once (a New Game or a Replay), under an id of its own.
+    if (savedGame) {
+        savedGame->setGameId(SavedGame::newGameId());
+    }
     writeGame(false);
 }
 

@@ -62,6 +62,13 @@ class GameLayer : public eng::Layer {
     // the reason when payload is not such a game: the board is then empty as before the first
     // game, the counters and the random generator are as before the call.
     [[nodiscard]] bool decodeGame(std::string_view payload, std::string& why);
+    // The same for a payload of the saved game's layout version (older ones kept the random
+    // generator's state as the C++ library's text).
+    [[nodiscard]] bool decodeGame(std::string_view payload, uint32_t version, std::string& why);
+    // Gold and score a game can reach, with room to spare; a record above them is damage, and
+    // whatever the rest of a game adds to them stays far from overflowing an int.
+    static constexpr int MAX_GOLD = 100000000;
+    static constexpr int MAX_SCORE = 100000000;
     // True once this layer brought back a saved game.
     bool getIsRestored() const { return restored; }
     // Seconds of play between two saves of a running game.
@@ -193,8 +200,11 @@ class GameLayer : public eng::Layer {
 
     // The chooser, and the help pages until they are read: a first start.
     void openFirstRunDialogs();
-    // The saved game at start: true when it was brought back; a file that cannot be is set aside.
+    // The saved game at start: true when it was brought back; a file whose bytes are refused is
+    // set aside, one that cannot be read is left where it is.
     bool restoreSavedGame();
+    // Seconds until the next wave of mode (Easy waits longer), for a new game or after a wave.
+    static float waveCountdown(int mode, bool newGame);
 
     // The game in progress to the saved game, now or by its writer thread; false when nothing
     // is to be written (or, waiting, when the write failed).

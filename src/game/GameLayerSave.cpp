@@ -73,14 +73,18 @@ void GameLayer::encodeGame(eng::ByteWriter& out) const {
 }
 
 bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
+    return decodeGame(payload, SavedGame::VERSION, why);
+}
+
+bool GameLayer::decodeGame(std::string_view payload, uint32_t version, std::string& why) {
     eng::ByteReader in(payload);
     const int savedMode = in.intIn(1, 3, "mode");
     const float savedCountdown = in.f32();
     in.expect(savedCountdown >= 0 && savedCountdown < 37, "countdown out of range");
     // A game with no life left has ended and is never saved.
     const int savedLives = in.intIn(1, 20, "lives");
-    const int savedGold = in.i32();
-    const int savedScore = in.i32();
+    const int savedGold = in.intIn(0, MAX_GOLD, "gold");
+    const int savedScore = in.intIn(0, MAX_SCORE, "score");
     const int savedWeapon = in.intIn(0, 5, "selected tower");
     const std::string countdownText(in.text(MAX_LABEL_TEXT));
     const std::string nextLevelText(in.text(MAX_LABEL_TEXT));
@@ -98,8 +102,9 @@ bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
     if (waveViewer != nullptr && in.ok()) {
         waveViewer->restore(in);
     }
-    const std::string_view randomText = in.text(1u << 16);
-    in.expect(eng::setRandomState(randomText), "random generator state unreadable");
+    const std::string_view randomBytes = in.text(1u << 16);
+    in.expect(version >= 2 ? eng::setRandomState(randomBytes) : eng::setRandomStateFromText(randomBytes),
+              "random generator state unreadable");
     in.expect(in.remaining() == 0, "bytes after the end of the game");
     if (!in.ok()) {
         why = in.error();
@@ -135,7 +140,8 @@ bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
     updateGold();
     setText(lblLevel, eng::format("%d", board->getLevel()));
     setText(lblScore, eng::format("%d", score));
-    setText(lblNextLevel, nextLevelText);
+    // Through the caption's own setter, which fits it to the button as play does.
+    setNextLevelText(nextLevelText);
     btnNextLevel->setEnabled(nextLevelEnabled);
     pauseGame();
     rangeNode->clear();
@@ -156,26 +162,32 @@ bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
 }
 
 bool GameLayer::restoreSavedGame() {
-    if (!savedGame) {
+    if (!savedGame || !savedGame->isOwned()) {
         return false;
     }
     std::string bytes;
     std::string why;
     switch (savedGame->read(bytes, why)) {
     case SavedGame::Read::MISSING:
+    case SavedGame::Read::UNREADABLE: // left where it is, said once by the saved game
         return false;
-    case SavedGame::Read::UNREADABLE:
+    case SavedGame::Read::REFUSED:
         savedGame->moveAside(why);
         return false;
     case SavedGame::Read::FOUND:
         break;
     }
-    std::string_view payload;
-    if (!SavedGame::unwrap(bytes, payload, why) || !decodeGame(payload, why)) {
+    SavedGame::Record record;
+    if (!SavedGame::unwrap(bytes, record, why) || !decodeGame(record.payload, record.version, why)) {
         savedGame->moveAside(why);
         return false;
     }
+    savedGame->setGameId(record.gameId);
     restored = true;
+    if (board->getLevel() == 1 && countdown == waveCountdown(mode, true)) {
+        // Never started: Ready, as a new game of its mode is, with nothing to resume.
+        return true;
+    }
     // As after a return from the background: paused behind the pause menu.
     openPauseMenu();
     return true;

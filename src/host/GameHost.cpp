@@ -77,16 +77,26 @@ bool GameHost::start(std::string& error) {
         backend->setWindowIcon(assetDir + "/icon.png");
     }
     eng::FileUtils::getInstance().setSearchPaths({assetDir, assetDir + "/sound"});
-    if (!options.dataDir.empty()) {
+    std::string dataFolder = options.dataDir;
+    if (dataFolder.empty()) {
+        dataFolder = eng::UserDefault::defaultDataDirectory();
+        if (dataFolder.empty()) {
+            // The working folder or the filesystem root would collect the player's files.
+            error = "no per-user data folder: neither XDG_DATA_HOME nor HOME is an absolute path and the "
+                    "account has no home folder; use --data-dir DIR";
+            return false;
+        }
+    }
+    {
         std::error_code ec;
-        std::filesystem::create_directories(options.dataDir, ec);
-        if (ec || !std::filesystem::is_directory(options.dataDir)) {
+        std::filesystem::create_directories(dataFolder, ec);
+        if (ec || !std::filesystem::is_directory(dataFolder)) {
             // Nothing could be saved there: say why now rather than at the first setting change.
-            error = "cannot create the data folder '" + options.dataDir +
+            error = "cannot create the data folder '" + dataFolder +
                     "': " + (ec ? ec.message() : std::string("a file of that name is in the way"));
             return false;
         }
-        eng::UserDefault::getInstance().setDataDirectory(options.dataDir);
+        eng::UserDefault::getInstance().setDataDirectory(dataFolder);
     }
     if (options.seed) {
         eng::seedRandom(*options.seed);

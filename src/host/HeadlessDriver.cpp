@@ -3,45 +3,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/AtomicFile.h"
+#include "engine/FileUtils.h"
 
 #include "host/GameHost.h"
 #include "host/StateDump.h"
 
 namespace {
-
-// Writes text as the whole file at path; false with the step and the system's reason.
-bool writeTextFile(const std::string& path, std::string_view text, std::string& failure) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure = std::strerror(errno);
-        return false;
-    }
-    while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            failure = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    if (::close(fd) != 0) {
-        failure = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
+// Far above any script written or generated for the game; a larger file is a mistake.
+constexpr size_t MAX_SCRIPT_BYTES = 64u << 20;
 } // namespace
 
 int HeadlessDriver::run() {
@@ -78,24 +52,25 @@ bool HeadlessDriver::runScriptFile(const std::string& path, std::string& error) 
         }
         return true;
     }
-    // Opening a folder succeeds and only its reading fails: say what it is.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = "cannot read script '" + path + "': it is a folder";
+    // Read whole, the way every file of the game is: a FIFO or a device in its place is refused at
+    // once instead of blocking or reading without end (standard input is the way to pipe one in).
+    eng::FileUtils::Read file = eng::FileUtils::readFile(path, MAX_SCRIPT_BYTES);
+    switch (file.status) {
+    case eng::FileUtils::Read::READ:
+        break;
+    case eng::FileUtils::Read::MISSING:
+        error = "cannot read script '" + path + "': " + std::strerror(ENOENT);
+        return false;
+    case eng::FileUtils::Read::NOT_REGULAR:
+    case eng::FileUtils::Read::TOO_LARGE:
+        error = "cannot read script '" + path + "': it " + file.why;
+        return false;
+    case eng::FileUtils::Read::FAILED:
+        error = "cannot read script '" + path + "': " + file.why;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read script '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    if (!runScript(file, error)) {
-        if (file.bad()) {
-            error += " ('" + path + "')";
-        }
-        return false;
-    }
-    return true;
+    std::istringstream in(std::move(file.bytes));
+    return runScript(in, error);
 }
 
 bool HeadlessDriver::runScript(std::istream& in, std::string& error) {
@@ -139,7 +114,8 @@ void HeadlessDriver::dump(const std::string& path, const std::string& where) {
         return;
     }
     std::string failure;
-    if (!writeTextFile(path, json, failure)) {
+    // The one writer of the game's outputs: replaced in one step, through a link, into a device.
+    if (!eng::AtomicFile::write(path, json, failure)) {
         reportOutputFailure(where + "could not write dump '" + path + "': " + failure);
     }
 }

@@ -22,6 +22,10 @@ void StopSignal::install() {
     action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal asks the same as a kill: save and go.
+    sigaction(SIGHUP, &action, nullptr);
+    // A reader gone from a pipe is an ordinary write error, told and answered with exit 1.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int StopSignal::received() {

@@ -53,10 +53,10 @@ std::string playedPayload(const std::string& dir, int frames) {
     runGame(dir, "until-game\ntap 1005 214\ntap 1005 214\ntap 1005 214\ntap 1005 214\nframes 1\n"
                  "tap 398 628\nframes 1\ntap 1430 330\ntap 225 450\ntap 1860 1220\nframes " +
                      std::to_string(frames) + "\nbackground\n");
-    std::string_view payload;
+    SavedGame::Record record;
     std::string why;
     const std::string bytes = readFile(dir + "/" + SavedGame::FILE_NAME);
-    return SavedGame::unwrap(bytes, payload, why) ? std::string(payload) : std::string();
+    return SavedGame::unwrap(bytes, record, why) ? std::string(record.payload) : std::string();
 }
 
 // The child: writes the two games in turn for ever (B first), telling the parent after the first write.
@@ -121,11 +121,11 @@ TEST(SavedGameDurability, AKilledSaveLeavesTheOldGameOrTheNewOneAndTheGameComesB
             << "the writer ended on its own: " << status;
 
         const std::string file = readFile(dir + "/" + SavedGame::FILE_NAME);
-        std::string_view payload;
+        SavedGame::Record record;
         std::string why;
-        ASSERT_TRUE(SavedGame::unwrap(file, payload, why)) << why;
-        ASSERT_TRUE(payload == a || payload == b) << "a third game";
-        endedOnB += payload == b ? 1 : 0;
+        ASSERT_TRUE(SavedGame::unwrap(file, record, why)) << why;
+        ASSERT_TRUE(record.payload == a || record.payload == b) << "a third game";
+        endedOnB += record.payload == b ? 1 : 0;
     }
     std::printf("%d rounds: %d ended on game B, %d on game A\n", kRounds, endedOnB, kRounds - endedOnB);
 

@@ -113,7 +113,7 @@ TEST_F(KeyValueStore, CreatesAMissingDataFolderOnTheFirstWrite) {
 }
 
 TEST_F(KeyValueStore, WithoutAFolderItUsesTheUsersPreferenceFolder) {
-    // SDL builds the preference folder from XDG_DATA_HOME: point it into the temporary folder so
+    // The folder is built from XDG_DATA_HOME: point it into the temporary folder so
     // the test never touches the real one.
     const char* saved = getenv("XDG_DATA_HOME");
     std::string savedValue = saved ? saved : "";

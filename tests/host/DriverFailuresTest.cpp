@@ -110,7 +110,7 @@ TEST(DriverFailures, AnOutputThatCannotBeWrittenIsToldOnceAndEndsTheRunWithStatu
          "dump /nonexistent-folder/d.json",
          {},
          "",
-         "line 2: could not write dump '/nonexistent-folder/d.json': No such file"},
+         "line 2: could not write dump '/nonexistent-folder/d.json': no folder /nonexistent-folder"},
         {"dump to a full standard output",
          "dump",
          {},

@@ -88,16 +88,16 @@ struct DamagedCase {
 // The payload with its first field (the mode) replaced, in a correct container: a file that is
 // whole but holds no game this program could have played.
 std::string withMode(const std::string& file, int32_t mode) {
-    std::string_view payload;
+    SavedGame::Record record;
     std::string why;
-    if (!SavedGame::unwrap(file, payload, why)) {
+    if (!SavedGame::unwrap(file, record, why)) {
         return file;
     }
     eng::ByteWriter field;
     field.i32(mode);
-    std::string changed(payload);
+    std::string changed(record.payload);
     changed.replace(0, 4, field.bytes());
-    return SavedGame::wrap(changed);
+    return SavedGame::wrap(changed, record.gameId);
 }
 
 TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirstRun) {
@@ -110,7 +110,7 @@ TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirst
         {"another version",
          [](const std::string& f) {
              std::string g = f;
-             g[8] = 2;
+             g[8] = 9;
              return g;
          }},
         {"one bit flipped",
@@ -137,7 +137,7 @@ TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirst
         EXPECT_EQ(log.find("Saved game set aside"), log.rfind("Saved game set aside")) << log;
         EXPECT_NE(log.find("Saved game set aside"), std::string::npos) << log;
         EXPECT_FALSE(exists(dir + "/" + SavedGame::FILE_NAME)) << "the next start does not meet it again";
-        EXPECT_EQ(readFile(dir + "/" + SavedGame::FILE_NAME + SavedGame::REJECTED_SUFFIX), bytes)
+        EXPECT_EQ(readFile(dir + "/" + SavedGame::FILE_NAME + SavedGame::REJECTED_SUFFIX + "1"), bytes)
             << "kept as it was, to be looked at";
     }
 }
