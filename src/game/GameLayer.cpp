@@ -606,7 +606,8 @@ void GameLayer::routeStep() {
     }
     Entity* entity = board->getEntityManager()->getEntity(entitySelected);
     const bool towerSelected = entity != nullptr && entity->getComponent<TowerComponent>() != nullptr;
-    if (routesKept || towerSelected) {
+    // A closed board shows its last picture without the selection's marks.
+    if (!isClosed && (routesKept || towerSelected)) {
         routePreview->showCurrent();
     } else {
         routePreview->hideRoutes();
