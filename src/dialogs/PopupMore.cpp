@@ -27,8 +27,8 @@ const std::array<std::string, PopupMore::PAGES> UPGRADE_NOTES = {
     "Can upgrade into a long range Sniper Tower.",
     "When upgraded this tower becomes very damaging.",
     "Can hit multiple creeps if they are close together.",
-    "Only hits flying creeps, but is very good at damaging them.",
-    // Broken by hand so that no line is left with a single word.
+    // Broken by hand to stay inside the frame, and so that no line is left with a single word.
+    "Only hits flying creeps, but is very good\n\nat damaging them.",
     "Creeps hit by this tower get their movement speed\n\nreduced for a short period. Can hit multiple\n\n"
     "creeps at once.",
     "Any creep this tower hits has a chance to become\n\nstunned and not move for a short period.",
