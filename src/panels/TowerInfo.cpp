@@ -18,7 +18,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "model/GameConfig.h"
-#include "model/TowerCatalogue.h"
+#include "model/TowerKind.h"
 #include "panels/PanelWidgets.h"
 
 namespace {
@@ -111,17 +111,13 @@ const char* targetName(int target) {
     }
 }
 
-bool isTowerType(int type) {
-    return type >= 0 && type < TowerCatalogue::TYPES;
-}
-
 // The tower component of a placed tower the catalogue knows, or none.
 TowerComponent* towerOf(Entity* entity) {
     if (entity == nullptr) {
         return nullptr;
     }
     TowerComponent* tower = entity->getComponent<TowerComponent>();
-    if (tower == nullptr || !isTowerType(tower->getWeapon()) || tower->getLevel() < 0 ||
+    if (tower == nullptr || !TowerKind::isType(tower->getWeapon()) || tower->getLevel() < 0 ||
         tower->getLevel() > GameConfig::getLevelMax()) {
         return nullptr;
     }
@@ -135,7 +131,7 @@ UpgradeComponent* upgradeOf(Entity* entity) {
 } // namespace
 
 TowerInfo* TowerInfo::create(int type, int gold, MoreInfoCallback moreInfo) {
-    if (!isTowerType(type)) {
+    if (!TowerKind::isType(type)) {
         return nullptr;
     }
     return eng::createInitialised(new TowerInfo(type, gold, std::move(moreInfo)), &TowerInfo::initPanel);
@@ -318,20 +314,9 @@ void TowerInfo::updateInfo() {
         }
     }
 
-    switch (type) {
-    case 1:
-        lblSpeed->setString("Fast");
-        panels::setIconFrame(speedIcon, "icon_speed_fast.png");
-        break;
-    case 3:
-        lblSpeed->setString("Normal");
-        panels::setIconFrame(speedIcon, "icon_speed_normal.png");
-        break;
-    default:
-        lblSpeed->setString("Slow");
-        panels::setIconFrame(speedIcon, "icon_speed_slow.png");
-        break;
-    }
+    const TowerKind& kind = TowerKind::of(type);
+    lblSpeed->setString(kind.speedText);
+    panels::setIconFrame(speedIcon, kind.speedIcon);
 }
 
 void TowerInfo::updateState() {
