@@ -25,6 +25,7 @@
 #include "ecs/TowerComponent.h"
 #include "ecs/WaveComponent.h"
 #include "model/GameConfig.h"
+#include "model/TowerKind.h"
 #include "model/GridMap.h"
 
 const eng::Size Board::cellSize{GridMap::CELL_SIZE, GridMap::CELL_SIZE};
@@ -35,7 +36,6 @@ namespace {
 // Creeps appear two cells outside the opening and walk in.
 constexpr float SPAWN_OFFSET = 2 * GridMap::CELL_SIZE;
 constexpr float SNAPSHOT_RADIUS = 440;
-constexpr int TOWER_TYPES = 6;
 
 // The searches of one line's upkeep share one reading of its map; the batch ends on every way
 // out of the upkeep, early refusals included.
@@ -317,7 +317,7 @@ bool Board::checkValidity(int row, int col) const {
 
 bool Board::addWeapon(int type, int row, int col) {
     // An unknown type would build nothing yet leave its footprint closed as an invisible wall.
-    if (type < 0 || type >= TOWER_TYPES || !checkValidity(row, col)) {
+    if (!TowerKind::isType(type) || !checkValidity(row, col)) {
         return false;
     }
     markFootprint(row, col, -1);

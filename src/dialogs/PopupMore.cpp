@@ -1,49 +1,21 @@
 #include "dialogs/PopupMore.h"
 
-#include <array>
-
 #include "engine/Create.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/StringUtils.h"
 
 #include "dialogs/DialogParts.h"
-
-namespace {
-
-// The texts as the game has always shown them, odd spaces included; only misspellings were put right.
-const std::array<std::string, PopupMore::PAGES> NAMES = {
-    "Pellet Tower", "Squirt Tower", " Dart Tower", " Swarm Tower", " Frost Tower", "Bash Tower",
-};
-const std::array<std::string, PopupMore::PAGES> DESCRIPTIONS = {
-    "Cheap tower that fires pellets.",
-    "Quick firing tower that upgrades well.",
-    "Slow firing tower that damages an area on the ground.",
-    "Anti-air tower that fires 4 missiles at a time.",
-    "This tower freezes creeps to slow them down.",
-    "Damages the ground around it, plus a chance to stun.",
-};
-const std::array<std::string, PopupMore::PAGES> UPGRADE_NOTES = {
-    "Can upgrade into a long range Sniper Tower.",
-    "When upgraded this tower becomes very damaging.",
-    "Can hit multiple creeps if they are close together.",
-    "Only hits flying creeps, but is very good at damaging them.",
-    // Broken by hand so that no line is left with a single word.
-    "Creeps hit by this tower get their movement speed\n\nreduced for a short period. Can hit multiple\n\n"
-    "creeps at once.",
-    "Any creep this tower hits has a chance to become\n\nstunned and not move for a short period.",
-};
-
-} // namespace
+#include "model/TowerKind.h"
 
 const std::string& PopupMore::getName(int i) {
-    return NAMES.at(static_cast<size_t>(i));
+    return TowerKind::of(i).guideName;
 }
 const std::string& PopupMore::getDescription(int i) {
-    return DESCRIPTIONS.at(static_cast<size_t>(i));
+    return TowerKind::of(i).guideDescription;
 }
 const std::string& PopupMore::getUpgradeNote(int i) {
-    return UPGRADE_NOTES.at(static_cast<size_t>(i));
+    return TowerKind::of(i).guideNote;
 }
 
 PopupMore* PopupMore::create(int index, bool wasPaused, const CloseCallback& callback) {
@@ -105,7 +77,7 @@ void PopupMore::updateWeaponInfo() {
     dialogs::setText(title, getName(index));
     dialogs::setText(description, getDescription(index));
     dialogs::setText(upgradeNote, getUpgradeNote(index));
-    picture->setSpriteFrame(eng::format("weapon%d_big.png", index + 1));
+    picture->setSpriteFrame(TowerKind::of(index).bigFrame);
 }
 
 void PopupMore::menuBackCallback(eng::Ref* /*sender*/) {

@@ -11,6 +11,7 @@
 
 #include "dialogs/PageControls.h"
 #include "dialogs/ResumeCountdown.h"
+#include "model/TowerKind.h"
 
 namespace eng {
 class Label;
@@ -23,7 +24,7 @@ class PopupMore : public eng::Layer {
     // Receives true when the game was paused before the guide opened (it stays paused), false when
     // the countdown has run out and the play resumes.
     using CloseCallback = std::function<void(bool stayPaused)>;
-    static constexpr int PAGES = 6;
+    static constexpr int PAGES = TowerKind::TYPES; // one per tower type
 
     // index: the tower kind shown first (0 to 5). None when set-up fails.
     static PopupMore* create(int index, bool wasPaused, const CloseCallback& callback);
@@ -37,7 +38,7 @@ class PopupMore : public eng::Layer {
     void menuCloseCallback(eng::Ref* sender);
     void update(float dt) override;
 
-    // The page texts, by page index 0 to 5.
+    // The page texts, by page index 0 to 5 (the tower type's row in TowerKind).
     static const std::string& getName(int index);
     static const std::string& getDescription(int index);
     static const std::string& getUpgradeNote(int index);

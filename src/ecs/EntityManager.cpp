@@ -21,6 +21,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
+#include "model/TowerKind.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ namespace {
 constexpr int PROJECTILE_Z = 10000;
 constexpr int RAISED_CREEP_Z = 15000;
 constexpr int LIFE_BAR_Z = 20000;
-constexpr int SWARM_MISSILES = 4;
 // A saved registry larger than this is not one a game builds (a long game stays in the hundreds).
 constexpr uint32_t MAX_SAVED_SLOTS = 1u << 16;
 // What rebuilds a saved entity.
@@ -154,98 +154,71 @@ eng::Sprite* EntityManager::addSprite(const char* frame, eng::Vec2 pos, int zOrd
 // ---- towers ----
 
 void EntityManager::createTower(int type, eng::Vec2 pos, int row, int col) {
-    switch (type) {
-    case 0:
-        createTowerPellet(pos, row, col);
-        break;
-    case 1:
-        createTowerSquirt(pos, row, col);
-        break;
-    case 2:
-        createTowerDart(pos, row, col);
-        break;
-    case 3:
-        createTowerSwarm(pos, row, col);
-        break;
-    case 4:
-        createTowerFrost(pos, row, col);
-        break;
-    case 5:
-        createTowerBash(pos, row, col);
-        break;
-    default:
-        break;
+    if (TowerKind::isType(type)) {
+        buildTower(type, pos, row, col);
     }
 }
 
-void EntityManager::buildGunTower(const GunLook& look, eng::Vec2 pos, int row, int col) {
+void EntityManager::buildTower(int type, eng::Vec2 pos, int row, int col) {
+    const TowerKind& kind = TowerKind::of(type);
     eng::Sprite* base = addSprite("weapon_bg.png", pos, 0);
     eng::DrawNode* upgradeDraw = eng::DrawNode::create();
     base->addChild(upgradeDraw);
-    eng::Sprite* turret = addSprite(look.turret, pos, 0);
-    turret->setRotation(eng::randomFloat(0.0f, 360.0f));
-    eng::Sprite* bullet = addSprite(look.bullet, pos, PROJECTILE_Z);
+    eng::Sprite* turret = addSprite(kind.turretFrame.c_str(), pos, 0);
+    if (kind.randomTurret) {
+        turret->setRotation(eng::randomFloat(0.0f, 360.0f));
+    }
+    std::vector<eng::Sprite*> projectiles;
+    projectiles.reserve(static_cast<size_t>(kind.projectiles));
+    for (int i = 0; i < kind.projectiles; ++i) {
+        projectiles.push_back(addSprite(kind.bulletFrame.c_str(), pos, PROJECTILE_Z));
+    }
 
     Entity* entity = createEntity();
-    entity->init({
-        new RenderComponent(base),
-        new GunComponent(turret, bullet, look.speed, look.tick,
-                         static_cast<BulletRotateState>(look.rotateState)),
-        new TowerComponent(look.weapon, row, col),
-        new UpgradeComponent(upgradeDraw),
-    });
+    auto* render = new RenderComponent(base);
+    auto* tower = new TowerComponent(type, row, col);
+    auto* upgrade = new UpgradeComponent(upgradeDraw);
+    switch (kind.firing) {
+    case TowerFiring::GUN:
+        entity->init({render,
+                      new GunComponent(turret, projectiles.front(), kind.reload, static_cast<int>(kind.ticks),
+                                       static_cast<BulletRotateState>(kind.bulletRotate)),
+                      tower, upgrade});
+        break;
+    case TowerFiring::SWARM:
+        entity->init(
+            {render, new SwarmComponent(turret, projectiles, kind.reload, kind.ticks), tower, upgrade});
+        break;
+    case TowerFiring::BASH:
+        // The bash tower's component order differs: its tower component comes before its firing one.
+        entity->init({render, tower, new BashComponent(turret, projectiles.front(), kind.reload, kind.ticks),
+                      upgrade});
+        break;
+    }
 }
 
 void EntityManager::createTowerPellet(eng::Vec2 pos, int row, int col) {
-    buildGunTower({0, "weapon1.png", "bullet_1.png", 0.45f, 3, BULLET_ROTATE_NONE}, pos, row, col);
+    buildTower(0, pos, row, col);
 }
 
 void EntityManager::createTowerSquirt(eng::Vec2 pos, int row, int col) {
-    buildGunTower({1, "weapon2.png", "bullet_2.png", 0.35f, 1, BULLET_ROTATE_SPIN}, pos, row, col);
+    buildTower(1, pos, row, col);
 }
 
 void EntityManager::createTowerDart(eng::Vec2 pos, int row, int col) {
-    buildGunTower({2, "weapon3.png", "bullet_3.png", 1.3f, 1, BULLET_ROTATE_FACE}, pos, row, col);
-}
-
-void EntityManager::createTowerFrost(eng::Vec2 pos, int row, int col) {
-    buildGunTower({4, "weapon5.png", "bullet_5.png", 0.45f, 3, BULLET_ROTATE_NONE}, pos, row, col);
+    buildTower(2, pos, row, col);
 }
 
 void EntityManager::createTowerSwarm(eng::Vec2 pos, int row, int col) {
-    eng::Sprite* base = addSprite("weapon_bg.png", pos, 0);
-    eng::DrawNode* upgradeDraw = eng::DrawNode::create();
-    base->addChild(upgradeDraw);
-    eng::Sprite* launcher = addSprite("weapon4.png", pos, 0);
-    std::vector<eng::Sprite*> missiles;
-    missiles.reserve(SWARM_MISSILES);
-    for (int i = 0; i < SWARM_MISSILES; ++i) {
-        missiles.push_back(addSprite("bullet_4.png", pos, PROJECTILE_Z));
-    }
+    buildTower(3, pos, row, col);
+}
 
-    Entity* entity = createEntity();
-    entity->init({
-        new RenderComponent(base),
-        new SwarmComponent(launcher, missiles, 0.5f, 2.0f),
-        new TowerComponent(3, row, col),
-        new UpgradeComponent(upgradeDraw),
-    });
+void EntityManager::createTowerFrost(eng::Vec2 pos, int row, int col) {
+    buildTower(4, pos, row, col);
 }
 
 void EntityManager::createTowerBash(eng::Vec2 pos, int row, int col) {
-    eng::Sprite* base = addSprite("weapon_bg.png", pos, 0);
-    eng::DrawNode* upgradeDraw = eng::DrawNode::create();
-    base->addChild(upgradeDraw);
-    eng::Sprite* top = addSprite("weapon6.png", pos, 0);
-    eng::Sprite* shockWave = addSprite("bullet_6.png", pos, PROJECTILE_Z);
-
-    Entity* entity = createEntity();
-    entity->init({
-        new RenderComponent(base),
-        new TowerComponent(5, row, col),
-        new BashComponent(top, shockWave, 0.2f, 1.8f),
-        new UpgradeComponent(upgradeDraw),
-    });
+    buildTower(5, pos, row, col);
 }
 
 // ---- creeps ----

@@ -98,16 +98,8 @@ class EntityManager {
         bool immune; // no SlowComponent and no StunComponent
         bool piece;  // a piece of a split creep
     };
-    // The turret frame and fixed firing parameters of a projectile tower.
-    struct GunLook {
-        int weapon;
-        const char* turret;
-        const char* bullet;
-        float speed;
-        int tick;
-        int rotateState;
-    };
-    void buildGunTower(const GunLook& look, eng::Vec2 pos, int row, int col);
+    // A tower of a known type as its row in the tower kinds describes it.
+    void buildTower(int type, eng::Vec2 pos, int row, int col);
     void buildCreep(const CreepLook& look, const Wave& wave, MapCell** map, int kind, eng::Vec2 pos,
                     PointInt start, std::function<void(int)> killCallback,
                     std::function<void()> escapeCallback);

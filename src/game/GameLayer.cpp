@@ -38,6 +38,7 @@
 #include "game/SavedGame.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
+#include "model/TowerKind.h"
 #include "model/GridMap.h"
 #include "panels/EnemyInfo.h"
 #include "panels/TowerInfo.h"
@@ -69,8 +70,8 @@ struct ScreenLayout {
     eng::Size waveViewerSize;
     eng::Vec2 waveViewer;
     eng::Vec2 infoLayer;
-    eng::Vec2 palette[6];
-    eng::Vec2 weaponRect[6]; // origins of the 180 x 180 hit rectangles
+    eng::Vec2 palette[TowerKind::TYPES];
+    eng::Vec2 weaponRect[TowerKind::TYPES]; // origins of the 180 x 180 hit rectangles
 };
 
 const ScreenLayout LAYOUTS[2] = {
@@ -301,10 +302,10 @@ void GameLayer::buildButtons() {
 }
 
 void GameLayer::buildPalette() {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < TowerKind::TYPES; ++i) {
         weaponBgs[i] = frameSprite("weapon_bg_big.png");
         addChild(weaponBgs[i]);
-        weaponIcons[i] = frameSprite(eng::format("weapon%d_big.png", i + 1));
+        weaponIcons[i] = frameSprite(TowerKind::of(i).bigFrame);
         addChild(weaponIcons[i]);
     }
 }
@@ -331,7 +332,7 @@ void GameLayer::layoutForScreenType() {
     if (snapshot != nullptr) {
         snapshot->setPosition(layout.infoLayer);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < TowerKind::TYPES; ++i) {
         weaponBgs[i]->setPosition(layout.palette[i]);
         weaponIcons[i]->setPosition(layout.palette[i]);
         rcWeapon[i] = eng::Rect(layout.weaponRect[i], eng::Size(180, 180));
@@ -417,7 +418,7 @@ void GameLayer::onChooseMode(int m) {
 
 void GameLayer::updateGold() {
     setText(lblGold, eng::format("%d", gold));
-    for (int t = 0; t < 6; ++t) {
+    for (int t = 0; t < TowerKind::TYPES; ++t) {
         weaponBgs[t]->setSpriteFrame(gold < costOf(t, 0) ? "weapon_bg_big_disable.png" : "weapon_bg_big.png");
     }
 }
@@ -608,7 +609,8 @@ void GameLayer::routeStep() {
     }
     Entity* entity = board->getEntityManager()->getEntity(entitySelected);
     const bool towerSelected = entity != nullptr && entity->getComponent<TowerComponent>() != nullptr;
-    if (routesKept || towerSelected) {
+    // A closed board shows its last picture without the selection's marks.
+    if (!isClosed && (routesKept || towerSelected)) {
         routePreview->showCurrent();
     } else {
         routePreview->hideRoutes();
@@ -675,7 +677,7 @@ void GameLayer::touchBoard(eng::Touch* touch, const eng::Vec2& p) {
         }
         touchState = 1;
         dragWeapon->setVisible(true);
-        dragWeaponIcon->setSpriteFrame(eng::format("weapon%d_big.png", weaponSelected + 1));
+        dragWeaponIcon->setSpriteFrame(TowerKind::of(weaponSelected).bigFrame);
         snap(p, selectRow, selectCol);
         dragWeapon->setScale(0.5f);
         dragWeapon->setPosition(footprintCentre());
@@ -712,7 +714,7 @@ void GameLayer::selectTower(int id, TowerComponent* tower) {
 }
 
 void GameLayer::touchPalette(const eng::Vec2& p) {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < TowerKind::TYPES; ++i) {
         if (!rcWeapon[i].containsPoint(p)) {
             continue;
         }
@@ -741,7 +743,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
     Entity* entity = board->getEntityManager()->getEntity(entitySelected);
     if (touchState == 1 || touchState == 2) {
         dragWeapon->setVisible(true);
-        dragWeaponIcon->setSpriteFrame(eng::format("weapon%d_big.png", weaponSelected + 1));
+        dragWeaponIcon->setSpriteFrame(TowerKind::of(weaponSelected).bigFrame);
         if (!rcBoard.containsPoint(p)) {
             dragWeapon->setPosition(p);
             dragWeapon->setScale(1.0f);
@@ -778,7 +780,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
     if (touchState == 3 && entity != nullptr) {
         if (auto* tower = entity->getComponent<TowerComponent>()) {
             dragWeapon->setVisible(true);
-            dragWeaponIcon->setSpriteFrame(eng::format("weapon%d_big.png", tower->getWeapon() + 1));
+            dragWeaponIcon->setSpriteFrame(TowerKind::of(tower->getWeapon()).bigFrame);
             dragWeapon->setPosition(p);
             dragWeapon->setScale(rcBoard.containsPoint(p) ? 0.5f : 1.0f);
         }

@@ -14,6 +14,8 @@
 #include "engine/Scene.h"
 #include "engine/Types.h"
 
+#include "model/TowerKind.h"
+
 namespace eng {
 class ByteReader;
 class ByteWriter;
@@ -248,13 +250,13 @@ class GameLayer : public eng::Layer {
     void forgetDrag();
     void setWeaponFrameAt(int type);
 
-    std::array<eng::Rect, 6> rcWeapon{};
+    std::array<eng::Rect, TowerKind::TYPES> rcWeapon{};
     Board* board = nullptr;
     WaveViewer* waveViewer = nullptr;
     eng::DrawNode* infoLayer = nullptr; // holds at most one panel
     eng::Sprite* infoIcons = nullptr;
-    std::array<eng::Sprite*, 6> weaponIcons{};
-    std::array<eng::Sprite*, 6> weaponBgs{};
+    std::array<eng::Sprite*, TowerKind::TYPES> weaponIcons{};
+    std::array<eng::Sprite*, TowerKind::TYPES> weaponBgs{};
     eng::DrawNode* weaponFrame = nullptr;
     eng::Sprite* dragWeapon = nullptr;
     eng::Sprite* dragWeaponIcon = nullptr; // child of dragWeapon

@@ -10,6 +10,7 @@
 #include "host/GameHost.h"
 #include "game/GameLayer.h"
 #include "model/GameConfig.h"
+#include "model/TowerKind.h"
 
 namespace {
 
@@ -34,12 +35,9 @@ eng::Vec2 KeyboardShortcuts::nextLevelPoint(int screenType) {
     return screenType == 1 ? eng::Vec2(1455, 1220) : eng::Vec2(1565, 1220);
 }
 
-eng::Vec2 KeyboardShortcuts::palettePoint(int screenType, int type) {
-    static const eng::Vec2 WIDE[6] = {{1430, 330}, {1620, 330}, {1816, 330},
-                                      {1430, 135}, {1620, 135}, {1816, 135}};
-    static const eng::Vec2 NARROW[6] = {{1410, 526}, {1603, 526}, {1410, 330},
-                                        {1603, 330}, {1410, 135}, {1603, 135}};
-    return screenType == 1 ? NARROW[type] : WIDE[type];
+eng::Vec2 KeyboardShortcuts::palettePoint(const GameLayer& layer, int type) {
+    const eng::Rect& tile = layer.getWeaponRect(type);
+    return tile.origin + eng::Vec2(tile.size.width, tile.size.height) * 0.5f;
 }
 
 eng::Vec2 KeyboardShortcuts::dialogClosePoint() {
@@ -99,9 +97,13 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
     case eng::HostKey::DIGIT3:
     case eng::HostKey::DIGIT4:
     case eng::HostKey::DIGIT5:
-    case eng::HostKey::DIGIT6:
-        tap(palettePoint(screenType, static_cast<int>(key) - static_cast<int>(eng::HostKey::DIGIT1)));
+    case eng::HostKey::DIGIT6: {
+        const int type = static_cast<int>(key) - static_cast<int>(eng::HostKey::DIGIT1);
+        if (TowerKind::isType(type)) {
+            tap(palettePoint(*host.getGameLayer(), type));
+        }
         break;
+    }
     case eng::HostKey::ESCAPE:
         escape();
         break;

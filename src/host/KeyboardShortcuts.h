@@ -12,6 +12,7 @@
 #include "engine/Types.h"
 
 class GameHost;
+class GameLayer;
 
 class KeyboardShortcuts {
   public:
@@ -23,7 +24,8 @@ class KeyboardShortcuts {
     // Where a key taps, in game-layer design units, for the screen type the game laid out.
     static eng::Vec2 playPausePoint(int screenType);
     static eng::Vec2 nextLevelPoint(int screenType);
-    static eng::Vec2 palettePoint(int screenType, int type);
+    // The middle of the palette tile of tower type 0 to 5 on layer.
+    static eng::Vec2 palettePoint(const GameLayer& layer, int type);
     // The standard dialog frame's close button (the frame sits at (90, 90) in the game layer).
     static eng::Vec2 dialogClosePoint();
 

@@ -2,19 +2,13 @@
 
 #include <cassert>
 
+#include "model/TowerKind.h"
+
 namespace {
 
 struct TowerStats {
     int cost, range, damage, splash, slow, stun;
 };
-
-// Names of the base tower (levels 0 to 4) and of the special tower at the last level.
-constexpr const char* BASE_NAMES[TowerCatalogue::TYPES] = {"Pellet Tower", "Squirt Tower", "Dart Tower",
-                                                           "Swarm Tower",  "Frost Tower",  "Bash Tower"};
-constexpr const char* SPECIAL_NAMES[TowerCatalogue::TYPES] = {
-    "Sniper Tower", "Typhoon Tower", "ICBM Tower", "Storm Tower", "Blizzard Tower", "Quake Tower"};
-// 0 ground only, 1 flying only, 2 any; one value for every level of a type.
-constexpr int TARGETS[TowerCatalogue::TYPES] = {2, 2, 0, 1, 2, 0};
 
 constexpr TowerStats STATS[TowerCatalogue::TYPES][TowerCatalogue::LEVELS] = {
     // Pellet
@@ -67,13 +61,14 @@ Tower TowerCatalogue::entry(int type, int level) {
     assert(type >= 0 && type < TYPES && level >= 0 && level < LEVELS);
     const TowerStats& stats = STATS[type][level];
     Tower tower;
-    tower.name = level == LEVEL_MAX ? SPECIAL_NAMES[type] : BASE_NAMES[type];
+    const TowerKind& kind = TowerKind::of(type);
+    tower.name = level == LEVEL_MAX ? kind.specialName : kind.name;
     tower.cost = stats.cost;
     tower.range = stats.range;
     tower.damage = stats.damage;
     tower.splash = stats.splash;
     tower.slow = stats.slow;
     tower.stun = stats.stun;
-    tower.target = TARGETS[type];
+    tower.target = kind.target;
     return tower;
 }

@@ -1,6 +1,7 @@
 #include "panels/TowerInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "ecs/Entity.h"
@@ -17,15 +18,16 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "model/GameConfig.h"
-#include "model/TowerCatalogue.h"
+#include "model/TowerKind.h"
 #include "panels/PanelWidgets.h"
 
 namespace {
 
 constexpr float FOOTER_HEIGHT = 90;
 constexpr float FOOTER_Y = 45;
-// Least space between the footer's caption and its icon, and between a value and its gain (in
-// parts of the gain's font size): the narrow layout's fixed places let them touch.
+// The narrow layout's fixed places let some texts run into their neighbours: a box that would
+// overlap another is moved clear by these gaps (the gain's in parts of its font size), or drawn
+// smaller down to MIN_GAIN_SCALE. Boxes that only come close stay where the layout puts them.
 constexpr float FOOTER_ICON_GAP = 8;
 constexpr float GAIN_GAP = 0.25f;
 constexpr float MIN_GAIN_SCALE = 0.5f;
@@ -45,6 +47,7 @@ struct TowerInfoLayout {
     float footerTextPalette, footerTextUpgrade, footerTextCentre; // x of the footer text
     float footerIconPalette, footerIconUpgrade;                   // x of the footer icon
     int outline;                                                  // of value and gain labels
+    bool fitOverlaps; // move or shrink a gain or footer icon that would overlap its neighbour
 };
 
 constexpr TowerInfoLayout LAYOUTS[2] = {
@@ -63,7 +66,8 @@ constexpr TowerInfoLayout LAYOUTS[2] = {
      284,
      350,
      190,
-     2},
+     2,
+     false},
     {{374, 394},
      348,
      {187, 371},
@@ -79,7 +83,8 @@ constexpr TowerInfoLayout LAYOUTS[2] = {
      187,
      240,
      100,
-     1},
+     1,
+     true},
 };
 
 const TowerInfoLayout* layoutForScreen() {
@@ -106,17 +111,13 @@ const char* targetName(int target) {
     }
 }
 
-bool isTowerType(int type) {
-    return type >= 0 && type < TowerCatalogue::TYPES;
-}
-
 // The tower component of a placed tower the catalogue knows, or none.
 TowerComponent* towerOf(Entity* entity) {
     if (entity == nullptr) {
         return nullptr;
     }
     TowerComponent* tower = entity->getComponent<TowerComponent>();
-    if (tower == nullptr || !isTowerType(tower->getWeapon()) || tower->getLevel() < 0 ||
+    if (tower == nullptr || !TowerKind::isType(tower->getWeapon()) || tower->getLevel() < 0 ||
         tower->getLevel() > GameConfig::getLevelMax()) {
         return nullptr;
     }
@@ -130,7 +131,7 @@ UpgradeComponent* upgradeOf(Entity* entity) {
 } // namespace
 
 TowerInfo* TowerInfo::create(int type, int gold, MoreInfoCallback moreInfo) {
-    if (!isTowerType(type)) {
+    if (!TowerKind::isType(type)) {
         return nullptr;
     }
     return eng::createInitialised(new TowerInfo(type, gold, std::move(moreInfo)), &TowerInfo::initPanel);
@@ -303,26 +304,19 @@ void TowerInfo::updateInfo() {
     lblTarget->setString(targetName(stats.target));
     lblBuildTime->setString(buildTimeText);
     if (const TowerInfoLayout* l = layoutForScreen(); l != nullptr && showGains) {
-        // The right-hand column (target, speed) begins at its icons.
-        const float column = l->icons[3].x - targetIcon->getContentSize().width / 2 - FOOTER_ICON_GAP;
-        placeGain(lblDamageGain, *lblDamage, l->damageGain, l->gainSize, column);
-        placeGain(lblRangeGain, *lblRange, l->rangeGain, l->gainSize, column);
+        lblDamageGain->setPosition(l->damageGain);
+        lblRangeGain->setPosition(l->rangeGain);
+        if (l->fitOverlaps) {
+            // The right-hand column (target, speed) begins at its icons.
+            const float column = l->icons[3].x - targetIcon->getContentSize().width / 2;
+            fitGain(lblDamageGain, *lblDamage, l->gainSize, column);
+            fitGain(lblRangeGain, *lblRange, l->gainSize, column);
+        }
     }
 
-    switch (type) {
-    case 1:
-        lblSpeed->setString("Fast");
-        panels::setIconFrame(speedIcon, "icon_speed_fast.png");
-        break;
-    case 3:
-        lblSpeed->setString("Normal");
-        panels::setIconFrame(speedIcon, "icon_speed_normal.png");
-        break;
-    default:
-        lblSpeed->setString("Slow");
-        panels::setIconFrame(speedIcon, "icon_speed_slow.png");
-        break;
-    }
+    const TowerKind& kind = TowerKind::of(type);
+    lblSpeed->setString(kind.speedText);
+    panels::setIconFrame(speedIcon, kind.speedIcon);
 }
 
 void TowerInfo::updateState() {
@@ -377,7 +371,9 @@ void TowerInfo::updateState() {
     // A frame missing from the sheet hides the icon rather than show the previous state's.
     footerIcon->setVisible(iconFrame != nullptr && panels::setIconFrame(footerIcon, iconFrame));
     footerIcon->setPosition(iconX, FOOTER_Y);
-    keepIconClearOfCaption();
+    if (l->fitOverlaps) {
+        keepIconClearOfCaption();
+    }
 }
 
 void TowerInfo::keepIconClearOfCaption() {
@@ -387,22 +383,23 @@ void TowerInfo::keepIconClearOfCaption() {
     const float textX = lblFooter->getPositionX();
     const float textHalf = lblFooter->getContentSize().width * lblFooter->getScaleX() / 2;
     const float iconHalf = footerIcon->getContentSize().width * footerIcon->getScaleX() / 2;
-    float iconX = footerIcon->getPositionX();
-    if (iconX <= textX) {
-        iconX = std::min(iconX, textX - textHalf - FOOTER_ICON_GAP - iconHalf);
-    } else {
-        iconX = std::max(iconX, textX + textHalf + FOOTER_ICON_GAP + iconHalf);
+    const float iconX = footerIcon->getPositionX();
+    if (std::abs(iconX - textX) >= textHalf + iconHalf) {
+        return; // apart already, however narrow the gap
     }
-    footerIcon->setPositionX(iconX);
+    const float clear = textHalf + FOOTER_ICON_GAP + iconHalf;
+    footerIcon->setPositionX(iconX <= textX ? textX - clear : textX + clear);
 }
 
-void TowerInfo::placeGain(eng::Label* gain, const eng::Label& value, const eng::Vec2& place, float gainSize,
-                          float column) {
-    // Both are anchored at their left edge; a long value pushes its gain to the right, and a gain
-    // that would then reach the next column is drawn smaller.
+void TowerInfo::fitGain(eng::Label* gain, const eng::Label& value, float gainSize, float column) {
+    // Both are anchored at their left edge: a value reaching its gain's place pushes the gain to
+    // the right, and a gain that would then run into the next column is drawn smaller.
     const float valueRight = value.getPositionX() + value.getContentSize().width * value.getScaleX();
-    const float x = std::max(place.x, valueRight + GAIN_GAP * gainSize);
-    gain->setPosition(x, place.y);
+    float x = gain->getPositionX();
+    if (valueRight > x) {
+        x = valueRight + GAIN_GAP * gainSize;
+        gain->setPositionX(x);
+    }
     const float width = gain->getContentSize().width;
     gain->setScale(width > 0 && x + width > column ? std::max(MIN_GAIN_SCALE, (column - x) / width) : 1.0f);
 }

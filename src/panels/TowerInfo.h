@@ -88,12 +88,11 @@ class TowerInfo : public eng::Layer {
     // The price of the tower's next level, or -1 when it has none (no tower, or the last level).
     int nextLevelPrice() const;
     void buyUpgrade();
-    // Moves the footer icon away from its caption until a small gap parts them.
+    // A footer icon that overlaps its caption moves away from it until a small gap parts them.
     void keepIconClearOfCaption();
-    // Puts gain at place, or further right if value would reach it, and smaller if it would then
-    // reach column (the x where the next column begins).
-    static void placeGain(eng::Label* gain, const eng::Label& value, const eng::Vec2& place, float gainSize,
-                          float column);
+    // A gain overlapped by its value moves right of it by a small gap; one that then runs past
+    // column (the x where the next column begins) is drawn smaller.
+    static void fitGain(eng::Label* gain, const eng::Label& value, float gainSize, float column);
 
     int type = 0;
     Entity* entity = nullptr; // the placed tower; none in the palette form; not owned

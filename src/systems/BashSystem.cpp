@@ -12,17 +12,18 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
+#include "model/TowerKind.h"
 
 namespace {
-const std::string STRIKE_SOUND = "sound/sound_8.mp3";
-
 // Struck creeps: walking ones with health; flyers are never hit.
 bool isStruck(const simulation::CreepView& creep) {
     return creep.health && creep.ground;
 }
 } // namespace
 
-BashSystem::BashSystem(EntityManager* entityManager) : System(entityManager) {}
+BashSystem::BashSystem(EntityManager* entityManager)
+    : System(entityManager),
+      strikeSound(&TowerKind::of(TowerKind::firstFiring(TowerFiring::BASH)).shotSound) {}
 
 void BashSystem::update(float dt) {
     table.begin(entityManager);
@@ -42,6 +43,7 @@ void BashSystem::update(float dt) {
             // An upgrade keeps a ready tower from starting a wave; it interrupts nothing else.
             auto* upgrade = entity->getComponent<UpgradeComponent>();
             if (!upgrade || !upgrade->getIsUpgrade()) {
+                strikeSound = &TowerKind::of(towerComponent->getWeapon()).shotSound;
                 shot(bash, stats, bash->getSprite(), bash->getBullet());
             }
             break;
@@ -72,7 +74,7 @@ void BashSystem::shot(BashComponent* bash, const Tower& stats, eng::Sprite* turr
             bash->setState(BASH_EXPANDING);
             wave->setScale(0);
             wave->setVisible(true);
-            simulation::playEffect(STRIKE_SOUND);
+            simulation::playEffect(*strikeSound);
             return;
         }
     }

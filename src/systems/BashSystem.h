@@ -3,6 +3,7 @@
 // releases a shock wave that grows for a moment, then damages every ground creep in range and
 // may stun each. Owned by the SystemManager; fourth step of a frame.
 
+#include <string>
 #include <vector>
 
 #include "ecs/System.h"
@@ -28,5 +29,6 @@ class BashSystem : public System {
     void shotting(BashComponent* bash, const Tower& stats, float dt, eng::Sprite* turret, eng::Sprite* wave);
 
   private:
-    simulation::CreepTable table; // this frame's entities and creeps, reused
+    simulation::CreepTable table;   // this frame's entities and creeps, reused
+    const std::string* strikeSound; // the strike's sound: the striking tower's, set per tower
 };

@@ -12,13 +12,11 @@
 #include "ecs/UpgradeComponent.h"
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
+#include "model/TowerKind.h"
 
 namespace {
 // The projectile stays hidden inside the first cell around the turret.
 constexpr float HIDDEN_FLIGHT = 45.0f;
-// Shot sounds by tower type.
-const std::string SHOT_SOUNDS[] = {"sound/sound_16.mp3", "sound/sound_9.mp3",  "sound/sound_13.mp3",
-                                   "sound/sound_1.mp3",  "sound/sound_15.mp3", "sound/sound_8.mp3"};
 } // namespace
 
 GunSystem::GunSystem(EntityManager* entityManager) : System(entityManager) {}
@@ -173,7 +171,7 @@ void GunSystem::bulletUpdate(GunComponent* gun, eng::Sprite* bullet, eng::Vec2 p
 
 void GunSystem::playSound(TowerComponent* towerComponent) {
     int weapon = towerComponent->getWeapon();
-    if (weapon >= 0 && weapon < 6) {
-        simulation::playEffect(SHOT_SOUNDS[weapon]);
+    if (TowerKind::isType(weapon)) {
+        simulation::playEffect(TowerKind::of(weapon).shotSound);
     }
 }

@@ -12,13 +12,15 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
+#include "model/TowerKind.h"
 
 namespace {
 constexpr float HIDDEN_FLIGHT = 45.0f; // missiles stay hidden inside the first cell around the launcher
-const std::string LAUNCH_SOUND = "sound/sound_1.mp3";
 } // namespace
 
-SwarmSystem::SwarmSystem(EntityManager* entityManager) : System(entityManager) {}
+SwarmSystem::SwarmSystem(EntityManager* entityManager)
+    : System(entityManager),
+      volleySound(&TowerKind::of(TowerKind::firstFiring(TowerFiring::SWARM)).shotSound) {}
 
 void SwarmSystem::update(float dt) {
     table.begin(entityManager);
@@ -33,6 +35,7 @@ void SwarmSystem::update(float dt) {
             continue;
         }
         Tower stats = config->getTower(towerComponent->getWeapon(), towerComponent->getLevel());
+        volleySound = &TowerKind::of(towerComponent->getWeapon()).shotSound;
         for (size_t i = 0; i < swarm->getBulletsSize(); ++i) {
             updateMissile(entity, swarm, stats, i, dt);
         }
@@ -96,7 +99,7 @@ void SwarmSystem::updateMissile(Entity* tower, SwarmComponent* swarm, const Towe
         }
     } else if (reload() && i == 0) {
         // Missiles reload together, so the first one speaks for the volley.
-        simulation::playEffect(LAUNCH_SOUND);
+        simulation::playEffect(*volleySound);
     }
 }
 
@@ -119,7 +122,7 @@ void SwarmSystem::findTarget(SwarmComponent* swarm, const Tower& stats, eng::Spr
     int pick = eng::randomInt(0, static_cast<int>(inRange.size()) - 1);
     swarm->setEidTarget(i, inRange[static_cast<size_t>(pick)]);
     if (i == 0 && swarm->getState(0) == SWARM_READY) {
-        simulation::playEffect(LAUNCH_SOUND);
+        simulation::playEffect(*volleySound);
     }
 }
 

@@ -4,6 +4,7 @@
 // SystemManager; last step of a frame, so its kills are removed in the next frame.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "ecs/System.h"
@@ -33,6 +34,7 @@ class SwarmSystem : public System {
   private:
     void updateMissile(Entity* tower, SwarmComponent* swarm, const Tower& stats, size_t i, float dt);
 
-    simulation::CreepTable table; // this frame's entities and creeps, reused
-    std::vector<int> inRange;     // candidate ids of one target choice, reused
+    simulation::CreepTable table;   // this frame's entities and creeps, reused
+    const std::string* volleySound; // the launch sound: the launching tower's, set per tower
+    std::vector<int> inRange;       // candidate ids of one target choice, reused
 };

@@ -25,6 +25,7 @@ namespace {
 
 std::unique_ptr<eng::Backend> screen; // lives as long as the process: GameConfig's textures are on it
 bool worldBuilt = false;
+int builtWidth = 0, builtHeight = 0;
 
 } // namespace
 
@@ -54,12 +55,18 @@ void removeDir(const std::string& dir) {
 bool buildWorld(const std::string& dataDir, std::string& error, int width, int height) {
     eng::UserDefault::getInstance().setDataDirectory(dataDir);
     if (worldBuilt) {
+        if (width != builtWidth || height != builtHeight) {
+            error = "the screen of this process has another size";
+            return false;
+        }
         return true;
     }
     screen = eng::Backend::createHeadless(width, height, error);
     if (!screen) {
         return false;
     }
+    builtWidth = width;
+    builtHeight = height;
     const std::string assets = VELTRANE_ASSET_DIR;
     eng::FileUtils::getInstance().setSearchPaths({assets, assets + "/sound"});
     eng::AudioEngine::getInstance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
@@ -112,7 +119,13 @@ void DialogTest::SetUp() {
     dataDir = makeTempDir();
     ASSERT_FALSE(dataDir.empty());
     std::string error;
-    ASSERT_TRUE(buildWorld(dataDir, error)) << error;
+    const eng::Size size = screenSize();
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    if (isWorldBuilt() && !buildWorld(dataDir, error, width, height)) {
+        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS(error);
+    }
+    ASSERT_TRUE(buildWorld(dataDir, error, width, height)) << error;
     eng::Director* director = eng::Director::getInstance();
     director->reset();
     GameConfig* config = GameConfig::getInstance();

@@ -34,7 +34,8 @@ std::string makeTempDir();
 void removeDir(const std::string& dir);
 
 // Builds the process's screen (width x height points), search paths, audio recorder and GameConfig
-// (once), with the store in dataDir. False when the screen cannot be made.
+// (once), with the store in dataDir. False when the screen cannot be made, or was made at another
+// size.
 bool buildWorld(const std::string& dataDir, std::string& error, int width = 1920, int height = 1080);
 bool isWorldBuilt();
 eng::Backend* backend();
@@ -52,6 +53,8 @@ class StandInLayer : public eng::LayerColor {
 
 class DialogTest : public ::testing::Test {
   protected:
+    // The screen the test's world is built on, in points.
+    virtual eng::Size screenSize() const { return {1920, 1080}; }
     void SetUp() override;
     void TearDown() override;
 

@@ -93,7 +93,7 @@ TEST_F(Guide, TheTextsStandAsTheGameHasAlwaysShownThemSpeltRight) {
         "Can upgrade into a long range Sniper Tower.",
         "When upgraded this tower becomes very damaging.",
         "Can hit multiple creeps if they are close together.",
-        "Only hits flying creeps, but is very good at damaging them.",
+        "Only hits flying creeps, but is very good\n\nat damaging them.",
         "Creeps hit by this tower get their movement speed\n\nreduced for a short period. Can hit "
         "multiple\n\n"
         "creeps at once.",

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -180,5 +181,34 @@ TEST(RouteDisplay, ASelectedTowerShowsTheCurrentRoutesAndKeptRoutesStayDuringPla
 
     layer->setRoutesKept(false);
     game.frames(1);
+    EXPECT_EQ(preview->getShowing(), RoutePreview::Showing::NOTHING);
+}
+
+TEST(RouteDisplay, ClosingTheResultClearsTheRoutesOfTheSelectedTowerAndKeepsThemOff) {
+    VELTRANE_START_HOST(app, screen(1024, 768));
+    GameScreen game(app);
+    ASSERT_TRUE(game.open());
+    game.chooseMode(1);
+    GameLayer* layer = game.layer();
+    RoutePreview* preview = layer->getRoutePreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(game.build(0, 12, 10));
+    game.frames(20); // past the double tap
+    game.tap(GameScreen::corner(12, 10));
+    game.frames(1);
+    ASSERT_EQ(preview->getShowing(), RoutePreview::Showing::CURRENT);
+    layer->actionLose();
+    game.frames(1);
+    ASSERT_EQ(game.dialogs(), std::vector<std::string>{"PopupWinLose"});
+    game.tap(gametest::DIALOG_CLOSE);
+    ASSERT_TRUE(game.dialogs().empty());
+    ASSERT_TRUE(layer->getIsClosed());
+    game.frames(2);
+    EXPECT_EQ(preview->getShowing(), RoutePreview::Showing::NOTHING);
+    EXPECT_TRUE(preview->getShapes().empty());
+
+    // Keeping the routes on afterwards does not draw them over the finished board either.
+    layer->setRoutesKept(true);
+    game.frames(2);
     EXPECT_EQ(preview->getShowing(), RoutePreview::Showing::NOTHING);
 }

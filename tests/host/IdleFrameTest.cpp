@@ -47,7 +47,7 @@ TEST(IdleFrames, APausedGameScreenIsDrawnOnlyWhenSomethingChanges) {
     EXPECT_EQ(director->getTotalFrames(), ran + 3) << "the frames still run";
 
     const int screenType = GameConfig::getInstance()->getScreenType();
-    tapDesign(host, KeyboardShortcuts::palettePoint(screenType, 2));
+    tapDesign(host, KeyboardShortcuts::palettePoint(*host.getGameLayer(), 2));
     ASSERT_EQ(host.getGameLayer()->getWeaponSelected(), 2);
     EXPECT_EQ(drawnOver(app, 60), 1u) << "the panel showing the tile is drawn once";
 

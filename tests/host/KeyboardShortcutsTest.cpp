@@ -54,8 +54,14 @@ TEST(KeyboardShortcuts, KeysPressTheVisibleButtonsAndDialogsBlockThem) {
     ASSERT_EQ(host.getGameLayer()->getMode(), 1);
     ASSERT_TRUE(GameConfig::getInstance()->isPause());
 
-    keys.onKey(eng::HostKey::DIGIT3);
-    EXPECT_EQ(host.getGameLayer()->getWeaponSelected(), 2);
+    // Each digit picks its tower, wherever the screen type puts its tile.
+    const eng::HostKey digits[] = {eng::HostKey::DIGIT2, eng::HostKey::DIGIT6, eng::HostKey::DIGIT1,
+                                   eng::HostKey::DIGIT4, eng::HostKey::DIGIT5, eng::HostKey::DIGIT3};
+    for (eng::HostKey digit : digits) {
+        const int type = static_cast<int>(digit) - static_cast<int>(eng::HostKey::DIGIT1);
+        keys.onKey(digit);
+        EXPECT_EQ(host.getGameLayer()->getWeaponSelected(), type);
+    }
 
     keys.onKey(eng::HostKey::SPACE);
     app.frames(1);
@@ -90,8 +96,6 @@ TEST(KeyboardShortcuts, TapPointsFollowTheScreenTypeLayout) {
     EXPECT_EQ(KeyboardShortcuts::playPausePoint(0), eng::Vec2(1860, 1220));
     EXPECT_EQ(KeyboardShortcuts::playPausePoint(1), eng::Vec2(1648, 1220));
     EXPECT_EQ(KeyboardShortcuts::nextLevelPoint(1), eng::Vec2(1455, 1220));
-    EXPECT_EQ(KeyboardShortcuts::palettePoint(0, 5), eng::Vec2(1816, 135));
-    EXPECT_EQ(KeyboardShortcuts::palettePoint(1, 2), eng::Vec2(1410, 330));
     EXPECT_EQ(KeyboardShortcuts::dialogClosePoint(), eng::Vec2(1205, 1036));
 }
 

@@ -7,6 +7,7 @@
 #include "PanelsFixture.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "model/TowerKind.h"
 #include "panels/EnemyInfo.h"
 #include "panels/TowerInfo.h"
 #include "panels/WaveViewer.h"
@@ -60,4 +61,17 @@ TEST_F(PanelAssets, MissingSheetFrameLeavesAnEmptyPictureAndAWorkingPanel) {
     sheet.addSpriteFrame(upgradeIcon, "icon_upgrade_normal.png");
     damage->release();
     upgradeIcon->release();
+}
+
+TEST_F(PanelAssets, EveryTowerTypesPicturesAndShotSoundAreAmongTheBuiltAssets) {
+    PANELS_START(WIDE);
+    auto& sheet = eng::SpriteFrameCache::getInstance();
+    for (int type = 0; type < TowerKind::TYPES; ++type) {
+        const TowerKind& kind = TowerKind::of(type);
+        SCOPED_TRACE(kind.name);
+        for (const std::string& frame : {kind.turretFrame, kind.bulletFrame, kind.bigFrame, kind.speedIcon}) {
+            EXPECT_NE(sheet.getSpriteFrameByName(frame), nullptr) << frame;
+        }
+        EXPECT_TRUE(eng::FileUtils::getInstance().isFileExist(kind.shotSound)) << kind.shotSound;
+    }
 }

@@ -30,6 +30,11 @@ struct Expected {
     eng::Vec2 title;
     float footerTextPalette, footerTextUpgrade, footerTextCentre;
     float footerIconPalette, footerIconUpgrade;
+    // Where the footer icons stand once the caption has been cleared (the narrow layout's upgrade
+    // icon would overlap its caption), and whether gains that would overlap are moved.
+    float paletteIconAt, upgradeIconAt;
+    eng::Vec2 damageGain, rangeGain;
+    bool gainsFit;
     eng::Vec2 enemySpeedIcon;
     eng::Vec2 enemyHealthValue, enemyGoldValue, enemySpeedValue;
 };
@@ -45,6 +50,11 @@ const Expected SCREENS[] = {
      284,
      350,
      190,
+     350,
+     190,
+     {190, 436.5f},
+     {190, 306},
+     false,
      {334, 416.5f},
      {100, 416.5f},
      {100, 286},
@@ -59,6 +69,11 @@ const Expected SCREENS[] = {
      187,
      240,
      100,
+     240,
+     89.5f,
+     {135, 315},
+     {135, 226},
+     true,
      {227, 305},
      {80, 305},
      {80, 216},
@@ -87,19 +102,13 @@ Span spanOf(const eng::Node& node) {
     return {left, left + width};
 }
 
-// The footer icon stands at its place in the layout, or further from the caption where the
-// caption would touch it; never on it.
-void expectIconAtOrBeyond(const TowerInfo& panel, float place) {
+// The footer icon stands at y 45 and x, and neither touches its caption nor leaves the panel.
+void expectIconAt(const TowerInfo& panel, float x) {
     const eng::Node& icon = *panel.getFooterIcon();
+    EXPECT_EQ(icon.getPosition(), eng::Vec2(x, 45));
     const Span caption = spanOf(*panel.getFooterLabel());
-    EXPECT_EQ(icon.getPositionY(), 45);
-    if (icon.getPositionX() < panel.getFooterLabel()->getPositionX()) {
-        EXPECT_LE(icon.getPositionX(), place);
-    } else {
-        EXPECT_GE(icon.getPositionX(), place);
-    }
     const Span box = spanOf(icon);
-    EXPECT_TRUE(box.right + 6 <= caption.left || box.left >= caption.right + 6)
+    EXPECT_TRUE(box.right <= caption.left || box.left >= caption.right)
         << "icon " << box.left << "-" << box.right << ", caption " << caption.left << "-" << caption.right;
     EXPECT_GE(box.left, 0);
     EXPECT_LE(box.right, panel.getContentSize().width);
@@ -118,7 +127,7 @@ TEST_P(PanelScreens, TowerPanelBandsAndFooterFollowTheState) {
     EXPECT_EQ(palette->getContentSize(), e.panel);
     EXPECT_EQ(palette->getTitleLabel()->getPosition(), e.title);
     EXPECT_EQ(palette->getFooterLabel()->getPosition(), eng::Vec2(e.footerTextPalette, 45));
-    expectIconAtOrBeyond(*palette, e.footerIconPalette);
+    expectIconAt(*palette, e.paletteIconAt);
     EXPECT_EQ(palette->getProgressBar()->getShapes().size(), 1u);
     frame();
     readPixels();
@@ -136,7 +145,7 @@ TEST_P(PanelScreens, TowerPanelBandsAndFooterFollowTheState) {
     TowerInfo* placed = showInfo(TowerInfo::create(tower, 100, nullptr));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->getFooterLabel()->getPosition(), eng::Vec2(e.footerTextUpgrade, 45));
-    expectIconAtOrBeyond(*placed, e.footerIconUpgrade);
+    expectIconAt(*placed, e.upgradeIconAt);
     frame();
     readPixels();
     screenshot(std::string("tower_placed_") + e.name);
@@ -240,16 +249,39 @@ INSTANTIATE_TEST_SUITE_P(BothScreenTypes, PanelScreens, ::testing::ValuesIn(SCRE
                              return std::string(info.param.name);
                          });
 
-TEST_P(PanelScreens, FooterIconsClearTheirCaptionsAndGainsKeepAGapFromTheirValues) {
+// A gain stands at its place, or (where the layout fits overlaps) right of a value that would
+// overlap it there, with a gap, and drawn smaller only where it would then overlap the next column.
+void expectGainPlaced(const Expected& e, const TowerInfo& panel, const eng::Label& value,
+                      const eng::Label& gain, const eng::Vec2& place) {
+    SCOPED_TRACE(testing::Message() << value.getString() << " " << gain.getString());
+    const Span valueBox = spanOf(value);
+    const Span gainBox = spanOf(gain);
+    EXPECT_EQ(gain.getPositionY(), place.y);
+    if (!e.gainsFit || valueBox.right <= place.x) {
+        EXPECT_EQ(gain.getPositionX(), place.x);
+    } else {
+        EXPECT_GE(gainBox.left - valueBox.right, 5);
+    }
+    const float column = spanOf(*panel.getSpeedIcon()).left;
+    const float fullRight = gain.getPositionX() + gain.getContentSize().width;
+    if (!e.gainsFit || fullRight <= column) {
+        EXPECT_EQ(gain.getScaleX(), 1.0f) << "nothing to keep clear of";
+    } else {
+        EXPECT_LT(gain.getScaleX(), 1.0f);
+        EXPECT_LE(gainBox.right, column) << "the gain stays clear of the right-hand column";
+    }
+}
+
+TEST_P(PanelScreens, FooterIconsAndGainsStandAtTheirPlacesUnlessTheyWouldOverlap) {
     const Expected& e = GetParam();
     PANELS_START(*e.screen);
-    // Level by level the values grow to three digits and the gains to two; every footer state
-    // with an icon: the palette's "more", an affordable and an unaffordable "upgrade".
+    // Level by level the values grow to three digits and the gains to two or three; every footer
+    // state with an icon: the palette's "more", an affordable and an unaffordable "upgrade".
     for (int type = 0; type < 6; ++type) {
         SCOPED_TRACE(type);
         TowerInfo* palette = showInfo(TowerInfo::create(type, 0, nullptr));
         ASSERT_NE(palette, nullptr);
-        expectIconAtOrBeyond(*palette, e.footerIconPalette);
+        expectIconAt(*palette, e.paletteIconAt);
         palette->removeFromParent();
         Entity* tower = placeTower(type, 2 + 2 * type, 6);
         ASSERT_NE(tower, nullptr);
@@ -263,20 +295,32 @@ TEST_P(PanelScreens, FooterIconsClearTheirCaptionsAndGainsKeepAGapFromTheirValue
                 TowerInfo* placed = showInfo(TowerInfo::create(tower, gold, nullptr));
                 ASSERT_NE(placed, nullptr);
                 ASSERT_TRUE(placed->getDamageGainLabel()->isVisible());
-                expectIconAtOrBeyond(*placed, e.footerIconUpgrade);
-                const std::pair<const eng::Label*, const eng::Label*> pairs[] = {
-                    {placed->getDamageLabel(), placed->getDamageGainLabel()},
-                    {placed->getRangeLabel(), placed->getRangeGainLabel()}};
-                for (const auto& [value, gain] : pairs) {
-                    const float gap = spanOf(*gain).left - spanOf(*value).right;
-                    EXPECT_GE(gap, 5) << value->getString() << " " << gain->getString();
-                    EXPECT_LE(spanOf(*gain).right + 5, spanOf(*placed->getSpeedIcon()).left)
-                        << "the gain stays clear of the right-hand column";
-                }
+                expectIconAt(*placed, e.upgradeIconAt);
+                expectGainPlaced(e, *placed, *placed->getDamageLabel(), *placed->getDamageGainLabel(),
+                                 e.damageGain);
+                expectGainPlaced(e, *placed, *placed->getRangeLabel(), *placed->getRangeGainLabel(),
+                                 e.rangeGain);
                 placed->removeFromParent();
             }
         }
     }
+}
+
+TEST_P(PanelScreens, APelletTowersGainsMoveOnlyWhereItsValueReachesThem) {
+    const Expected& e = GetParam();
+    PANELS_START(*e.screen);
+    Entity* tower = placeTower(0);
+    TowerInfo* placed = showInfo(TowerInfo::create(tower, 100, nullptr));
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(placed->getDamageLabel()->getString(), "10");
+    ASSERT_EQ(placed->getRangeLabel()->getString(), "180");
+    // "10" ends short of its gain at either size; "180" reaches the narrow gain's place by a unit
+    // (and the wide one's too, where the layout's places stand as they are).
+    EXPECT_EQ(placed->getDamageGainLabel()->getPosition(), e.damageGain);
+    EXPECT_EQ(placed->getDamageGainLabel()->getScaleX(), 1.0f);
+    EXPECT_EQ(placed->getRangeGainLabel()->getPosition(),
+              e.gainsFit ? eng::Vec2(142.5f, e.rangeGain.y) : e.rangeGain);
+    EXPECT_EQ(placed->getRangeGainLabel()->getScaleX(), 1.0f);
 }
 
 TEST_P(PanelScreens, LevelPipsFillTheSocketsOfTheTowerPlate) {

@@ -148,12 +148,12 @@ TEST_F(GameWindow, ClicksAndFingersPressWhatTheyShowAtLetterboxedAndPillarboxedS
     SDL_GetWindowSize(window, &w, &h);
     ASSERT_EQ(w, 1000);
     ASSERT_EQ(h, 900);
-    click(windowPointOf(KeyboardShortcuts::palettePoint(screenType, 3))); // Frost
+    click(windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 3))); // Frost
     EXPECT_EQ(weaponSelected(), 3) << "the click on the Frost tile picked Frost";
-    touch(windowPointOf(KeyboardShortcuts::palettePoint(screenType, 1)));
+    touch(windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 1)));
     EXPECT_EQ(weaponSelected(), 1) << "the finger on the Squirt tile picked Squirt";
-    click(SDL_FPoint{windowPointOf(KeyboardShortcuts::palettePoint(screenType, 3)).x, 895});
-    touch(SDL_FPoint{windowPointOf(KeyboardShortcuts::palettePoint(screenType, 3)).x, 3});
+    click(SDL_FPoint{windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 3)).x, 895});
+    touch(SDL_FPoint{windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 3)).x, 3});
     EXPECT_EQ(weaponSelected(), 1) << "presses in the bars below and above picked nothing";
 
     // Bars left and right.
@@ -161,11 +161,11 @@ TEST_F(GameWindow, ClicksAndFingersPressWhatTheyShowAtLetterboxedAndPillarboxedS
     SDL_GetWindowSize(window, &w, &h);
     ASSERT_EQ(w, 1600);
     ASSERT_EQ(h, 700);
-    touch(windowPointOf(KeyboardShortcuts::palettePoint(screenType, 2))); // Dart
+    touch(windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 2))); // Dart
     EXPECT_EQ(weaponSelected(), 2);
-    click(windowPointOf(KeyboardShortcuts::palettePoint(screenType, 4)));
+    click(windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 4)));
     EXPECT_EQ(weaponSelected(), 4);
-    click(SDL_FPoint{1597, windowPointOf(KeyboardShortcuts::palettePoint(screenType, 5)).y});
+    click(SDL_FPoint{1597, windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 5)).y});
     EXPECT_EQ(weaponSelected(), 4) << "a click in the right bar picked nothing";
     ASSERT_TRUE(GameConfig::getInstance()->isPause());
     click(windowPointOf(KeyboardShortcuts::playPausePoint(screenType)));
