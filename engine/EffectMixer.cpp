@@ -17,11 +17,7 @@ size_t EffectMixer::framesLeft(const Voice& voice) {
     return voice.loop ? std::numeric_limits<size_t>::max() : voice.effect->frameCount() - voice.position;
 }
 
-void EffectMixer::cutInto(Voice& voice) {
-    if (voice.effect == nullptr) {
-        return;
-    }
-    ++stats.cut;
+void EffectMixer::fadeOut(Voice& voice) {
     voice.tailEffect = voice.effect;
     voice.tailPosition = voice.position;
     voice.tailLeft = voice.left;
@@ -51,8 +47,16 @@ EffectMixer::Voice* EffectMixer::voiceFor(const EffectSamples* effect) {
         }
     }
     // A busy shot gives up its own oldest play, which is nearly over, before it takes a cue's voice.
-    Voice* chosen = ofEffect >= VOICES_PER_EFFECT ? oldestOfEffect : free != nullptr ? free : nearestEnd;
-    cutInto(*chosen);
+    Voice* chosen = oldestOfEffect;
+    if (ofEffect >= VOICES_PER_EFFECT) {
+        ++stats.replaced;
+    } else if (free != nullptr) {
+        return free;
+    } else {
+        chosen = nearestEnd;
+        ++stats.cut;
+    }
+    fadeOut(*chosen);
     return chosen;
 }
 
@@ -121,11 +125,12 @@ void EffectMixer::mix(int16_t* out, size_t frameCount) {
             voice.effect = nullptr;
         }
     }
+    stats.lastBlockLoudest = 0;
     // The master turns down at once when the sum would pass the ceiling and comes back up over a
     // tenth of a second, so a crowd of effects is quieter for a moment instead of clipping.
     for (size_t i = 0; i < frameCount; ++i) {
         const float peak = std::max(std::fabs(bus[2 * i]), std::fabs(bus[2 * i + 1]));
-        stats.loudestMix = std::max(stats.loudestMix, peak);
+        stats.lastBlockLoudest = std::max(stats.lastBlockLoudest, peak);
         float gain = std::min(1.0f, masterGain + releaseStep);
         if (peak * gain > CEILING) {
             gain = CEILING / peak;
@@ -138,6 +143,7 @@ void EffectMixer::mix(int16_t* out, size_t frameCount) {
             out[2 * i + side] = static_cast<int16_t>(std::lround(sample * 32767.0f));
         }
     }
+    stats.loudestMix = std::max(stats.loudestMix, stats.lastBlockLoudest);
     mixedFrames += frameCount;
 }
 

@@ -28,9 +28,11 @@ class EffectMixer {
     struct Stats {
         int started = 0;       // starts that got a voice
         int merged = 0;        // starts folded into a play of the same effect starting at the same sample
-        int cut = 0;           // plays stopped before their end to free a voice
+        int replaced = 0;      // plays of an effect at its share of voices that gave way to its new start
+        int cut = 0;           // plays stopped before their end to free a voice for another effect
         int limitedFrames = 0; // frames the master had to turn down
         float loudestMix = 0;  // the highest sum before the master, 1 = full scale
+        float lastBlockLoudest = 0; // the same, over the last mixed block only
     };
 
     explicit EffectMixer(int sampleRate);
@@ -63,7 +65,7 @@ class EffectMixer {
         int tailFrames = 0;
     };
     Voice* voiceFor(const EffectSamples* effect);
-    void cutInto(Voice& voice);
+    void fadeOut(Voice& voice);
     static size_t framesLeft(const Voice& voice);
 
     std::vector<Voice> voices;

@@ -112,6 +112,7 @@ TEST(EffectMixer, AFullSetOfVoicesGivesUpThePlayNearestItsEndWithoutAClick) {
 
     mixer.start(&late, false, 0.0f, 1.0f);
     EXPECT_EQ(mixer.getStats().cut, 1);
+    EXPECT_EQ(mixer.getStats().replaced, 0);
     const std::vector<int16_t> out = mixFrames(mixer, BLOCK);
     const int cuesSum = 100 * (EffectMixer::VOICES - 1);
     EXPECT_GT(out[0], cuesSum + 10 + 900) << "the cut play fades out instead of stopping at once";
@@ -129,8 +130,9 @@ TEST(EffectMixer, OneBusyEffectHoldsNoMoreThanItsShareOfVoices) {
         mixFrames(mixer, 64);
     }
     EXPECT_EQ(mixer.getActiveVoices(), 1 + EffectMixer::VOICES_PER_EFFECT);
-    EXPECT_EQ(mixer.getStats().cut, EffectMixer::VOICES + 5 - EffectMixer::VOICES_PER_EFFECT)
+    EXPECT_EQ(mixer.getStats().replaced, EffectMixer::VOICES + 5 - EffectMixer::VOICES_PER_EFFECT)
         << "each start past the share replaces that effect's own oldest play";
+    EXPECT_EQ(mixer.getStats().cut, 0) << "the cue kept its voice";
 }
 
 TEST(EffectMixer, GainPanAndLoopAreHonouredAndBadValuesPlayPlain) {
