@@ -42,8 +42,8 @@ class EffectMixer {
     // already starts at that frame adds nothing but its gain, if louder: in-phase copies of one
     // sample only make it louder and clip. An empty or null effect is ignored.
     void start(const EffectSamples* effect, bool loop, float pan, float gain);
-    // Adds frameCount stereo frames of the playing voices to nothing and writes them to out
-    // (2 * frameCount samples), never beyond the ceiling.
+    // Writes the next frameCount stereo frames of the playing voices over out (2 * frameCount
+    // samples), never beyond the ceiling.
     void mix(int16_t* out, size_t frameCount);
     // Stops every voice at once (before the effects they play are freed).
     void stopAll();

@@ -117,6 +117,7 @@ MixerAudioBackend::Impl::~Impl() {
     // the decoders.
     if (hooked) {
         Mix_HookMusic(nullptr, nullptr);
+        mixer->stopAll();
     }
     effects.clear();
     if (device == Device::Open) {
