@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/EffectMixer.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -19,17 +20,29 @@ struct MixerAudioBackend::Impl {
     Device device = Device::NotOpened;
     bool audioSubsystem = false;
     bool mixerInitialised = false;
-    bool playFailureLogged = false;
+    bool hooked = false;
     // By resolved path; null when the file did not decode (so it is tried, and logged, once).
-    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    // SDL_mixer decodes each file once; its samples are copied out and the chunk freed, so only
+    // the mixer below ever reads them.
+    std::unordered_map<std::string, std::unique_ptr<EffectSamples>> effects;
     std::unordered_set<std::string> missingNames;
     int loads = 0;
     int plays = 0;
+    // The device's thread mixes while the game starts effects: both hold this lock.
+    std::mutex mixLock;
+    std::unique_ptr<EffectMixer> mixer;
 
     bool openDevice();
-    Mix_Chunk* chunkFor(const std::string& name);
+    const EffectSamples* effectFor(const std::string& name);
+    static void SDLCALL feed(void* self, Uint8* stream, int length);
     ~Impl();
 };
+
+void SDLCALL MixerAudioBackend::Impl::feed(void* self, Uint8* stream, int length) {
+    auto* impl = static_cast<Impl*>(self);
+    std::lock_guard<std::mutex> hold(impl->mixLock);
+    impl->mixer->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / (2 * sizeof(int16_t)));
+}
 
 bool MixerAudioBackend::Impl::openDevice() {
     if (device != Device::NotOpened) {
@@ -44,17 +57,24 @@ bool MixerAudioBackend::Impl::openDevice() {
     // Without the MP3 decoder other formats still load; a failed MP3 then logs as a failed load.
     Mix_Init(MIX_INIT_MP3);
     mixerInitialised = true;
-    // The device must be open before any chunk loads: loading converts to the opened format.
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("Audio: Mix_OpenAudio failed: %s; effects are silent", Mix_GetError());
+    // The device must be open before any chunk loads: loading converts to the opened format. No
+    // format change is allowed, so SDL converts for a device that differs and every decoded effect
+    // and every mixed block is 16-bit stereo at the one rate.
+    if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        log("Audio: Mix_OpenAudioDevice failed: %s; effects are silent", Mix_GetError());
         return false;
     }
-    Mix_AllocateChannels(16);
     device = Device::Open;
+    // Effects are mixed by our own mixer, which merges in-phase repeats and keeps the master under
+    // full scale; SDL_mixer's channels stay unused.
+    Mix_AllocateChannels(0);
+    mixer = std::make_unique<EffectMixer>(MIX_DEFAULT_FREQUENCY);
+    Mix_HookMusic(&Impl::feed, this);
+    hooked = true;
     return true;
 }
 
-Mix_Chunk* MixerAudioBackend::Impl::chunkFor(const std::string& name) {
+const EffectSamples* MixerAudioBackend::Impl::effectFor(const std::string& name) {
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty()) {
         if (missingNames.insert(name).second) {
@@ -62,42 +82,44 @@ Mix_Chunk* MixerAudioBackend::Impl::chunkFor(const std::string& name) {
         }
         return nullptr;
     }
-    auto found = chunks.find(path);
-    if (found != chunks.end()) {
-        return found->second;
+    auto found = effects.find(path);
+    if (found != effects.end()) {
+        return found->second.get();
     }
     if (!openDevice()) {
         return nullptr;
     }
     std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path, FileUtils::MAX_SOUND_BYTES);
-    Mix_Chunk* chunk = nullptr;
+    std::unique_ptr<EffectSamples> effect;
     if (data.empty() || data.size() > static_cast<size_t>(INT_MAX)) {
         log("Audio: effect %s is empty or unreadable; it is silent", path.c_str());
     } else {
         SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-        chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+        Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
         if (chunk == nullptr) {
             log("Audio: Mix_LoadWAV_RW failed for %s: %s; it is silent", path.c_str(), Mix_GetError());
         } else {
+            effect = std::make_unique<EffectSamples>();
+            const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+            effect->frames.assign(samples, samples + chunk->alen / sizeof(int16_t) / 2 * 2);
+            Mix_FreeChunk(chunk);
             ++loads;
         }
     }
-    chunks.emplace(path, chunk);
-    return chunk;
+    const EffectSamples* decoded = effect.get();
+    effects.emplace(path, std::move(effect));
+    return decoded;
 }
 
 MixerAudioBackend::Impl::~Impl() {
-    // Channels still playing point at their chunks: stop them first, free the chunks, and only
-    // then close the device and unload the decoders.
-    if (device == Device::Open) {
-        Mix_HaltChannel(-1);
+    // Voices still playing point at their effects: take the mixer off the device first (SDL_mixer
+    // waits for a block being mixed), free the effects, and only then close the device and unload
+    // the decoders.
+    if (hooked) {
+        Mix_HookMusic(nullptr, nullptr);
+        mixer->stopAll();
     }
-    for (auto& [path, chunk] : chunks) {
-        if (chunk != nullptr) {
-            Mix_FreeChunk(chunk);
-        }
-    }
-    chunks.clear();
+    effects.clear();
     if (device == Device::Open) {
         Mix_CloseAudio();
     }
@@ -114,43 +136,37 @@ MixerAudioBackend::MixerAudioBackend() : impl(std::make_unique<Impl>()) {}
 MixerAudioBackend::~MixerAudioBackend() = default;
 
 void MixerAudioBackend::preloadEffect(const std::string& name) {
-    impl->chunkFor(name);
+    impl->effectFor(name);
 }
 
 void MixerAudioBackend::playEffect(const std::string& name, bool loop, float, float pan, float gain) {
-    Mix_Chunk* chunk = impl->chunkFor(name);
-    if (chunk == nullptr) {
+    const EffectSamples* effect = impl->effectFor(name);
+    if (effect == nullptr || effect->frameCount() == 0) {
         return;
     }
-    // Pick the channel first so its volume and panning are set before the effect starts.
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) {
-        channel = Mix_GroupOldest(-1);
-    }
-    if (!std::isfinite(gain)) {
-        gain = 1.0f;
-    }
-    if (!std::isfinite(pan)) {
-        pan = 0.0f;
-    }
-    gain = std::clamp(gain, 0.0f, 1.0f);
-    pan = std::clamp(pan, -1.0f, 1.0f);
-    if (channel >= 0) {
-        Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
-        // Full volume on both sides (pan 0) removes the panning effect from the channel.
-        auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
-        auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
-        Mix_SetPanning(channel, left, right);
-        channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
-    }
-    if (channel < 0) {
-        if (!impl->playFailureLogged) {
-            impl->playFailureLogged = true;
-            log("Audio: Mix_PlayChannel failed: %s (later failures are not logged)", Mix_GetError());
-        }
-        return;
-    }
+    std::lock_guard<std::mutex> hold(impl->mixLock);
+    impl->mixer->start(effect, loop, pan, gain);
     ++impl->plays;
+}
+
+const EffectSamples* MixerAudioBackend::getDecodedEffect(const std::string& name) {
+    return impl->effectFor(name);
+}
+
+EffectMixer::Stats MixerAudioBackend::getMixStats() const {
+    if (!impl->mixer) {
+        return {};
+    }
+    std::lock_guard<std::mutex> hold(impl->mixLock);
+    return impl->mixer->getStats();
+}
+
+int MixerAudioBackend::getActiveVoices() const {
+    if (!impl->mixer) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(impl->mixLock);
+    return impl->mixer->getActiveVoices();
 }
 
 bool MixerAudioBackend::isDeviceOpen() const {

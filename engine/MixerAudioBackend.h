@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/AudioBackend.h"
+#include "engine/EffectMixer.h"
 
 namespace eng {
 
@@ -14,9 +15,10 @@ std::unique_ptr<AudioBackend> createMixerAudioBackend();
 
 // The SDL_mixer backend. The device opens on the first preload or play, not at construction.
 // Effects are decoded once per resolved path (FileUtils::fullPathForFilename) and kept until the
-// backend is destroyed; a missing or undecodable file is silent, with one log line per name.
-// Destroy it before SDL_Quit (AudioEngine::setBackend(nullptr) does); it stops every channel
-// before freeing the effects and closes the device and the mixer itself.
+// backend is destroyed; a missing or undecodable file is silent, with one log line per name. They
+// play through an EffectMixer fed to the device, which decides what sounds when many effects start.
+// Destroy it before SDL_Quit (AudioEngine::setBackend(nullptr) does); it takes the mixer off the
+// device before freeing the effects and closes the device and the mixer itself.
 class MixerAudioBackend : public AudioBackend {
   public:
     MixerAudioBackend();
@@ -27,9 +29,15 @@ class MixerAudioBackend : public AudioBackend {
 
     // Whether the device is open (false before the first effect and after a failed open).
     bool isDeviceOpen() const;
-    // Effects decoded so far (each resolved file counts once) and effects started on a channel.
+    // Effects decoded so far (each resolved file counts once) and effects handed to the mixer.
     int getLoadCount() const;
     int getPlayCount() const;
+    // The effect as it plays: decoded by SDL_mixer into the device's format (16-bit stereo at
+    // MIX_DEFAULT_FREQUENCY); none when it is missing, undecodable or the device did not open.
+    const EffectSamples* getDecodedEffect(const std::string& name);
+    // What the mixer did so far (empty before the device opened), and its voices playing now.
+    EffectMixer::Stats getMixStats() const;
+    int getActiveVoices() const;
 
   private:
     struct Impl;

@@ -22,10 +22,16 @@ endforeach()
 if(NOT args)
   message(FATAL_ERROR "RenderSound: ${RECIPE} holds no sox effects")
 endif()
-execute_process(COMMAND "${SOX}" -n -r 44100 -c 1 -b 16 "${WAV}" ${args}
+# -R seeds sox's noise and dither with a fixed number: one recipe always gives one file.
+execute_process(COMMAND "${SOX}" -R -n -r 44100 -c 1 -b 16 "${WAV}" ${args}
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "RenderSound: sox failed on ${RECIPE}: ${err}")
+endif()
+# sox only warns when an effect or the output clips; a clipped effect is a broken recipe.
+if(err MATCHES "clipped")
+  file(REMOVE "${WAV}")
+  message(FATAL_ERROR "RenderSound: ${RECIPE} clips; lower its gain: ${err}")
 endif()
 # Constant bit rate keeps every file starting with an MPEG frame header after the ID3 tag.
 execute_process(COMMAND "${LAME}" --quiet -m m -b 96 --resample 44.1 "${WAV}" "${MP3}"

@@ -1,8 +1,10 @@
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,28 @@ TEST_F(MixerAudio, ThePreloadNameAndThePlayNameShareOneDecodedEffect) {
     EXPECT_TRUE(eng::LogCapture::take().empty());
     // Destroyed while the effects still play: channels stop before their chunks are freed
     // (the sanitizer build catches the other order).
+}
+
+TEST_F(MixerAudio, TheDeviceMixesPlayedEffectsToTheirEnd) {
+    MixerAudioBackend mixer;
+    const eng::EffectSamples* decoded = mixer.getDecodedEffect("sound/sound_7.mp3");
+    ASSERT_NE(decoded, nullptr) << testing::PrintToString(eng::LogCapture::take());
+    // 2205 frames at 22050 Hz, converted to the device's 44100 Hz stereo.
+    EXPECT_NEAR(static_cast<double>(decoded->frameCount()), 4410.0, 64.0);
+    EXPECT_EQ(decoded->frames.size(), 2 * decoded->frameCount());
+    for (int i = 0; i < 3; ++i) {
+        mixer.playEffect("sound/sound_7.mp3", false, 1.0f, 0.0f, 1.0f);
+    }
+    EXPECT_EQ(mixer.getPlayCount(), 3);
+    // The device's thread takes the mixed blocks in real time: the tenth of a second ends soon.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mixer.getActiveVoices() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(mixer.getActiveVoices(), 0) << "the device never mixed the effect";
+    const eng::EffectMixer::Stats stats = mixer.getMixStats();
+    EXPECT_EQ(stats.started + stats.merged, 3);
+    EXPECT_GT(stats.loudestMix, 0.2f);
 }
 
 TEST_F(MixerAudio, AMissingOrUndecodableEffectIsSilentWithOneLogLine) {
