@@ -25,9 +25,12 @@ enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, E
 
 class Backend {
   public:
-    // A real window with an accelerated renderer (vsync off); none with a message in error.
+    // A real window with an accelerated renderer (vsync off); none with a message in error. The
+    // screen (points = pixels, content scale 1) is the drawable's first size, never narrower than
+    // narrowestAspect (width / height; 0: any shape) and within the renderer's largest texture; it
+    // is shown letterboxed in the window at any later size.
     static std::unique_ptr<Backend> createWindow(int width, int height, const std::string& title,
-                                                 std::string& error);
+                                                 std::string& error, double narrowestAspect = 0);
     // An offscreen screen drawn by the renderer headlessRendererSetting() names. AUTO falls back to
     // the software renderer (one log line) when OpenGL ES cannot start; GLES asked for explicitly
     // does not fall back and gives none with a message in error.
