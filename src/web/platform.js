@@ -191,6 +191,19 @@ var Module = {
       for (const path of Object.keys(local)) {
         stored[path] = local[path].timestamp.getTime();
       }
+      // A test may hand files in before the game starts (written to IndexedDB with the next
+      // change): window.veltraneDataFiles maps a plain file name to its bytes in base64.
+      const given = window.veltraneDataFiles || {};
+      for (const name of Object.keys(given)) {
+        try {
+          if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
+            throw new Error('not a plain file name');
+          }
+          FS.writeFile(DATA_DIR + '/' + name, Uint8Array.from(atob(given[name]), (c) => c.charCodeAt(0)));
+        } catch (error) {
+          console.error('veltrane: data file ' + JSON.stringify(name) + ' not taken: ' + error.message);
+        }
+      }
       removeRunDependency('veltrane-data');
     });
     // Saved data should outlive the browser's clean-ups of storage under pressure.
@@ -232,6 +245,19 @@ var Module = {
   // design point of the game layer is on the page.
   window.veltraneDump = function () {
     return JSON.parse(Module.ccall('veltrane_dump', 'string', [], []));
+  };
+  // A file of the data folder in base64, null when there is none.
+  window.veltraneReadDataFile = function (name) {
+    try {
+      const bytes = FS.readFile(DATA_DIR + '/' + name);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 8192) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      }
+      return btoa(text);
+    } catch (error) {
+      return null;
+    }
   };
   window.veltraneDrawCount = function () {
     return Module._veltrane_draw_count();
