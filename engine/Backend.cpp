@@ -454,6 +454,7 @@ class WindowBackend : public SdlBackend {
     }
 
     void present() override {
+        ++presentedFrames;
         if (frame == nullptr) {
             SDL_RenderPresent(sdlRenderer);
             // A presented back buffer holds nothing to draw the next frame over.

@@ -48,6 +48,8 @@ class Backend {
     virtual bool pollEvents(Application* app) = 0;
     // Shows the frame just drawn (window); headless, waits until it is completely drawn.
     virtual void present() = 0;
+    // Frames shown so far (window only): an idle screen's count stands still.
+    uint64_t getPresentedFrames() const { return presentedFrames; }
     // The pixels of the frame last drawn, RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     // The frame last drawn as a PNG file; false when it cannot be read or written, with the reason
@@ -67,6 +69,9 @@ class Backend {
     virtual std::string getRendererName() const = 0;
 
     std::function<void(HostKey)> onKey;
+
+  protected:
+    uint64_t presentedFrames = 0;
 };
 
 } // namespace eng

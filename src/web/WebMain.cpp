@@ -240,9 +240,10 @@ EMSCRIPTEN_KEEPALIVE void veltrane_wake() {
     wake();
 }
 
-// Frames drawn (and shown) since the start: an idle page's count stands still.
+// Frames shown on the canvas since the start: an idle page's count stands still.
 EMSCRIPTEN_KEEPALIVE double veltrane_draw_count() {
-    return static_cast<double>(eng::Director::getInstance()->getDrawnFrames());
+    WebRun& state = run();
+    return state.host ? static_cast<double>(state.host->getBackend().getPresentedFrames()) : 0;
 }
 
 // The driver's dump of the game as it stands, as JSON (valid until the next call).

@@ -9,6 +9,7 @@
 // - a paused game draws nothing (the page's draw counter) and a reload brings it back exactly.
 //
 // node browser_test.mjs SITE_DIR [SCREENSHOT_DIR]
+// VELTRANE_WEB_TEST_PARTS=viewports,paused runs only those parts (visit, viewports, paused, hosting).
 
 import fs from 'node:fs';
 import os from 'node:os';
@@ -86,6 +87,7 @@ async function fingerDrag(page, client, from, to) {
   await settle(page);
 }
 
+const parts = new Set((process.env.VELTRANE_WEB_TEST_PARTS ?? 'visit,viewports,paused,hosting').split(','));
 const BASE = '/games/veltrane/';
 const server = await serve(siteDir, 0, BASE);
 const address = `http://127.0.0.1:${server.address().port}${BASE}`;
@@ -211,7 +213,7 @@ const HELP_NEXT = [1005, 214];
 const EASY = [398, 835];
 
 // A whole first visit, then a reload.
-await session({ width: 1280, height: 800 }, async ({ page, client, consoleLines }) => {
+if (parts.has('visit')) await session({ width: 1280, height: 800 }, async ({ page, client, consoleLines }) => {
     const loadStart = Date.now();
     await page.goto(address);
     await waitFor(page, () => window.veltraneReady === true && window.veltraneDump().frame > 0, 'the first frame');
@@ -315,7 +317,7 @@ const viewports = [
 // Text and edges are drawn at each ratio's own pixels, so a shrunk picture differs a little
 // everywhere; a layout drawn at the wrong scale differs by tens.
 const MOST_DIFFERENCE = 12;
-for (const { width, height, ratios } of viewports) {
+for (const { width, height, ratios } of parts.has('viewports') ? viewports : []) {
   let reference = null;
   for (const ratio of ratios) {
     const name = `${width}x${height}@${ratio}`;
@@ -376,7 +378,7 @@ for (const { width, height, ratios } of viewports) {
 
 // Paused: nothing is drawn however long it stands, the browser rests, and a reload brings the game
 // back exactly; a tower built before Play and a reload at once keep the tower.
-await session({ width: 1280, height: 800 }, async ({ browser, page, client }) => {
+if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ browser, page, client }) => {
   const layout = layoutOf(1280, 800, 1);
   await page.goto(address);
   await untilGameScreen(page);
