@@ -344,7 +344,7 @@ class WindowBackend : public SdlBackend {
         }
     }
 
-    bool open(int width, int height, const std::string& title, std::string& error) {
+    bool open(int width, int height, const std::string& title, double narrowestAspect, std::string& error) {
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         // Fingers arrive as finger events only, the mouse as mouse events only: no doubles.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -370,20 +370,34 @@ class WindowBackend : public SdlBackend {
             error = std::string("SDL_CreateRenderer: ") + SDL_GetError();
             return false;
         }
-        int wide = width, high = height;
-        if (SDL_GetRendererOutputSize(renderer, &wide, &high) != 0 || wide <= 0 || high <= 0) {
-            wide = width;
-            high = height;
+        int outWide = width, outHigh = height;
+        if (SDL_GetRendererOutputSize(renderer, &outWide, &outHigh) != 0 || outWide <= 0 || outHigh <= 0) {
+            outWide = width;
+            outHigh = height;
         }
+        // The game's screen has the drawable's pixels one for one, at content scale 1: the game sizes
+        // its art and text by its own layout factor, so a high-DPI screen gets a sharper picture, not
+        // a smaller one (a scale above 1 would shrink every texture to 1/scale).
+        SDL_RendererInfo info{};
+        int maxSide = 0;
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
+            info.max_texture_height > 0) {
+            maxSide = std::min(info.max_texture_width, info.max_texture_height);
+        }
+        int wide = outWide, high = outHigh;
+        Letterbox::pictureFor(outWide, outHigh, narrowestAspect, maxSide, wide, high);
         frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, wide, high);
         if (frame == nullptr) {
             logSdlError("SDL_CreateTexture(frame)");
+            // Drawn straight into the drawable: its own size, whatever its shape.
+            wide = outWide;
+            high = outHigh;
         }
-        if (!install(renderer, frame, wide, high, Size(static_cast<float>(width), static_cast<float>(height)),
+        if (!install(renderer, frame, wide, high, Size(static_cast<float>(wide), static_cast<float>(high)),
                      error)) {
             return false;
         }
-        measureWindow(wide, high);
+        measureWindow(outWide, outHigh);
         return true;
     }
 
@@ -440,6 +454,7 @@ class WindowBackend : public SdlBackend {
     }
 
     void present() override {
+        ++presentedFrames;
         if (frame == nullptr) {
             SDL_RenderPresent(sdlRenderer);
             // A presented back buffer holds nothing to draw the next frame over.
@@ -653,13 +668,13 @@ Vec2 Backend::screenToWindow(const Vec2& screenPoint) const {
 void Backend::setBackdrop(Texture*, const Rect&) {}
 
 std::unique_ptr<Backend> Backend::createWindow(int width, int height, const std::string& title,
-                                               std::string& error) {
+                                               std::string& error, double narrowestAspect) {
     if (width <= 0 || height <= 0) {
         error = "window size must be positive";
         return nullptr;
     }
     auto backend = std::make_unique<WindowBackend>();
-    if (!backend->open(width, height, title, error)) {
+    if (!backend->open(width, height, title, narrowestAspect, error)) {
         return nullptr;
     }
     return backend;

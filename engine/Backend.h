@@ -25,9 +25,12 @@ enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, E
 
 class Backend {
   public:
-    // A real window with an accelerated renderer (vsync off); none with a message in error.
+    // A real window with an accelerated renderer (vsync off); none with a message in error. The
+    // screen (points = pixels, content scale 1) is the drawable's first size, never narrower than
+    // narrowestAspect (width / height; 0: any shape) and within the renderer's largest texture; it
+    // is shown letterboxed in the window at any later size.
     static std::unique_ptr<Backend> createWindow(int width, int height, const std::string& title,
-                                                 std::string& error);
+                                                 std::string& error, double narrowestAspect = 0);
     // An offscreen screen drawn by the renderer headlessRendererSetting() names. AUTO falls back to
     // the software renderer (one log line) when OpenGL ES cannot start; GLES asked for explicitly
     // does not fall back and gives none with a message in error.
@@ -45,6 +48,8 @@ class Backend {
     virtual bool pollEvents(Application* app) = 0;
     // Shows the frame just drawn (window); headless, waits until it is completely drawn.
     virtual void present() = 0;
+    // Frames shown so far (window only): an idle screen's count stands still.
+    uint64_t getPresentedFrames() const { return presentedFrames; }
     // The pixels of the frame last drawn, RGBA rows top to bottom.
     virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     // The frame last drawn as a PNG file; false when it cannot be read or written, with the reason
@@ -64,6 +69,9 @@ class Backend {
     virtual std::string getRendererName() const = 0;
 
     std::function<void(HostKey)> onKey;
+
+  protected:
+    uint64_t presentedFrames = 0;
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/Letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -20,6 +21,21 @@ Letterbox::Letterbox(int frameW, int frameH, int outputW, int outputH, int windo
     h = std::max(1, h);
     x = (outputWide - w) / 2;
     y = (outputHigh - h) / 2;
+}
+
+void Letterbox::pictureFor(int outputW, int outputH, double narrowestAspect, int maxSide, int& wide,
+                           int& high) {
+    wide = std::max(1, outputW);
+    high = std::max(1, outputH);
+    // A picture a pixel too tall for the aspect is let be: 1024 x 768 is meant as it is.
+    if (narrowestAspect > 0 && high * narrowestAspect > wide + 1.0) {
+        high = std::max(1, static_cast<int>(std::lround(wide / narrowestAspect)));
+    }
+    const int longer = std::max(wide, high);
+    if (maxSide > 0 && longer > maxSide) {
+        wide = std::max(1, static_cast<int>(static_cast<long long>(wide) * maxSide / longer));
+        high = std::max(1, static_cast<int>(static_cast<long long>(high) * maxSide / longer));
+    }
 }
 
 Vec2 Letterbox::windowToFrame(const Vec2& p) const {

@@ -15,6 +15,13 @@ class Letterbox {
     // coordinates its events use. Sizes below 1 count as 1.
     Letterbox(int frameWide, int frameHigh, int outputWide, int outputHigh, int windowWide, int windowHigh);
 
+    // The picture's size for a drawable of outputWide x outputHigh pixels: the drawable itself, but
+    // never narrower than narrowestAspect (width / height; a taller drawable gets a picture of its
+    // width, with bars above and below) and no side longer than maxSide (shrunk keeping its
+    // shape). A limit of 0 or less is none; the result is at least 1 x 1.
+    static void pictureFor(int outputWide, int outputHigh, double narrowestAspect, int maxSide, int& wide,
+                           int& high);
+
     // The picture's rectangle in output pixels (top-left origin); at least 1 x 1.
     int getX() const { return x; }
     int getY() const { return y; }

@@ -21,6 +21,7 @@
 #include "host/EmbeddedJvm.h"
 #include "host/InstallPaths.h"
 #include "host/StopSignal.h"
+#include "model/ScreenGeometry.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ bool GameHost::start(std::string& error) {
     if (options.headless) {
         backend = eng::Backend::createHeadless(options.width, options.height, error);
     } else {
-        backend = eng::Backend::createWindow(options.width, options.height, "Veltrane", error);
+        backend = eng::Backend::createWindow(options.width, options.height, "Veltrane", error,
+                                             ScreenGeometry::NARROWEST_ASPECT);
     }
     if (!backend) {
         return false;

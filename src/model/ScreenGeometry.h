@@ -13,4 +13,7 @@ struct ScreenGeometry {
     // Geometry for a visible surface of visible.width x visible.height points. A zero size gives a
     // zero or non-finite factor rather than a crash; the engine never reports one.
     static ScreenGeometry fromVisibleSize(eng::Size visible);
+    // Width / height of the narrower design: a surface narrower than this cuts the layout off at
+    // the sides, so a host letterboxes such a window instead.
+    static constexpr double NARROWEST_ASPECT = 1707.0 / 1280.0;
 };

@@ -1,6 +1,7 @@
-// The browser host: the same game library and GameHost as the desktop program, driven by the
-// page's frame callback. Settings, best scores and the saved game live in /data, an IndexedDB
-// folder written back after every change; the platform side is the page's JavaScript.
+// The browser host: the same game library and GameHost as the desktop program, driven by a timer
+// at the game's frame rate that slows down while a paused screen stands still. Settings, best
+// scores and the saved game live in /data, an IndexedDB folder written back after every change;
+// the platform side is the page's JavaScript.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
@@ -22,17 +24,30 @@
 #include "host/GameHost.h"
 #include "host/KeyboardShortcuts.h"
 #include "host/StateDump.h"
+#include "model/GameConfig.h"
 #include "web/WebPlatformVm.h"
 
 namespace {
 
 constexpr const char* DATA_DIR = "/data";
+// Nothing drawn and no input for this long while the game is paused: the loop drops to slow
+// ticks, which still carry the paused screen's own timers ("Sold!", the double tap) on in real
+// time, and any input wakes it at once.
+constexpr double IDLE_AFTER_MS = 2000;
+constexpr double IDLE_TICK_MS = 500;
+// A paused game the player changed (a tower built before Play) is saved this soon after.
+constexpr double PAUSED_SAVE_DELAY_MS = 500;
 
 // What the page's loop needs between two callbacks.
 struct WebRun {
     std::unique_ptr<GameHost> host;
     std::unique_ptr<KeyboardShortcuts> keys;
     double lastFrameMs = 0;
+    double lastActivityMs = 0;  // last input or drawn frame
+    double pausedSaveDueMs = 0; // 0: nothing to save
+    long nextTick = 0;          // the pending timeout, 0 when none
+    bool ticking = false;       // inside a tick: a wake needs no new timeout
+    bool wasPaused = true;
     std::string dump; // the text the last veltrane_dump call handed out
     long long storeStamp = 0;
 };
@@ -56,8 +71,9 @@ long long dataStamp() {
     return stamp;
 }
 
-// Writes the data folder back to IndexedDB once something in it changed (a store write
-// replaces the file, which changes its time).
+// Hands the data folder to IndexedDB once something in it changed (a store write replaces the
+// file, which changes its time). The page starts the write before this returns, so a save made
+// while the page is going away is on its way before the page is gone.
 void persistData() {
     long long stamp = dataStamp();
     if (stamp == run().storeStamp) {
@@ -66,53 +82,118 @@ void persistData() {
     run().storeStamp = stamp;
     // clang-format off
     EM_ASM({
-        FS.syncfs(false, function(error) {
-            if (error) {
-                console.error('veltrane: saving to IndexedDB failed', error);
-            }
-        });
+        if (window.veltraneData) {
+            window.veltraneData.flush();
+        }
     });
     // clang-format on
 }
 
-void frameCallback() {
+void saveNow() {
     WebRun& state = run();
+    if (state.host) {
+        state.host->saveGameInProgress();
+        state.pausedSaveDueMs = 0;
+        persistData();
+    }
+}
+
+void tick(void*);
+
+void schedule(double delayMs) {
+    WebRun& state = run();
+    if (state.nextTick != 0) {
+        emscripten_clear_timeout(state.nextTick);
+    }
+    state.nextTick = emscripten_set_timeout(tick, std::max(0.0, delayMs), nullptr);
+}
+
+bool gamePaused() {
+    return GameConfig::getInstance()->isPause();
+}
+
+// Saves of the game that the desktop makes at its own moments (quit, signals) happen here when
+// it pauses and when a paused game changes: a reload or a closed tab then loses nothing.
+void savePausedGame(bool drawn, double now) {
+    WebRun& state = run();
+    if (state.host->getGameLayer() == nullptr) {
+        return;
+    }
+    const bool paused = gamePaused();
+    if (paused && !state.wasPaused) {
+        saveNow();
+    } else if (paused && drawn && state.pausedSaveDueMs == 0) {
+        state.pausedSaveDueMs = now + PAUSED_SAVE_DELAY_MS;
+    } else if (state.pausedSaveDueMs != 0 && now >= state.pausedSaveDueMs) {
+        saveNow();
+    }
+    state.wasPaused = paused;
+}
+
+void tick(void*) {
+    WebRun& state = run();
+    state.nextTick = 0;
+    state.ticking = true;
     GameHost& host = *state.host;
     eng::Director* director = eng::Director::getInstance();
-    if (!host.getBackend().pollEvents(&host.getApplication())) {
+    host.getBackend().pollEvents(&host.getApplication());
+    const double now = emscripten_get_now();
+    if (!director->isAnimating()) {
+        // In the background: nothing runs until the page is shown again (which schedules).
+        state.lastFrameMs = now;
+        state.ticking = false;
+        return;
+    }
+    // A stalled page (a debugger, a slow device) must not become one giant step.
+    const float dt = static_cast<float>(std::min((now - state.lastFrameMs) / 1000.0, 0.5));
+    state.lastFrameMs = now;
+    const int speed = state.keys->getSpeed();
+    if (speed > 1) {
+        director->setRenderingEnabled(false);
+        for (int step = 1; step < speed; ++step) {
+            host.frame(dt);
+        }
+        director->setRenderingEnabled(true);
+    }
+    // Drawn and presented only when the picture changed.
+    const bool drawn = host.frame(dt);
+    if (drawn) {
+        state.lastActivityMs = now;
+    }
+    savePausedGame(drawn, now);
+    persistData();
+    state.ticking = false;
+    const bool idle =
+        host.getGameLayer() != nullptr && gamePaused() && now - state.lastActivityMs >= IDLE_AFTER_MS;
+    const double intervalMs = director->getAnimationInterval() * 1000.0;
+    schedule(idle ? IDLE_TICK_MS : intervalMs - (emscripten_get_now() - now));
+}
+
+// Input, a resize or the page shown again: back to the game's own rate at once.
+void wake() {
+    WebRun& state = run();
+    if (!state.host) {
         return;
     }
     const double now = emscripten_get_now();
-    const double intervalMs = director->getAnimationInterval() * 1000.0;
-    // The page calls back at the display's rate; the game steps at its own interval. A little
-    // slack keeps a 60 Hz display from skipping every other 30 Hz frame.
-    if (now - state.lastFrameMs < intervalMs - 2.0 || !director->isAnimating()) {
-        if (!director->isAnimating()) {
-            state.lastFrameMs = now;
-        }
-        return;
+    const bool sleeping = now - state.lastActivityMs >= IDLE_AFTER_MS;
+    state.lastActivityMs = now;
+    if (sleeping && !state.ticking) {
+        schedule(0);
     }
-    // A hidden tab gets no callbacks: the first frame back must not become one giant step.
-    const float dt = static_cast<float>(std::min((now - state.lastFrameMs) / 1000.0, 0.5));
-    state.lastFrameMs = now;
-    director->setRenderingEnabled(false);
-    for (int step = 1; step < state.keys->getSpeed(); ++step) {
-        host.frame(dt);
-    }
-    director->setRenderingEnabled(true);
-    host.frame(dt);
-    host.getBackend().present();
-    persistData();
 }
 
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     GameHost& host = *run().host;
     if (event->hidden) {
+        // Saves the game on its way out, as the desktop does when minimised.
         host.enterBackground();
         persistData();
     } else {
         run().lastFrameMs = emscripten_get_now();
         host.enterForeground();
+        wake();
+        schedule(0);
     }
     return EM_FALSE;
 }
@@ -124,8 +205,8 @@ extern "C" {
 // Called by the page once /data has been read back from IndexedDB.
 EMSCRIPTEN_KEEPALIVE int veltrane_start(int width, int height) {
     HostOptions options;
-    options.width = std::clamp(width, 320, 8192);
-    options.height = std::clamp(height, 240, 8192);
+    options.width = std::clamp(width, 1, 8192);
+    options.height = std::clamp(height, 1, 8192);
     options.dataDir = DATA_DIR;
     options.assetDir = "/assets";
     options.noJvm = true;
@@ -142,9 +223,27 @@ EMSCRIPTEN_KEEPALIVE int veltrane_start(int width, int height) {
     state.host->getBackend().onKey = [](eng::HostKey key) { run().keys->onKey(key); };
     state.storeStamp = dataStamp();
     state.lastFrameMs = emscripten_get_now();
+    state.lastActivityMs = state.lastFrameMs;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
-    emscripten_set_main_loop(frameCallback, 0, 0);
+    schedule(0);
     return 1;
+}
+
+// The page is going away (pagehide, beforeunload, freeze) or asks for a save: the game in progress
+// is written and IndexedDB's write started before this returns.
+EMSCRIPTEN_KEEPALIVE void veltrane_save() {
+    saveNow();
+}
+
+// Input reached the page: the loop runs at the game's rate again.
+EMSCRIPTEN_KEEPALIVE void veltrane_wake() {
+    wake();
+}
+
+// Frames shown on the canvas since the start: an idle page's count stands still.
+EMSCRIPTEN_KEEPALIVE double veltrane_draw_count() {
+    WebRun& state = run();
+    return state.host ? static_cast<double>(state.host->getBackend().getPresentedFrames()) : 0;
 }
 
 // The driver's dump of the game as it stands, as JSON (valid until the next call).

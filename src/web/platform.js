@@ -93,17 +93,125 @@ var Module = {
     window.addEventListener(type, unlockAudio, { capture: true, passive: true });
   }
 
-  // /data is IndexedDB: read it back before the game starts, so settings and scores are there.
+  // /data is IndexedDB, in a database of the game's own name: read back before the game starts,
+  // so settings, scores and the saved game are there.
+  const DATA_DIR = '/data';
+  const DB_NAME = 'veltrane';
+  // What IndexedDB holds: path -> modification time (ms); null until it has been read.
+  let stored = null;
+
+  function localEntries() {
+    let entries = {};
+    IDBFS.getLocalSet(FS.lookupPath(DATA_DIR).node.mount, function (error, set) {
+      if (error) {
+        throw error;
+      }
+      entries = set.entries;
+    });
+    return entries;
+  }
+
+  // Writes what changed in /data since the last write, starting the IndexedDB transaction before
+  // it returns: called from pagehide or beforeunload, the write is under way before the page
+  // goes (Emscripten's own syncfs first reads the database, a step that would come too late).
+  function flushData() {
+    const db = IDBFS.dbs[DB_NAME];
+    if (stored === null || !db) {
+      return;
+    }
+    const local = localEntries();
+    const next = Object.assign({}, stored);
+    const changed = [];
+    const removed = [];
+    for (const path of Object.keys(local)) {
+      const time = local[path].timestamp.getTime();
+      if (stored[path] !== time) {
+        changed.push(path);
+        next[path] = time;
+      }
+    }
+    for (const path of Object.keys(stored)) {
+      if (!(path in local)) {
+        removed.push(path);
+        delete next[path];
+      }
+    }
+    if (changed.length === 0 && removed.length === 0) {
+      return;
+    }
+    let transaction;
+    try {
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      const files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      for (const path of changed.sort()) {
+        IDBFS.loadLocalEntry(path, function (error, entry) {
+          if (error) {
+            throw error;
+          }
+          files.put(entry, path);
+        });
+      }
+      for (const path of removed.sort().reverse()) {
+        files.delete(path);
+      }
+    } catch (error) {
+      console.error('veltrane: saving to IndexedDB failed', error);
+      return;
+    }
+    stored = next;
+    const failed = function (event) {
+      console.error('veltrane: saving to IndexedDB failed', event.target.error);
+      // Everything is written again next time.
+      stored = {};
+    };
+    transaction.onerror = failed;
+    transaction.onabort = failed;
+    transaction.oncomplete = function () { window.veltraneData.written += 1; };
+    if (typeof transaction.commit === 'function') {
+      transaction.commit();
+    }
+  }
+  window.veltraneData = { flush: flushData, written: 0 };
+
   Module.preRun.push(function () {
-    FS.mkdir('/data');
-    FS.mount(IDBFS, {}, '/data');
+    // IDBFS names its database after the mount point; the game's data has a name of its own.
+    const getDB = IDBFS.getDB;
+    IDBFS.getDB = function (name, callback) {
+      return getDB(name === DATA_DIR ? DB_NAME : name, callback);
+    };
+    FS.mkdir(DATA_DIR);
+    FS.mount(IDBFS, {}, DATA_DIR);
     addRunDependency('veltrane-data');
     FS.syncfs(true, function (error) {
       if (error) {
         console.error('veltrane: reading saved data failed', error);
       }
+      stored = {};
+      const local = localEntries();
+      for (const path of Object.keys(local)) {
+        stored[path] = local[path].timestamp.getTime();
+      }
+      // A test may hand files in before the game starts (written to IndexedDB with the next
+      // change): window.veltraneDataFiles maps a plain file name to its bytes in base64.
+      const given = window.veltraneDataFiles || {};
+      for (const name of Object.keys(given)) {
+        try {
+          if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
+            throw new Error('not a plain file name');
+          }
+          FS.writeFile(DATA_DIR + '/' + name, Uint8Array.from(atob(given[name]), (c) => c.charCodeAt(0)));
+        } catch (error) {
+          console.error('veltrane: data file ' + JSON.stringify(name) + ' not taken: ' + error.message);
+        }
+      }
       removeRunDependency('veltrane-data');
     });
+    // Saved data should outlive the browser's clean-ups of storage under pressure.
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(function (granted) {
+        window.veltraneData.persisted = granted;
+      }, function () {});
+    }
   });
   Module.postRun.push(function () {
     status.style.display = 'none';
@@ -113,13 +221,46 @@ var Module = {
     if (!started) {
       status.textContent = 'The game could not start.';
       status.style.display = 'block';
+      return;
     }
+    // Input wakes the loop that a paused, unchanging screen lets sleep.
+    const wake = function () { Module._veltrane_wake(); };
+    for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend',
+                        'keydown', 'wheel', 'resize', 'focus']) {
+      window.addEventListener(type, wake, { capture: true, passive: true });
+    }
+    // Leaving the page saves the game and starts its write to IndexedDB at once.
+    const save = function () { Module._veltrane_save(); };
+    window.addEventListener('pagehide', save);
+    window.addEventListener('beforeunload', save);
+    document.addEventListener('freeze', save);
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') {
+        save();
+      }
+    });
   });
 
   // For tests and the console: the game's state as the headless driver dumps it, and where a
   // design point of the game layer is on the page.
   window.veltraneDump = function () {
     return JSON.parse(Module.ccall('veltrane_dump', 'string', [], []));
+  };
+  // A file of the data folder in base64, null when there is none.
+  window.veltraneReadDataFile = function (name) {
+    try {
+      const bytes = FS.readFile(DATA_DIR + '/' + name);
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 8192) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      }
+      return btoa(text);
+    } catch (error) {
+      return null;
+    }
+  };
+  window.veltraneDrawCount = function () {
+    return Module._veltrane_draw_count();
   };
   window.veltraneDesignToPage = function (x, y) {
     const point = JSON.parse(Module.ccall('veltrane_design_to_client', 'string', ['number', 'number'], [x, y]));

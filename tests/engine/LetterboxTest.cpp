@@ -87,3 +87,31 @@ TEST(Letterbox, ScreenRectanglesLandWhereThePictureShowsThem) {
     EXPECT_NEAR(w, 1200, 0.01f);
     EXPECT_NEAR(h, 799.2f, 0.01f);
 }
+
+TEST(Letterbox, PictureForADrawableKeepsItsPixelsButNeverANarrowerShapeOrAnOversizedTexture) {
+    struct Case {
+        const char* what;
+        int outW, outH;
+        double narrowest;
+        int maxSide;
+        int w, h;
+    };
+    constexpr double NARROW = 1707.0 / 1280.0;
+    const Case cases[] = {
+        {"a laptop at twice the pixels", 2560, 1600, NARROW, 8192, 2560, 1600},
+        {"a phone held upright: its width, bars above and below", 1170, 2532, NARROW, 8192, 1170, 877},
+        {"square-ish", 1000, 900, NARROW, 0, 1000, 750},
+        {"4:3 is a pixel too tall for the narrow design and is meant as it is", 1024, 768, NARROW, 0, 1024,
+         768},
+        {"no aspect asked for: any shape", 390, 844, 0, 0, 390, 844},
+        {"a 5K screen beyond the largest texture", 5120, 2880, NARROW, 4096, 4096, 2304},
+        {"upright and beyond the largest texture", 3000, 6000, NARROW, 2048, 2048, 1536},
+        {"nothing drawable still gives a pixel", 0, 0, NARROW, 4096, 1, 1},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        Letterbox::pictureFor(c.outW, c.outH, c.narrowest, c.maxSide, w, h);
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+    }
+}

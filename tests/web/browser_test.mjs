@@ -1,18 +1,27 @@
-// Plays the browser build in headless Chromium through real mouse and touch events: walks the
-// help, chooses Easy, drags a tower onto the board with a finger, presses Play with the mouse,
-// checks the game's own dump, takes a screenshot, then reloads and checks that what the player
-// did was kept (help read, settings, the game in progress).
+// Plays the browser build in headless Chromium through real mouse and touch events, the site
+// served below a sub-path as a web host would:
+// - a whole first visit: walks the help, chooses Easy, drags a tower onto the board with a finger,
+//   presses Play with the mouse, checks the game's own dump, takes a screenshot, then reloads and
+//   checks that what the player did was kept (help read, settings, the game in progress);
+// - every screen shape and pixel ratio of the table below, each loaded directly in a fresh
+//   profile: the picture, scaled to CSS pixels, is the ratio-1 picture of that viewport, the
+//   design area lies inside the viewport where the layout puts it, and taps land on the buttons;
+// - a paused game draws nothing (the page's draw counter) and a reload brings it back exactly.
 //
-// node browser_test.mjs SITE_DIR [SCREENSHOT.png]
+// node browser_test.mjs SITE_DIR [SCREENSHOT_DIR]
+// VELTRANE_WEB_TEST_PARTS=viewports,paused runs only those parts (visit, viewports, paused, hosting).
 
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { decodePng, meanDifference, shrink } from './png.mjs';
 import { serve } from './static-server.mjs';
 
 const siteDir = path.resolve(process.argv[2] ?? '');
-const screenshotPath = process.argv[3] ?? path.join(os.tmpdir(), 'veltrane-web.png');
+const screenshotDir = path.resolve(process.argv[3] ?? fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-web-')));
+fs.mkdirSync(screenshotDir, { recursive: true });
+const screenshotPath = path.join(screenshotDir, 'browser-test.png');
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 let passed = 0;
 let failed = 0;
@@ -78,123 +87,349 @@ async function fingerDrag(page, client, from, to) {
   await settle(page);
 }
 
-const server = await serve(siteDir);
-const address = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
-  defaultViewport: { width: 1280, height: 800, hasTouch: true },
-});
-const consoleLines = [];
-try {
-  const page = await browser.newPage();
-  page.on('console', (message) => consoleLines.push(message.text()));
-  page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
-  const client = await page.createCDPSession();
+const parts = new Set((process.env.VELTRANE_WEB_TEST_PARTS ?? 'visit,viewports,paused,hosting').split(','));
+const BASE = '/games/veltrane/';
+const server = await serve(siteDir, 0, BASE);
+const address = `http://127.0.0.1:${server.address().port}${BASE}`;
+const browserArgs = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader',
+                     '--use-angle=swiftshader'];
 
-  const loadStart = Date.now();
-  await page.goto(address);
-  await waitFor(page, () => window.veltraneReady === true && window.veltraneDump().frame > 0, 'the first frame');
-  console.log(`first frame (the loading screen) after ${Date.now() - loadStart} ms`);
-  await keepPlatformLines(page);
-  await waitFor(page, () => window.veltraneDump().scene === 'game', 'the game screen');
-  const firstFrameMs = Date.now() - loadStart;
-  console.log(`the game screen after ${firstFrameMs} ms (the loading screen stays 46 frames)`);
-
-  let state = await dump(page);
-  check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode', 'PopupHelp']),
-        `first run shows the help over the chooser (${JSON.stringify(state.dialogs)})`);
-
-  // Three pages forward with the mouse, then the help closes itself on the last Next.
-  for (let i = 0; i < 4; ++i) {
-    await click(page, 1005, 214);
+// A browser of its own with a fresh profile: nothing of another case (storage, caches, the
+// service worker) can help or hide anything.
+async function session(viewport, body) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-chromium-'));
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args: browserArgs,
+                                           defaultViewport: { hasTouch: true, ...viewport } });
+  const consoleLines = [];
+  try {
+    const page = await browser.newPage();
+    page.on('console', (message) => consoleLines.push(message.text()));
+    page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
+    const client = await page.createCDPSession();
+    await body({ browser, page, client, consoleLines });
+    const errors = consoleLines.filter((line) => /page error|Uncaught|RuntimeError|Aborted/.test(line));
+    check(errors.length === 0, `no script errors (${errors.join(' | ')})`);
+  } catch (error) {
+    failed += 1;
+    console.log(`FAILED: ${error.message}`);
+    console.log(`page console:\n  ${consoleLines.slice(-40).join('\n  ')}`);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
   }
-  state = await dump(page);
-  check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode']), 'the help is walked and closed');
-  check(state.store.readhelp === true, 'reading the help is stored');
-
-  await click(page, 398, 835); // Easy
-  state = await dump(page);
-  check(state.mode === 1 && state.dialogs.length === 0, `Easy chosen (mode ${state.mode})`);
-  const gold = state.gold;
-
-  // A Pellet tower dragged from the palette onto the board with a finger.
-  await fingerDrag(page, client, [1430, 330], [540, 630]);
-  state = await dump(page);
-  check(state.towers.length === 1 && state.towers[0].type === 0, `a finger drag builds a tower (${JSON.stringify(state.towers)})`);
-  check(state.gold < gold, `the tower is paid for (${gold} -> ${state.gold})`);
-
-  // The page is resized so that bars appear beside the picture (and with twice the pixels per
-  // point): the click on Play must still land on Play.
-  check(state.paused === true, 'the game waits for Play');
-  await page.setViewport({ width: 900, height: 860, deviceScaleFactor: 2, hasTouch: true });
-  await settle(page, 6);
-  await click(page, 1860, 1220);
-  await waitFor(page, () => window.veltraneDump().creeps.length > 0, 'the first creeps', 30000);
-  await settle(page, 30);
-  state = await dump(page);
-  check(state.paused === false && state.creeps.length > 0, `Play starts the waves (${state.creeps.length} creeps)`);
-
-  // Another tab and back: the game went to the background and comes back paused behind its menu.
-  const frameBefore = state.frame;
-  await page.evaluate((hidden) => {
-    for (const [name, value] of [['hidden', hidden], ['visibilityState', hidden ? 'hidden' : 'visible']]) {
-      Object.defineProperty(document, name, { value: value, configurable: true });
-    }
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, true);
-  await settle(page, 10);
-  const frameHidden = (await dump(page)).frame;
-  await settle(page, 10);
-  check((await dump(page)).frame === frameHidden, `no game frames run in the background (${frameBefore} -> ${frameHidden})`);
-  await page.evaluate(() => {
-    for (const [name, value] of [['hidden', false], ['visibilityState', 'visible']]) {
-      Object.defineProperty(document, name, { value: value, configurable: true });
-    }
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await settle(page, 6);
-  state = await dump(page);
-  check(state.paused === true && state.dialogs.includes('PopupMenu'),
-        `back from another tab the game waits behind the pause menu (${JSON.stringify(state.dialogs)})`);
-  await click(page, 357, 599);
-  state = await dump(page);
-  check(state.settings.sound === false && state.store.sound === false, 'the sound box turns sound off and stores it');
-
-  await dump(page);
-  const platformCalls = await page.evaluate(() => window.veltranePlatform.calls.map((c) => c.class + '.' + c.method));
-  const platformLines = await page.evaluate(() => window.platformLines.map((c) => c.class + '.' + c.method));
-  check(platformCalls.includes('GoogleAnalyticsHelper.sSendScreenView'), `the platform side hears the game (${platformCalls.length} calls)`);
-  check(JSON.stringify(platformLines) === JSON.stringify(platformCalls),
-        `the dump lists the platform calls as the page heard them (${platformLines.join(', ')})`);
-  await page.screenshot({ path: screenshotPath });
-  console.log(`screenshot: ${screenshotPath}`);
-
-  // Reload: IndexedDB keeps the store, so the help is not shown again.
-  await page.reload();
-  await waitFor(page, () => window.veltraneReady === true, 'the game to start again');
-  await waitFor(page, () => window.veltraneDump().scene === 'game', 'the game screen again');
-  state = await dump(page);
-  check(state.store.readhelp === true && state.store.sound === false, 'the store came back from IndexedDB');
-  check(state.settings.sound === false, 'the game starts with the stored setting');
-  check(state.restored === true && state.mode === 1 && state.towers.length === 1,
-        `the game in progress came back from IndexedDB (restored ${state.restored}, ${state.towers.length} towers)`);
-  check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupMenu']),
-        `it waits behind the pause menu, no help, no chooser (${JSON.stringify(state.dialogs)})`);
-
-  const errors = consoleLines.filter((line) => /page error|Uncaught|RuntimeError|Aborted/.test(line));
-  check(errors.length === 0, `no script errors (${errors.join(' | ')})`);
-} catch (error) {
-  failed += 1;
-  console.log(`FAILED: ${error.message}`);
-  console.log(`page console:\n  ${consoleLines.slice(-40).join('\n  ')}`);
-} finally {
-  await browser.close();
-  server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
+
+async function untilGameScreen(page) {
+  await waitFor(page, () => window.veltraneReady === true && window.veltraneDump().scene === 'game', 'the game screen');
+}
+
+// Waits until the page has drawn nothing for a while: the picture stands.
+async function untilStill(page) {
+  let count = await page.evaluate(() => window.veltraneDrawCount());
+  for (let i = 0; i < 40; ++i) {
+    await settle(page, 10);
+    const now = await page.evaluate(() => window.veltraneDrawCount());
+    if (now === count) {
+      return;
+    }
+    count = now;
+  }
+  throw new Error('the picture never stood still');
+}
+
+async function fingerTap(page, client, p) {
+  const point = [{ x: p.x, y: p.y, id: 1 }];
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await settle(page);
+}
+
+// The CPU time of the browser's whole process tree (browser, GPU, renderers), in clock ticks.
+function treeTicks(rootPid) {
+  const parents = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(entry, fields[1]);
+      ticks.set(entry, Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  let sum = 0;
+  for (const [pid, own] of ticks) {
+    for (let p = pid; p !== undefined && p !== '0'; p = parents.get(p)) {
+      if (p === String(rootPid)) {
+        sum += own;
+        break;
+      }
+    }
+  }
+  return sum;
+}
+const TICKS_PER_SECOND = 100;
+
+// Where the page shows a design point of the game layer, worked out from the viewport alone as
+// the layout promises it: the game's screen has the canvas's pixels (CSS size x ratio), widened
+// to at least the narrower design's shape (1707:1280) by bars above and below; the design (1920
+// or 1707 x 1280 by the screen's shape) is scaled by screen height / 1280 and centred on it; the
+// screen is letterboxed into the canvas in whole pixels.
+function layoutOf(width, height, ratio) {
+  const canvasW = Math.floor(width * ratio), canvasH = Math.floor(height * ratio);
+  const narrowest = 1707 / 1280;
+  let screenW = canvasW, screenH = canvasH;
+  if (screenH * narrowest > screenW + 1) {
+    screenH = Math.round(screenW / narrowest);
+  }
+  const screenType = screenW / screenH < 1.5 ? 1 : 0;
+  const designW = screenType === 1 ? 1707 : 1920;
+  const factor = screenH / 1280;
+  let shownW, shownH;
+  if (canvasW * screenH <= canvasH * screenW) {
+    shownW = canvasW;
+    shownH = Math.floor((screenH * canvasW) / screenW);
+  } else {
+    shownH = canvasH;
+    shownW = Math.floor((screenW * canvasH) / screenH);
+  }
+  const left = Math.floor((canvasW - shownW) / 2), top = Math.floor((canvasH - shownH) / 2);
+  return {
+    screenType,
+    designW,
+    toPage(x, y) {
+      const fx = screenW / 2 + (x - designW / 2) * factor;
+      const fy = screenH / 2 - (y - 640) * factor;
+      return { x: (left + (fx * shownW) / screenW) / ratio, y: (top + (fy * shownH) / screenH) / ratio };
+    },
+  };
+}
+const PLAY = [[1860, 1220], [1648, 1220]]; // by screen type
+const HELP_NEXT = [1005, 214];
+const EASY = [398, 835];
+
+// A whole first visit, then a reload.
+if (parts.has('visit')) await session({ width: 1280, height: 800 }, async ({ page, client, consoleLines }) => {
+    const loadStart = Date.now();
+    await page.goto(address);
+    await waitFor(page, () => window.veltraneReady === true && window.veltraneDump().frame > 0, 'the first frame');
+    console.log(`first frame (the loading screen) after ${Date.now() - loadStart} ms`);
+    await keepPlatformLines(page);
+    await waitFor(page, () => window.veltraneDump().scene === 'game', 'the game screen');
+    const firstFrameMs = Date.now() - loadStart;
+    console.log(`the game screen after ${firstFrameMs} ms (the loading screen stays 46 frames)`);
+
+    let state = await dump(page);
+    check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode', 'PopupHelp']),
+          `first run shows the help over the chooser (${JSON.stringify(state.dialogs)})`);
+
+    // Three pages forward with the mouse, then the help closes itself on the last Next.
+    for (let i = 0; i < 4; ++i) {
+      await click(page, 1005, 214);
+    }
+    state = await dump(page);
+    check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode']), 'the help is walked and closed');
+    check(state.store.readhelp === true, 'reading the help is stored');
+
+    await click(page, 398, 835); // Easy
+    state = await dump(page);
+    check(state.mode === 1 && state.dialogs.length === 0, `Easy chosen (mode ${state.mode})`);
+    const gold = state.gold;
+
+    // A Pellet tower dragged from the palette onto the board with a finger.
+    await fingerDrag(page, client, [1430, 330], [540, 630]);
+    state = await dump(page);
+    check(state.towers.length === 1 && state.towers[0].type === 0, `a finger drag builds a tower (${JSON.stringify(state.towers)})`);
+    check(state.gold < gold, `the tower is paid for (${gold} -> ${state.gold})`);
+
+    // The page is resized so that bars appear beside the picture (and with twice the pixels per
+    // point): the click on Play must still land on Play.
+    check(state.paused === true, 'the game waits for Play');
+    await page.setViewport({ width: 900, height: 860, deviceScaleFactor: 2, hasTouch: true });
+    await settle(page, 6);
+    await click(page, 1860, 1220);
+    await waitFor(page, () => window.veltraneDump().creeps.length > 0, 'the first creeps', 30000);
+    await settle(page, 30);
+    state = await dump(page);
+    check(state.paused === false && state.creeps.length > 0, `Play starts the waves (${state.creeps.length} creeps)`);
+
+    // Another tab and back: the game went to the background and comes back paused behind its menu.
+    const frameBefore = state.frame;
+    await page.evaluate((hidden) => {
+      for (const [name, value] of [['hidden', hidden], ['visibilityState', hidden ? 'hidden' : 'visible']]) {
+        Object.defineProperty(document, name, { value: value, configurable: true });
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, true);
+    await settle(page, 10);
+    const frameHidden = (await dump(page)).frame;
+    await settle(page, 10);
+    check((await dump(page)).frame === frameHidden, `no game frames run in the background (${frameBefore} -> ${frameHidden})`);
+    await page.evaluate(() => {
+      for (const [name, value] of [['hidden', false], ['visibilityState', 'visible']]) {
+        Object.defineProperty(document, name, { value: value, configurable: true });
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await settle(page, 6);
+    state = await dump(page);
+    check(state.paused === true && state.dialogs.includes('PopupMenu'),
+          `back from another tab the game waits behind the pause menu (${JSON.stringify(state.dialogs)})`);
+    await click(page, 357, 599);
+    state = await dump(page);
+    check(state.settings.sound === false && state.store.sound === false, 'the sound box turns sound off and stores it');
+
+    await dump(page);
+    const platformCalls = await page.evaluate(() => window.veltranePlatform.calls.map((c) => c.class + '.' + c.method));
+    const platformLines = await page.evaluate(() => window.platformLines.map((c) => c.class + '.' + c.method));
+    check(platformCalls.includes('GoogleAnalyticsHelper.sSendScreenView'), `the platform side hears the game (${platformCalls.length} calls)`);
+    check(JSON.stringify(platformLines) === JSON.stringify(platformCalls),
+          `the dump lists the platform calls as the page heard them (${platformLines.join(', ')})`);
+    await page.screenshot({ path: screenshotPath });
+    console.log(`screenshot: ${screenshotPath}`);
+
+    // Reload: IndexedDB keeps the store, so the help is not shown again.
+    await page.reload();
+    await waitFor(page, () => window.veltraneReady === true, 'the game to start again');
+    await waitFor(page, () => window.veltraneDump().scene === 'game', 'the game screen again');
+    state = await dump(page);
+    check(state.store.readhelp === true && state.store.sound === false, 'the store came back from IndexedDB');
+    check(state.settings.sound === false, 'the game starts with the stored setting');
+    check(state.restored === true && state.mode === 1 && state.towers.length === 1,
+          `the game in progress came back from IndexedDB (restored ${state.restored}, ${state.towers.length} towers)`);
+    check(JSON.stringify(state.dialogs) === JSON.stringify(['PopupMenu']),
+          `it waits behind the pause menu, no help, no chooser (${JSON.stringify(state.dialogs)})`);
+
+});
+
+// The viewport table: each case loaded directly in a fresh profile (a ratio changed after loading
+// hides what a page loaded at that ratio draws). The ratio-1 picture of a viewport is its reference.
+const viewports = [
+  { width: 1280, height: 800, ratios: [1, 1.25, 2, 3] },
+  { width: 844, height: 390, ratios: [1, 3] },
+  { width: 390, height: 844, ratios: [1, 3] },
+  { width: 1920, height: 1080, ratios: [1, 1.5] },
+];
+// Text and edges are drawn at each ratio's own pixels, so a shrunk picture differs a little
+// everywhere; a layout drawn at the wrong scale differs by tens.
+const MOST_DIFFERENCE = 12;
+for (const { width, height, ratios } of parts.has('viewports') ? viewports : []) {
+  let reference = null;
+  for (const ratio of ratios) {
+    const name = `${width}x${height}@${ratio}`;
+    await session({ width, height, deviceScaleFactor: ratio }, async ({ page, client }) => {
+      await page.goto(address);
+      await untilGameScreen(page);
+      await untilStill(page);
+      const file = path.join(screenshotDir, `viewport-${name}.png`);
+      const shot = await page.screenshot({ path: file });
+      const picture = decodePng(Buffer.from(shot));
+      check(picture.width === Math.round(width * ratio) && picture.height === Math.round(height * ratio),
+            `${name}: the screenshot has the device's pixels (${picture.width}x${picture.height})`);
+      const backing = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      check(backing[0] === Math.floor(width * ratio) && backing[1] === Math.floor(height * ratio),
+            `${name}: the canvas's backing store is CSS size x ratio (${backing.join('x')})`);
+      const css = shrink(picture, width, height);
+      if (reference === null) {
+        reference = css;
+      } else {
+        const difference = meanDifference(css, reference);
+        check(difference <= MOST_DIFFERENCE,
+              `${name}: scaled to CSS pixels it is the ratio-1 picture (mean difference ${difference.toFixed(2)} of 255)`);
+      }
+
+      const layout = layoutOf(width, height, ratio);
+      const corners = [[0, 0], [layout.designW, 1280]];
+      for (const [x, y] of corners) {
+        const shown = await toPage(page, x, y);
+        const expected = layout.toPage(x, y);
+        const inside = shown.x >= -0.5 && shown.y >= -0.5 && shown.x <= width + 0.5 && shown.y <= height + 0.5;
+        const placed = Math.abs(shown.x - expected.x) < 1.5 && Math.abs(shown.y - expected.y) < 1.5;
+        check(inside && placed, `${name}: design corner (${x}, ${y}) at (${shown.x.toFixed(1)}, ${shown.y.toFixed(1)}) ` +
+              `inside the viewport, where the layout puts it (${expected.x.toFixed(1)}, ${expected.y.toFixed(1)})`);
+      }
+      if (height > width) {
+        const hint = await page.evaluate(() => {
+          const box = document.getElementById('turn-hint').getBoundingClientRect();
+          return getComputedStyle(document.getElementById('turn-hint')).display !== 'none' ? [box.top, box.bottom] : null;
+        });
+        const boardTop = layout.toPage(0, 1280).y;
+        check(hint !== null && hint[1] <= boardTop + 0.5,
+              `${name}: the "turn your device" hint shows over the bars, above the picture (${JSON.stringify(hint)})`);
+      }
+
+      // Fingers where the layout shows the buttons: the help's pages, Easy, then Play.
+      for (let i = 0; i < 4; ++i) {
+        await fingerTap(page, client, layout.toPage(...HELP_NEXT));
+      }
+      await fingerTap(page, client, layout.toPage(...EASY));
+      let state = await dump(page);
+      check(state.mode === 1 && state.dialogs.length === 0, `${name}: taps walk the help and choose Easy (${JSON.stringify(state.dialogs)})`);
+      await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
+      state = await dump(page);
+      check(state.paused === false, `${name}: a tap on Play starts the game`);
+    });
+  }
+}
+
+// Paused: nothing is drawn however long it stands, the browser rests, and a reload brings the game
+// back exactly; a tower built before Play and a reload at once keep the tower.
+if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ browser, page, client }) => {
+  const layout = layoutOf(1280, 800, 1);
+  await page.goto(address);
+  await untilGameScreen(page);
+  for (let i = 0; i < 4; ++i) {
+    await fingerTap(page, client, layout.toPage(...HELP_NEXT));
+  }
+  await fingerTap(page, client, layout.toPage(...EASY));
+  await fingerDrag(page, client, [1430, 330], [540, 630]);
+  let state = await dump(page);
+  check(state.towers.length === 1 && state.paused === true, `a tower built before Play (${state.towers.length})`);
+  await page.reload();
+  await untilGameScreen(page);
+  state = await dump(page);
+  check(state.restored === true && state.towers.length === 1,
+        `a reload at once keeps the tower built while waiting for Play (restored ${state.restored}, ${state.towers.length} towers)`);
+  // The pause menu of the restored game counts back into it.
+  await fingerTap(page, client, await toPage(page, 90 + 1115, 90 + 946));
+  await waitFor(page, () => window.veltraneDump().dialogs.length === 0, 'the restored game to resume', 10000);
+  if ((await dump(page)).paused) {
+    await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
+  }
+  await waitFor(page, () => window.veltraneDump().creeps.length >= 3, 'three creeps on the board', 30000);
+  await settle(page, 20);
+  await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType])); // the same spot is Pause
+  const before = await dump(page);
+  check(before.paused === true && before.dialogs.includes('PopupMenu'), `Pause stops the game behind its menu (${JSON.stringify(before.dialogs)})`);
+
+  await untilStill(page);
+  const pid = browser.process().pid;
+  const draws = await page.evaluate(() => window.veltraneDrawCount());
+  const ticks = treeTicks(pid);
+  const started = Date.now();
+  await new Promise((r) => setTimeout(r, 4000));
+  const cpu = ((treeTicks(pid) - ticks) / TICKS_PER_SECOND / ((Date.now() - started) / 1000)) * 100;
+  console.log(`paused: the browser's process tree used ${cpu.toFixed(1)} % of one core over 4 s`);
+  check((await page.evaluate(() => window.veltraneDrawCount())) === draws, `no frame is drawn while paused (${draws} drawn before)`);
+
+  await page.reload();
+  await untilGameScreen(page);
+  const after = await dump(page);
+  const creeps = (s) => JSON.stringify(s.creeps.map((c) => [c.id, c.kind, c.x, c.y, c.health]));
+  const towers = (s) => JSON.stringify(s.towers);
+  for (const key of ['mode', 'lives', 'gold', 'score', 'level', 'countdown']) {
+    check(after[key] === before[key], `reloaded while paused: ${key} is as it was (${before[key]} -> ${after[key]})`);
+  }
+  check(creeps(after) === creeps(before), `reloaded while paused: the ${before.creeps.length} creeps are where they were`);
+  check(towers(after) === towers(before), 'reloaded while paused: the towers are as they were');
+  check(after.restored === true && JSON.stringify(after.dialogs) === JSON.stringify(['PopupMenu']),
+        `reloaded while paused: it waits behind the pause menu (${JSON.stringify(after.dialogs)})`);
+});
+
+server.close();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -13,8 +13,9 @@ const types = {
   '.png': 'image/png',
 };
 
-// Resolves with the listening server. Only files below dir are served; anything else is a 404.
-export function serve(dir, port = 0) {
+// Resolves with the listening server. Only files below dir are served, at base (a path that
+// begins and ends with "/"); anything else is a 404.
+export function serve(dir, port = 0, base = '/') {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     let name;
@@ -24,6 +25,11 @@ export function serve(dir, port = 0) {
       response.writeHead(400).end();
       return;
     }
+    if (!name.startsWith(base)) {
+      response.writeHead(404).end();
+      return;
+    }
+    name = '/' + name.slice(base.length);
     const file = path.resolve(root, '.' + (name === '/' ? '/index.html' : name));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
