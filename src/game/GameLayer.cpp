@@ -34,6 +34,7 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
+#include "game/RefusalMark.h"
 #include "game/RoutePreview.h"
 #include "game/SavedGame.h"
 #include "game/Snapshot.h"
@@ -218,6 +219,9 @@ bool GameLayer::init() {
     setWeaponFrameAt(weaponSelected);
     showPalettePanel();
     buildMarkers();
+    // Over the ghost, which would hide it; under every dialog.
+    refusalMark = RefusalMark::create();
+    addChild(refusalMark);
 
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     renderTexture =
@@ -509,6 +513,9 @@ void GameLayer::update(float dt) {
     snapshotStep();
     lastCreepsGoneStep();
     routeStep();
+    if (!placementPreview) {
+        refusalMark->hide();
+    }
 }
 
 void GameLayer::saveStep(float dt) {
@@ -616,7 +623,9 @@ void GameLayer::routeStep() {
 void GameLayer::previewPlacement() {
     placementPreview = true;
     if (routePreview != nullptr) {
-        routePreview->showPlacement(selectRow, selectCol);
+        const bool routed = routePreview->showPlacement(selectRow, selectCol);
+        // Occupied cells have their red bars; a free spot refused for the routes gets the sign.
+        refusalMark->showAt(footprintCentre(), !routed && board->checkValidity(selectRow, selectCol));
     }
 }
 
@@ -905,6 +914,9 @@ void GameLayer::updateSnapshot(eng::Touch* touch) {
     for (eng::Node* node : {static_cast<eng::Node*>(cellFrame), static_cast<eng::Node*>(dragWeapon),
                             static_cast<eng::Node*>(dragWeaponIcon)}) {
         node->draw(renderer, node->getNodeToWorldTransform());
+    }
+    if (refusalMark->isVisible()) {
+        refusalMark->draw(renderer, refusalMark->getNodeToWorldTransform());
     }
     renderTexture->end();
     snapshot->setVisible(true);

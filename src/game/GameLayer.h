@@ -27,6 +27,7 @@ class Touch;
 } // namespace eng
 
 class Board;
+class RefusalMark;
 class RoutePreview;
 class SavedGame;
 class Snapshot;
@@ -141,6 +142,7 @@ class GameLayer : public eng::Layer {
     Board* getBoard() const { return board; }
     WaveViewer* getWaveViewer() const { return waveViewer; }
     RoutePreview* getRoutePreview() const { return routePreview; }
+    RefusalMark* getRefusalMark() const { return refusalMark; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
     Snapshot* getSnapshot() const { return snapshot; }
     eng::RenderTexture* getRenderTexture() const { return renderTexture; }
@@ -270,6 +272,7 @@ class GameLayer : public eng::Layer {
     eng::RenderTexture* renderTexture = nullptr; // held in the snapshot's subtree
     Snapshot* snapshot = nullptr;
     RoutePreview* routePreview = nullptr; // child of the board, under its walls and sprites
+    RefusalMark* refusalMark = nullptr;   // over a dragged tower's spot that would close a route
     bool placementPreview = false;        // the routes drawn are those of the spot being dragged over
     bool routesKept = false;
 
