@@ -34,6 +34,8 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
+#include "game/GoldNote.h"
+#include "game/PalettePrices.h"
 #include "game/RefusalMark.h"
 #include "game/RoutePreview.h"
 #include "game/SavedGame.h"
@@ -60,7 +62,8 @@ const eng::Color4F ORANGE{1, 0.6f, 0.2f, 1};
 constexpr float DOUBLE_TAP_TIME = 0.5f;
 constexpr float DOUBLE_TAP_DISTANCE = 45;
 constexpr float SOLD_TIME = 3.0f;
-constexpr float NEXT_LEVEL_ROOM = 0.8f; // of the Next Level button's width, for its caption
+constexpr float NEXT_LEVEL_ROOM = 0.8f;      // of the Next Level button's width, for its caption
+constexpr float GOLD_NOTE_ABOVE_FINGER = 90; // clear of the fingertip that asked
 
 // Where the elements that depend on the screen type go.
 struct ScreenLayout {
@@ -213,6 +216,7 @@ bool GameLayer::init() {
     }
     buildPalette();
     layoutForScreenType();
+    buildPalettePrices();
 
     weaponFrame = cdt::DrawBoder(eng::Vec2(-88, -88), eng::Vec2(88, 88), 12, ORANGE);
     addChild(weaponFrame);
@@ -222,6 +226,10 @@ bool GameLayer::init() {
     // Over the ghost, which would hide it; under every dialog.
     refusalMark = RefusalMark::create();
     addChild(refusalMark);
+    goldNote = GoldNote::create();
+    if (goldNote != nullptr) {
+        addChild(goldNote);
+    }
 
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     renderTexture =
@@ -343,6 +351,17 @@ void GameLayer::layoutForScreenType() {
     }
 }
 
+void GameLayer::buildPalettePrices() {
+    std::array<eng::Vec2, 6> centres;
+    for (int i = 0; i < 6; ++i) {
+        centres[static_cast<size_t>(i)] = weaponBgs[i]->getPosition();
+    }
+    palettePrices = PalettePrices::create(centres, weaponBgs[0]->getContentSize());
+    if (palettePrices != nullptr) {
+        addChild(palettePrices);
+    }
+}
+
 void GameLayer::buildMarkers() {
     rowBar = solidBar(1260, 90, eng::Color4F(1, 1, 1, 0.3f));
     colBar = solidBar(90, 1080, eng::Color4F(1, 1, 1, 0.3f));
@@ -421,6 +440,9 @@ void GameLayer::updateGold() {
     setText(lblGold, eng::format("%d", gold));
     for (int t = 0; t < 6; ++t) {
         weaponBgs[t]->setSpriteFrame(gold < costOf(t, 0) ? "weapon_bg_big_disable.png" : "weapon_bg_big.png");
+    }
+    if (palettePrices != nullptr) {
+        palettePrices->showGold(gold);
     }
 }
 
@@ -678,6 +700,7 @@ void GameLayer::touchBoard(eng::Touch* touch, const eng::Vec2& p) {
     Entity* entity = board->getEntityManager()->getEntity(entitySelected);
     if (entity == nullptr) {
         if (gold < costOf(weaponSelected, 0)) {
+            tellGoldShort(p + eng::Vec2(0, GOLD_NOTE_ABOVE_FINGER), rcBoard);
             return;
         }
         touchState = 1;
@@ -735,6 +758,9 @@ void GameLayer::touchPalette(const eng::Vec2& p) {
             entitySelected = -1;
             touchState = 2;
             eng::log("WeaponSelect %d", i);
+        } else {
+            // Above the button, over the palette (the panel above it on the narrow screen).
+            tellGoldShort(weaponIcons[i]->getPosition() + eng::Vec2(0, 70), paletteArea());
         }
         return;
     }
@@ -1098,6 +1124,18 @@ void GameLayer::forgetDrag() {
 }
 
 // ---- helpers ----
+
+void GameLayer::tellGoldShort(const eng::Vec2& at, const eng::Rect& area) {
+    if (goldNote != nullptr) {
+        goldNote->showAt(at, area);
+    }
+}
+
+eng::Rect GameLayer::paletteArea() const {
+    // From the palette's left edge to the layer's right edge, up to the top of the panel area.
+    const float left = rcWeapon[0].getMinX();
+    return eng::Rect(left, 0, getContentSize().width - left, rcWeapon[0].getMaxY() + 120);
+}
 
 void GameLayer::setNextLevelText(const std::string& text) {
     if (lblNextLevel == nullptr) {

@@ -27,6 +27,8 @@ class Touch;
 } // namespace eng
 
 class Board;
+class GoldNote;
+class PalettePrices;
 class RefusalMark;
 class RoutePreview;
 class SavedGame;
@@ -143,6 +145,8 @@ class GameLayer : public eng::Layer {
     WaveViewer* getWaveViewer() const { return waveViewer; }
     RoutePreview* getRoutePreview() const { return routePreview; }
     RefusalMark* getRefusalMark() const { return refusalMark; }
+    PalettePrices* getPalettePrices() const { return palettePrices; }
+    GoldNote* getGoldNote() const { return goldNote; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
     Snapshot* getSnapshot() const { return snapshot; }
     eng::RenderTexture* getRenderTexture() const { return renderTexture; }
@@ -191,6 +195,7 @@ class GameLayer : public eng::Layer {
     void buildButtons();
     void buildPalette();
     void layoutForScreenType();
+    void buildPalettePrices();
     void buildMarkers();
 
     // The chooser, and the help pages until they are read: a first start.
@@ -239,6 +244,9 @@ class GameLayer : public eng::Layer {
     // Puts away the ghost, bars, marker and snapshot of a touch that will never end.
     void forgetDrag();
     void setWeaponFrameAt(int type);
+    // "Not enough gold" at a point of the layer, kept inside area.
+    void tellGoldShort(const eng::Vec2& at, const eng::Rect& area);
+    eng::Rect paletteArea() const;
 
     std::array<eng::Rect, 6> rcWeapon{};
     Board* board = nullptr;
@@ -271,9 +279,11 @@ class GameLayer : public eng::Layer {
     eng::MenuItemSprite* btnPause = nullptr;
     eng::RenderTexture* renderTexture = nullptr; // held in the snapshot's subtree
     Snapshot* snapshot = nullptr;
-    RoutePreview* routePreview = nullptr; // child of the board, under its walls and sprites
-    RefusalMark* refusalMark = nullptr;   // over a dragged tower's spot that would close a route
-    bool placementPreview = false;        // the routes drawn are those of the spot being dragged over
+    RoutePreview* routePreview = nullptr;   // child of the board, under its walls and sprites
+    PalettePrices* palettePrices = nullptr; // price tags on the palette buttons
+    GoldNote* goldNote = nullptr;           // none without its font
+    RefusalMark* refusalMark = nullptr;     // over a dragged tower's spot that would close a route
+    bool placementPreview = false;          // the routes drawn are those of the spot being dragged over
     bool routesKept = false;
 
     int mode = 0; // 0 before the first choice, 1 Easy, 2 Medium, 3 Hard

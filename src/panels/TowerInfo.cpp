@@ -309,6 +309,7 @@ void TowerInfo::updateInfo() {
         placeGain(lblRangeGain, *lblRange, l->rangeGain, l->gainSize, column);
     }
 
+    showPriceAffordability();
     switch (type) {
     case 1:
         lblSpeed->setString("Fast");
@@ -378,6 +379,17 @@ void TowerInfo::updateState() {
     footerIcon->setVisible(iconFrame != nullptr && panels::setIconFrame(footerIcon, iconFrame));
     footerIcon->setPosition(iconX, FOOTER_Y);
     keepIconClearOfCaption();
+    showPriceAffordability();
+}
+
+void TowerInfo::showPriceAffordability() {
+    // A price the player cannot pay must not read as an offer: red while short, green again once
+    // the gold is there (setGold moves the state back without refreshing the texts).
+    if (state == STATE_UNAFFORDABLE) {
+        lblCost->setTextColor(panels::TEXT_RED);
+    } else if (state == STATE_UPGRADE) {
+        lblCost->setTextColor(panels::TEXT_GREEN);
+    }
 }
 
 void TowerInfo::keepIconClearOfCaption() {

@@ -90,6 +90,8 @@ class TowerInfo : public eng::Layer {
     void buyUpgrade();
     // Moves the footer icon away from its caption until a small gap parts them.
     void keepIconClearOfCaption();
+    // The upgrade price in red while the panel's gold cannot pay it, green while it can.
+    void showPriceAffordability();
     // Puts gain at place, or further right if value would reach it, and smaller if it would then
     // reach column (the x where the next column begins).
     static void placeGain(eng::Label* gain, const eng::Label& value, const eng::Vec2& place, float gainSize,
