@@ -34,10 +34,13 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
+#include "game/CreepMarker.h"
 #include "game/GoldNote.h"
+#include "game/LifeLossCue.h"
 #include "game/PalettePrices.h"
 #include "game/RefusalMark.h"
 #include "game/RoutePreview.h"
+#include "game/SellZoneGlow.h"
 #include "game/SavedGame.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
@@ -222,6 +225,9 @@ bool GameLayer::init() {
     addChild(weaponFrame);
     setWeaponFrameAt(weaponSelected);
     showPalettePanel();
+    // Under the drag ghost, which is dropped onto it.
+    sellZoneGlow = SellZoneGlow::create(rcSellArea);
+    addChild(sellZoneGlow);
     buildMarkers();
     // Over the ghost, which would hide it; under every dialog.
     refusalMark = RefusalMark::create();
@@ -230,6 +236,10 @@ bool GameLayer::init() {
     if (goldNote != nullptr) {
         addChild(goldNote);
     }
+    lifeLossCue = LifeLossCue::create();
+    addChild(lifeLossCue);
+    creepMarker = CreepMarker::create(board->getEntityManager(), [this] { return inspectedCreep(); });
+    board->addChild(creepMarker, CreepMarker::Z_ORDER);
 
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     renderTexture =
@@ -466,6 +476,7 @@ void GameLayer::onRemoveLive() {
         return;
     }
     setText(lblLives, eng::format("%d", lives));
+    lifeLossCue->play(mode);
     if (lives == 0) {
         actionLose();
     } else if (isLastCreep()) {
@@ -538,6 +549,8 @@ void GameLayer::update(float dt) {
     if (!placementPreview) {
         refusalMark->hide();
     }
+    sellZoneGlow->setLit(touchState == 3 && dragWeapon->isVisible() &&
+                         rcSellArea.containsPoint(dragWeapon->getPosition()));
 }
 
 void GameLayer::saveStep(float dt) {
@@ -1129,6 +1142,15 @@ void GameLayer::tellGoldShort(const eng::Vec2& at, const eng::Rect& area) {
     if (goldNote != nullptr) {
         goldNote->showAt(at, area);
     }
+}
+
+int GameLayer::inspectedCreep() const {
+    for (eng::Node* panel : infoLayer->getChildren()) {
+        if (auto* creepPanel = dynamic_cast<EnemyInfo*>(panel)) {
+            return creepPanel->getEntityId();
+        }
+    }
+    return -1;
 }
 
 eng::Rect GameLayer::paletteArea() const {

@@ -27,10 +27,13 @@ class Touch;
 } // namespace eng
 
 class Board;
+class CreepMarker;
 class GoldNote;
+class LifeLossCue;
 class PalettePrices;
 class RefusalMark;
 class RoutePreview;
+class SellZoneGlow;
 class SavedGame;
 class Snapshot;
 class TowerComponent;
@@ -147,6 +150,9 @@ class GameLayer : public eng::Layer {
     RefusalMark* getRefusalMark() const { return refusalMark; }
     PalettePrices* getPalettePrices() const { return palettePrices; }
     GoldNote* getGoldNote() const { return goldNote; }
+    LifeLossCue* getLifeLossCue() const { return lifeLossCue; }
+    CreepMarker* getCreepMarker() const { return creepMarker; }
+    SellZoneGlow* getSellZoneGlow() const { return sellZoneGlow; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
     Snapshot* getSnapshot() const { return snapshot; }
     eng::RenderTexture* getRenderTexture() const { return renderTexture; }
@@ -247,6 +253,8 @@ class GameLayer : public eng::Layer {
     // "Not enough gold" at a point of the layer, kept inside area.
     void tellGoldShort(const eng::Vec2& at, const eng::Rect& area);
     eng::Rect paletteArea() const;
+    // The creep whose panel is open, -1 for none.
+    int inspectedCreep() const;
 
     std::array<eng::Rect, 6> rcWeapon{};
     Board* board = nullptr;
@@ -282,8 +290,11 @@ class GameLayer : public eng::Layer {
     RoutePreview* routePreview = nullptr;   // child of the board, under its walls and sprites
     PalettePrices* palettePrices = nullptr; // price tags on the palette buttons
     GoldNote* goldNote = nullptr;           // none without its font
-    RefusalMark* refusalMark = nullptr;     // over a dragged tower's spot that would close a route
-    bool placementPreview = false;          // the routes drawn are those of the spot being dragged over
+    LifeLossCue* lifeLossCue = nullptr;
+    CreepMarker* creepMarker = nullptr; // child of the board
+    SellZoneGlow* sellZoneGlow = nullptr;
+    RefusalMark* refusalMark = nullptr; // over a dragged tower's spot that would close a route
+    bool placementPreview = false;      // the routes drawn are those of the spot being dragged over
     bool routesKept = false;
 
     int mode = 0; // 0 before the first choice, 1 Easy, 2 Medium, 3 Hard
