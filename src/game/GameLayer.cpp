@@ -34,7 +34,14 @@
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
+#include "game/CreepMarker.h"
+#include "game/GoldNote.h"
+#include "game/LevelBanner.h"
+#include "game/LifeLossCue.h"
+#include "game/PalettePrices.h"
+#include "game/RefusalMark.h"
 #include "game/RoutePreview.h"
+#include "game/SellZoneGlow.h"
 #include "game/SavedGame.h"
 #include "game/Snapshot.h"
 #include "model/GameConfig.h"
@@ -60,7 +67,8 @@ const eng::Color4F ORANGE{1, 0.6f, 0.2f, 1};
 constexpr float DOUBLE_TAP_TIME = 0.5f;
 constexpr float DOUBLE_TAP_DISTANCE = 45;
 constexpr float SOLD_TIME = 3.0f;
-constexpr float NEXT_LEVEL_ROOM = 0.8f; // of the Next Level button's width, for its caption
+constexpr float NEXT_LEVEL_ROOM = 0.8f;      // of the Next Level button's width, for its caption
+constexpr float GOLD_NOTE_ABOVE_FINGER = 90; // clear of the fingertip that asked
 
 // Where the elements that depend on the screen type go.
 struct ScreenLayout {
@@ -212,12 +220,33 @@ bool GameLayer::init() {
     }
     buildPalette();
     layoutForScreenType();
+    buildPalettePrices();
 
     weaponFrame = cdt::DrawBoder(eng::Vec2(-88, -88), eng::Vec2(88, 88), 12, ORANGE);
     addChild(weaponFrame);
     setWeaponFrameAt(weaponSelected);
     showPalettePanel();
+    // Under the drag ghost, which is dropped onto it.
+    sellZoneGlow = SellZoneGlow::create(rcSellArea);
+    addChild(sellZoneGlow);
     buildMarkers();
+    // Over the ghost, which would hide it; under every dialog.
+    refusalMark = RefusalMark::create();
+    addChild(refusalMark);
+    goldNote = GoldNote::create();
+    if (goldNote != nullptr) {
+        addChild(goldNote);
+    }
+    lifeLossCue = LifeLossCue::create();
+    addChild(lifeLossCue);
+    // The upper middle of the board: over the play, clear of the panels.
+    levelBanner = LevelBanner::create(eng::Vec2(rcBoard.getMinX() + rcBoard.size.width / 2,
+                                                rcBoard.getMinY() + rcBoard.size.height * 0.68f));
+    if (levelBanner != nullptr) {
+        addChild(levelBanner);
+    }
+    creepMarker = CreepMarker::create(board->getEntityManager(), [this] { return inspectedCreep(); });
+    board->addChild(creepMarker, CreepMarker::Z_ORDER);
 
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     renderTexture =
@@ -339,6 +368,17 @@ void GameLayer::layoutForScreenType() {
     }
 }
 
+void GameLayer::buildPalettePrices() {
+    std::array<eng::Vec2, 6> centres;
+    for (int i = 0; i < 6; ++i) {
+        centres[static_cast<size_t>(i)] = weaponBgs[i]->getPosition();
+    }
+    palettePrices = PalettePrices::create(centres, weaponBgs[0]->getContentSize());
+    if (palettePrices != nullptr) {
+        addChild(palettePrices);
+    }
+}
+
 void GameLayer::buildMarkers() {
     rowBar = solidBar(1260, 90, eng::Color4F(1, 1, 1, 0.3f));
     colBar = solidBar(90, 1080, eng::Color4F(1, 1, 1, 0.3f));
@@ -421,6 +461,9 @@ void GameLayer::updateGold() {
     for (int t = 0; t < TowerKind::TYPES; ++t) {
         weaponBgs[t]->setSpriteFrame(gold < costOf(t, 0) ? "weapon_bg_big_disable.png" : "weapon_bg_big.png");
     }
+    if (palettePrices != nullptr) {
+        palettePrices->showGold(gold);
+    }
 }
 
 void GameLayer::onAddGold(int g) {
@@ -443,6 +486,7 @@ void GameLayer::onRemoveLive() {
         return;
     }
     setText(lblLives, eng::format("%d", lives));
+    lifeLossCue->play(mode);
     if (lives == 0) {
         actionLose();
     } else if (isLastCreep()) {
@@ -512,6 +556,14 @@ void GameLayer::update(float dt) {
     snapshotStep();
     lastCreepsGoneStep();
     routeStep();
+    if (!placementPreview) {
+        refusalMark->hide();
+    }
+    if (levelBanner != nullptr) {
+        levelBanner->follow(board->getLevel(), mode != 0);
+    }
+    sellZoneGlow->setLit(touchState == 3 && dragWeapon->isVisible() &&
+                         rcSellArea.containsPoint(dragWeapon->getPosition()));
 }
 
 void GameLayer::saveStep(float dt) {
@@ -620,7 +672,9 @@ void GameLayer::routeStep() {
 void GameLayer::previewPlacement() {
     placementPreview = true;
     if (routePreview != nullptr) {
-        routePreview->showPlacement(selectRow, selectCol);
+        const bool routed = routePreview->showPlacement(selectRow, selectCol);
+        // Occupied cells have their red bars; a free spot refused for the routes gets the sign.
+        refusalMark->showAt(footprintCentre(), !routed && board->checkValidity(selectRow, selectCol));
     }
 }
 
@@ -673,6 +727,7 @@ void GameLayer::touchBoard(eng::Touch* touch, const eng::Vec2& p) {
     Entity* entity = board->getEntityManager()->getEntity(entitySelected);
     if (entity == nullptr) {
         if (gold < costOf(weaponSelected, 0)) {
+            tellGoldShort(p + eng::Vec2(0, GOLD_NOTE_ABOVE_FINGER), rcBoard);
             return;
         }
         touchState = 1;
@@ -730,6 +785,9 @@ void GameLayer::touchPalette(const eng::Vec2& p) {
             entitySelected = -1;
             touchState = 2;
             eng::log("WeaponSelect %d", i);
+        } else {
+            // Above the button, over the palette (the panel above it on the narrow screen).
+            tellGoldShort(weaponIcons[i]->getPosition() + eng::Vec2(0, 70), paletteArea());
         }
         return;
     }
@@ -909,6 +967,9 @@ void GameLayer::updateSnapshot(eng::Touch* touch) {
     for (eng::Node* node : {static_cast<eng::Node*>(cellFrame), static_cast<eng::Node*>(dragWeapon),
                             static_cast<eng::Node*>(dragWeaponIcon)}) {
         node->draw(renderer, node->getNodeToWorldTransform());
+    }
+    if (refusalMark->isVisible()) {
+        refusalMark->draw(renderer, refusalMark->getNodeToWorldTransform());
     }
     renderTexture->end();
     snapshot->setVisible(true);
@@ -1090,6 +1151,27 @@ void GameLayer::forgetDrag() {
 }
 
 // ---- helpers ----
+
+void GameLayer::tellGoldShort(const eng::Vec2& at, const eng::Rect& area) {
+    if (goldNote != nullptr) {
+        goldNote->showAt(at, area);
+    }
+}
+
+int GameLayer::inspectedCreep() const {
+    for (eng::Node* panel : infoLayer->getChildren()) {
+        if (auto* creepPanel = dynamic_cast<EnemyInfo*>(panel)) {
+            return creepPanel->getEntityId();
+        }
+    }
+    return -1;
+}
+
+eng::Rect GameLayer::paletteArea() const {
+    // From the palette's left edge to the layer's right edge, up to the top of the panel area.
+    const float left = rcWeapon[0].getMinX();
+    return eng::Rect(left, 0, getContentSize().width - left, rcWeapon[0].getMaxY() + 120);
+}
 
 void GameLayer::setNextLevelText(const std::string& text) {
     if (lblNextLevel == nullptr) {

@@ -29,7 +29,14 @@ class Touch;
 } // namespace eng
 
 class Board;
+class CreepMarker;
+class GoldNote;
+class LevelBanner;
+class LifeLossCue;
+class PalettePrices;
+class RefusalMark;
 class RoutePreview;
+class SellZoneGlow;
 class SavedGame;
 class Snapshot;
 class TowerComponent;
@@ -150,6 +157,13 @@ class GameLayer : public eng::Layer {
     Board* getBoard() const { return board; }
     WaveViewer* getWaveViewer() const { return waveViewer; }
     RoutePreview* getRoutePreview() const { return routePreview; }
+    RefusalMark* getRefusalMark() const { return refusalMark; }
+    PalettePrices* getPalettePrices() const { return palettePrices; }
+    GoldNote* getGoldNote() const { return goldNote; }
+    LifeLossCue* getLifeLossCue() const { return lifeLossCue; }
+    LevelBanner* getLevelBanner() const { return levelBanner; }
+    CreepMarker* getCreepMarker() const { return creepMarker; }
+    SellZoneGlow* getSellZoneGlow() const { return sellZoneGlow; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
     Snapshot* getSnapshot() const { return snapshot; }
     eng::RenderTexture* getRenderTexture() const { return renderTexture; }
@@ -198,6 +212,7 @@ class GameLayer : public eng::Layer {
     void buildButtons();
     void buildPalette();
     void layoutForScreenType();
+    void buildPalettePrices();
     void buildMarkers();
 
     // The chooser, and the help pages until they are read: a first start.
@@ -249,6 +264,11 @@ class GameLayer : public eng::Layer {
     // Puts away the ghost, bars, marker and snapshot of a touch that will never end.
     void forgetDrag();
     void setWeaponFrameAt(int type);
+    // "Not enough gold" at a point of the layer, kept inside area.
+    void tellGoldShort(const eng::Vec2& at, const eng::Rect& area);
+    eng::Rect paletteArea() const;
+    // The creep whose panel is open, -1 for none.
+    int inspectedCreep() const;
 
     std::array<eng::Rect, TowerKind::TYPES> rcWeapon{};
     Board* board = nullptr;
@@ -281,8 +301,15 @@ class GameLayer : public eng::Layer {
     eng::MenuItemSprite* btnPause = nullptr;
     eng::RenderTexture* renderTexture = nullptr; // held in the snapshot's subtree
     Snapshot* snapshot = nullptr;
-    RoutePreview* routePreview = nullptr; // child of the board, under its walls and sprites
-    bool placementPreview = false;        // the routes drawn are those of the spot being dragged over
+    RoutePreview* routePreview = nullptr;   // child of the board, under its walls and sprites
+    PalettePrices* palettePrices = nullptr; // price tags on the palette buttons
+    GoldNote* goldNote = nullptr;           // none without its font
+    LifeLossCue* lifeLossCue = nullptr;
+    LevelBanner* levelBanner = nullptr; // none without its font
+    CreepMarker* creepMarker = nullptr; // child of the board
+    SellZoneGlow* sellZoneGlow = nullptr;
+    RefusalMark* refusalMark = nullptr; // over a dragged tower's spot that would close a route
+    bool placementPreview = false;      // the routes drawn are those of the spot being dragged over
     bool routesKept = false;
 
     int mode = 0; // 0 before the first choice, 1 Easy, 2 Medium, 3 Hard

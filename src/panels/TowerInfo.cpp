@@ -314,6 +314,7 @@ void TowerInfo::updateInfo() {
         }
     }
 
+    showPriceAffordability();
     const TowerKind& kind = TowerKind::of(type);
     lblSpeed->setString(kind.speedText);
     panels::setIconFrame(speedIcon, kind.speedIcon);
@@ -373,6 +374,17 @@ void TowerInfo::updateState() {
     footerIcon->setPosition(iconX, FOOTER_Y);
     if (l->fitOverlaps) {
         keepIconClearOfCaption();
+    }
+    showPriceAffordability();
+}
+
+void TowerInfo::showPriceAffordability() {
+    // A price the player cannot pay must not read as an offer: red while short, green again once
+    // the gold is there (setGold moves the state back without refreshing the texts).
+    if (state == STATE_UNAFFORDABLE) {
+        lblCost->setTextColor(panels::TEXT_RED);
+    } else if (state == STATE_UPGRADE) {
+        lblCost->setTextColor(panels::TEXT_GREEN);
     }
 }
 

@@ -93,6 +93,8 @@ class TowerInfo : public eng::Layer {
     // A gain overlapped by its value moves right of it by a small gap; one that then runs past
     // column (the x where the next column begins) is drawn smaller.
     static void fitGain(eng::Label* gain, const eng::Label& value, float gainSize, float column);
+    // The upgrade price in red while the panel's gold cannot pay it, green while it can.
+    void showPriceAffordability();
 
     int type = 0;
     Entity* entity = nullptr; // the placed tower; none in the palette form; not owned

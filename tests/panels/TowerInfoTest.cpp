@@ -239,6 +239,37 @@ TEST_F(TowerInfoTest, UnaffordableUpgradeIsGreyUntilGoldReachesThePrice) {
     EXPECT_EQ(panel->getState(), TowerInfo::STATE_UNAFFORDABLE);
 }
 
+TEST_F(TowerInfoTest, AnUpgradePriceThePlayerCannotPayIsRedNotGreen) {
+    PANELS_START(WIDE);
+    Entity* tower = placeTower(0); // the next level costs 5 more
+    const eng::Color4B RED_TEXT(255, 0, 0, 255);
+    struct Step {
+        const char* what;
+        int gold;
+        bool refresh; // the texts refreshed after the gold changed
+        eng::Color4B price;
+    };
+    const Step steps[] = {
+        {"a new panel short of gold", 3, false, RED_TEXT},
+        {"still one short", 4, false, RED_TEXT},
+        {"exactly the price", 5, false, GREEN_TEXT},
+        {"short again, texts not refreshed: still the offer", 1, false, GREEN_TEXT},
+        {"short again, texts refreshed", 1, true, RED_TEXT},
+        {"plenty", 100, false, GREEN_TEXT},
+    };
+    TowerInfo* panel = placedPanel(tower, steps[0].gold);
+    ASSERT_NE(panel, nullptr);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        panel->setGold(step.gold);
+        if (step.refresh) {
+            panel->updateInfo();
+        }
+        EXPECT_EQ(panel->getCostLabel()->getTextColor(), step.price);
+        EXPECT_EQ(text(panel->getCostLabel()), "+5") << "the text stays";
+    }
+}
+
 TEST_F(TowerInfoTest, UpgradeWhileRunningPaysAtOnceThenTheTimerRaisesTheLevel) {
     PANELS_START(WIDE);
     Entity* tower = placeTower(0);
