@@ -1,9 +1,9 @@
-#include "host/AirDefence.h"
+#include "autoplay/AirDefence.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/TowerFire.h"
+#include "autoplay/TowerFire.h"
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
 
