@@ -31,7 +31,7 @@
 #include "dialogs/PopupChooseMode.h"
 #include "dialogs/PopupWinLose.h"
 #include "game/GameLayer.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "host/GameHost.h"
 
 namespace {

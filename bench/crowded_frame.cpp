@@ -24,7 +24,7 @@
 
 #include "board/Board.h"
 #include "game/GameLayer.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "host/GameHost.h"
 
 namespace {

@@ -21,7 +21,8 @@
 #include "ecs/EntityManager.h"
 #include "game/GameLayer.h"
 #include "game/SavedGame.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
+#include "host/AutoplaySummary.h"
 #include "host/GameHost.h"
 #include "model/GameConfig.h"
 
@@ -75,7 +76,7 @@ Session& session() {
         }
         if (fresh->layer == nullptr) {
             std::fprintf(stderr, "the game never got crowded: %s\n",
-                         AutoPlayer::toJson(player.summary()).c_str());
+                         autoplaySummaryJson(player.summary()).c_str());
             return fresh;
         }
         fresh->layer->pauseGame();

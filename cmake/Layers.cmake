@@ -77,7 +77,9 @@ veltrane_layer(panels veltrane_board)
 veltrane_layer(dialogs veltrane_panels veltrane_platform)
 veltrane_layer(game veltrane_dialogs)
 veltrane_layer(app veltrane_game)
+# The built-in player: above the whole game, which it reads through game/GameView.h and drives by touch.
+veltrane_layer(autoplay veltrane_app)
 
 # Everything the host needs in one name.
 add_library(veltrane_game_all INTERFACE)
-target_link_libraries(veltrane_game_all INTERFACE veltrane_app)
+target_link_libraries(veltrane_game_all INTERFACE veltrane_app veltrane_autoplay)

@@ -11,6 +11,7 @@
 #include "engine/Types.h"
 
 #include "app/GameApplication.h"
+#include "autoplay/Touchscreen.h"
 #include "host/HostOptions.h"
 #include "host/PlatformLog.h"
 
@@ -19,10 +20,10 @@ class Backend;
 }
 class GameLayer;
 
-class GameHost {
+class GameHost : public Touchscreen {
   public:
     explicit GameHost(HostOptions options);
-    ~GameHost();
+    ~GameHost() override;
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;
 
@@ -32,22 +33,22 @@ class GameHost {
     // SIGINT or SIGTERM): the store is flushed. Runs once; the destructor calls it when no one did.
     void shutdown();
     // A stop signal arrived: loops end at the next frame boundary.
-    bool stopRequested() const;
+    bool stopRequested() const override;
 
     // One frame of dt seconds (the director does nothing but drain while in the background). A
     // frame whose picture changed is drawn and presented; returns whether it was.
-    bool frame(float dt);
+    bool frame(float dt) override;
     // The fixed frame time of the options, else the animation interval.
-    float frameTime() const;
+    float frameTime() const override;
     uint64_t getFrameCount() const { return frames; }
 
     // Touches in screen points (origin bottom-left). One finger: touch id 0.
-    void touchDown(const eng::Vec2& screenPoint);
+    void touchDown(const eng::Vec2& screenPoint) override;
     void touchMove(const eng::Vec2& screenPoint);
-    void touchUp(const eng::Vec2& screenPoint);
+    void touchUp(const eng::Vec2& screenPoint) override;
     // Game-layer design units to screen points through the layer's transform; before the game
     // layer exists, design units are taken as screen points.
-    eng::Vec2 designToScreen(const eng::Vec2& designPoint) const;
+    eng::Vec2 designToScreen(const eng::Vec2& designPoint) const override;
 
     void enterBackground();
     void enterForeground();

@@ -8,7 +8,8 @@
 
 #include "engine/Director.h"
 
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
+#include "host/AutoplaySummary.h"
 #include "host/GameHost.h"
 #include "host/HeadlessDriver.h"
 #include "host/HostOptions.h"
@@ -44,12 +45,13 @@ int main(int argc, char** argv) {
             look.enabled = true;
             look.variants = AutoPlayer::standardVariants();
             look.limits.atOnce = options.lookahead;
+            look.limits.stopRequested = [] { return StopSignal::received() != 0; };
             player.setLookahead(look);
         }
         const uint64_t cap = options.frames >= 0 ? static_cast<uint64_t>(options.frames) : 10000000u;
         AutoPlayer::Summary summary = player.play(cap);
         int status = 0;
-        std::printf("%s\n", AutoPlayer::toJson(summary).c_str());
+        std::printf("%s\n", autoplaySummaryJson(summary).c_str());
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "could not write the summary to standard output: %s\n",
                          std::strerror(errno));

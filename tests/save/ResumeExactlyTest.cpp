@@ -26,7 +26,8 @@
 #include "ecs/UpgradeComponent.h"
 #include "ecs/WaveComponent.h"
 #include "game/GameLayer.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
+#include "host/AutoplaySummary.h"
 #include "host/HeadlessDriver.h"
 #include "host/StateDump.h"
 #include "model/GameConfig.h"
@@ -252,7 +253,7 @@ void longGameResumesExactly(int mode) {
         GameLayer* layer = app.host().getGameLayer();
         split = layer != nullptr && splitPieces(*layer);
     }
-    ASSERT_TRUE(split) << "no Spawn creep split: " << AutoPlayer::toJson(player.summary());
+    ASSERT_TRUE(split) << "no Spawn creep split: " << autoplaySummaryJson(player.summary());
     std::vector<std::string> names = {"split", "last-wave"};
     std::vector<std::vector<std::string>> expected;
     expected.push_back(game.saveAndGoOn(root + "/split"));

@@ -16,7 +16,7 @@
 #include "ecs/EntityManager.h"
 #include "ecs/TowerComponent.h"
 #include "game/GameLayer.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "host/GameHost.h"
 
 namespace {

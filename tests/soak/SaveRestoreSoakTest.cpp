@@ -22,7 +22,7 @@
 
 #include "board/Board.h"
 #include "game/GameLayer.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "host/StateDump.h"
 #include "model/GameConfig.h"
 #include "support/DumpFields.h"

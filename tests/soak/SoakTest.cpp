@@ -23,7 +23,7 @@
 
 #include "board/Board.h"
 #include "game/GameLayer.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "soak/RandomPlayer.h"
 #include "soak/SoakChecks.h"
 #include "support/TestHost.h"

@@ -1,4 +1,4 @@
-#include "host/Lookahead.h"
+#include "autoplay/Lookahead.h"
 
 #include <algorithm>
 #include <array>

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "host/Lookahead.h"
+#include "autoplay/Lookahead.h"
 
 namespace {
 

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "engine/Types.h"
-#include "host/AirDefence.h"
-#include "host/Lookahead.h"
+#include "autoplay/AirDefence.h"
+#include "autoplay/Lookahead.h"
+#include "autoplay/Touchscreen.h"
+#include "game/GameView.h"
 #include "model/PointInt.h"
 
 namespace eng {
@@ -24,8 +26,6 @@ class MenuItem;
 class Node;
 } // namespace eng
 
-class Entity;
-class GameHost;
 class GameLayer;
 
 class AutoPlayer {
@@ -83,7 +83,7 @@ class AutoPlayer {
     static std::vector<Policy> standardVariants();
 
     // mode: 1 Easy, 2 Medium, 3 Hard, chosen in the difficulty chooser.
-    AutoPlayer(GameHost& host, int mode);
+    AutoPlayer(Touchscreen& host, int mode);
     void setPolicy(const Policy& p) { policy = p; }
     const Policy& getPolicy() const { return policy; }
     void setLookahead(LookaheadSettings settings) { look = std::move(settings); }
@@ -117,9 +117,6 @@ class AutoPlayer {
     // After a result: the next steps press Replay on the result dialog (same mode), or New Game
     // and then mode in the chooser (another mode, or viaNewGame).
     void playAnotherGame(int mode, bool viaNewGame = false);
-
-    // {"result", "mode", "score", "level", "lives", "frames", "seconds", "wallSeconds", "playerSeconds"}.
-    static std::string toJson(const Summary& summary);
 
     // Screen reading shared with the soak's random player. The running game layer, or none.
     static GameLayer* findGameLayer();
@@ -172,43 +169,44 @@ class AutoPlayer {
     // One decision; true when it touched.
     bool act();
     bool answerDialog(eng::Node* dialog);
-    bool playField(GameLayer* layer);
-    bool placeNext(GameLayer* layer);
+    bool playField(const GameView& view);
+    bool placeNext(const GameView& view);
     // Buys the best upgrade or rebuild for its price; true when it touched.
-    bool investNext(GameLayer* layer);
+    bool investNext(const GameView& view);
     // Sells the Pellet on a spot and builds a tower of type there, within one step.
-    bool rebuild(GameLayer* layer, const Spot& spot, int type);
+    bool rebuild(const GameView& view, const Spot& spot, int type);
     // The towers standing on the board that can shoot flyers.
-    std::vector<AirDefence::Gun> airGuns(GameLayer* layer) const;
+    std::vector<AirDefence::Gun> airGuns(const GameView& view) const;
     // Flyers expected to be killed in every flying wave still to be called, all together.
-    double airKillsAhead(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const;
+    double airKillsAhead(const GameView& view, const std::vector<AirDefence::Gun>& guns) const;
     // Index of the first flying wave not yet called, within AIR_AHEAD levels, whose flyers the
     // standing towers are expected to let through; -1 for none.
-    int airShortfall(GameLayer* layer, const std::vector<AirDefence::Gun>& guns) const;
+    int airShortfall(const GameView& view, const std::vector<AirDefence::Gun>& guns) const;
     // With the air short: the missile tower buy (a wall Pellet rebuilt as one, or the next level
     // of one) that adds the most kills over the coming flying waves per gold, saved up for.
     enum class AirBuy { BOUGHT, SAVING, NONE };
-    AirBuy investInAir(GameLayer* layer, const std::vector<AirDefence::Gun>& guns);
+    AirBuy investInAir(const GameView& view, const std::vector<AirDefence::Gun>& guns);
     // Whether upgrading the tower now would keep it from shooting flyers that are on the board,
     // still to come, or due before the upgrade ends.
-    bool upgradeMissesFlyers(GameLayer* layer, const Entity& tower) const;
+    bool upgradeMissesFlyers(const GameView& view, const GameView::Tower& tower) const;
     // Counts the lives each kind of creep took since the last frame (flyers by line).
-    void countEscapes(GameLayer* layer);
+    void countEscapes(const GameView& view);
     // Whether a creep's sprite is within a cell of a board point.
-    bool creepBeside(GameLayer* layer, const eng::Vec2& at) const;
-    bool callNextWave(GameLayer* layer);
-    Outlook outlook(GameLayer* layer) const;
+    bool creepBeside(const GameView& view, const eng::Vec2& at) const;
+    bool callNextWave(const GameView& view);
+    Outlook outlook(const GameView& view) const;
     // Every line's walk and flight lane, in board coordinates.
-    std::vector<Way> creepWays(GameLayer* layer) const;
+    std::vector<Way> creepWays(const GameView& view) const;
     // Per way, the damage one of its creeps takes from a tower of type and level at a board point.
     std::vector<double> damageOnWays(int type, int level, const eng::Vec2& at, const Outlook& o,
                                      const std::vector<Way>& ways) const;
     // Whether a touch at design point p would select a creep instead of starting a placement.
-    bool creepNear(GameLayer* layer, const eng::Vec2& p) const;
+    bool creepNear(const GameView& view, const eng::Vec2& p) const;
     // Reads where the towers stand; towerAt then gives the id of the tower anchored at a cell, or -1.
-    void findTowers(GameLayer* layer);
+    void findTowers(const GameView& view);
     int towerAt(PointInt anchor) const;
-    void tapPalette(GameLayer* layer, int type);
+    const GameView::Tower* towerOn(PointInt anchor) const;
+    void tapPalette(const GameView& view, int type);
     void tapDesign(const eng::Vec2& designPoint);
     void tapScreen(const eng::Vec2& screenPoint);
     // A touch down and up at one screen point, timed as the game's work.
@@ -216,7 +214,7 @@ class AutoPlayer {
     // Whether a touch-down at the design point now would turn into a double tap with the last one.
     bool wouldDoubleTap(const eng::Vec2& designPoint) const;
 
-    GameHost& host;
+    Touchscreen& host;
     int mode;
     Policy policy;
     LookaheadSettings look;
@@ -225,8 +223,9 @@ class AutoPlayer {
     double lookedAt = 0;  // and the game time
     std::vector<Forecast> forecastLog;
     std::vector<Spot> plan;
-    std::vector<double> retryAt; // per spot: game time before which it is not tried again
-    std::vector<int> anchors;    // tower id by anchor cell (row * 30 + col), -1 for none
+    std::vector<double> retryAt;                 // per spot: game time before which it is not tried again
+    std::vector<GameView::Tower> standingTowers; // as findTowers read them
+    std::vector<int> anchors; // index into standingTowers by anchor cell (row * 30 + col), -1 for none
     bool finished = false;
     bool wantAnotherGame = false;
     bool anotherViaNewGame = false;
