@@ -54,6 +54,20 @@ endfunction()
 set(VELTRANE_JAVA_CLASSES "${CMAKE_BINARY_DIR}/java/classes")
 file(GLOB_RECURSE veltrane_platform_java CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/java/*.java")
 veltrane_java_classes(veltrane_java ALL OUTPUT "${VELTRANE_JAVA_CLASSES}" SOURCES ${veltrane_platform_java})
+# An install ships them as one jar (loose class files are not how Java is packaged); the build
+# tree runs from the folder.
+set(VELTRANE_JAVA_JAR "${CMAKE_BINARY_DIR}/java/veltrane-platform.jar")
+find_program(VELTRANE_JAR jar HINTS "${VELTRANE_JDK_HOME}/bin" NO_DEFAULT_PATH)
+if(NOT VELTRANE_JAR)
+  message(FATAL_ERROR "no jar tool in ${VELTRANE_JDK_HOME}/bin: the JDK of ${VELTRANE_JAVAC} is incomplete")
+endif()
+add_custom_command(OUTPUT "${VELTRANE_JAVA_JAR}"
+  COMMAND "${CMAKE_COMMAND}" -E rm -f "${VELTRANE_JAVA_JAR}"
+  COMMAND "${VELTRANE_JAR}" --create --file "${VELTRANE_JAVA_JAR}" -C "${VELTRANE_JAVA_CLASSES}" .
+  DEPENDS "${VELTRANE_JAVA_CLASSES}.stamp"
+  COMMENT "jar veltrane-platform.jar" VERBATIM)
+add_custom_target(veltrane_java_jar ALL DEPENDS "${VELTRANE_JAVA_JAR}")
+add_dependencies(veltrane_java_jar veltrane_java)
 
 # The host is added after this file: wire it up once the root folder is complete.
 function(veltrane_java_wire_host)

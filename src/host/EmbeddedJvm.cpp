@@ -71,13 +71,17 @@ bool tryStart(const std::string& dataDir, std::string& why) {
         why = "no libjvm (neither JAVA_HOME nor the build's JDK has one)";
         return false;
     }
-    std::string classes = VELTRANE_JAVA_CLASSES_DIR;
-    // An installed copy keeps its classes under PREFIX/share/veltrane/java.
-    if (!isFile(classes + "/com/zarn/ads/ChartboostHelper.class")) {
-        classes = installedShareDir() + "/java";
-    }
-    if (!isFile(classes + "/com/zarn/ads/ChartboostHelper.class")) {
-        why = "the desktop platform classes are missing from '" + classes + "'";
+    // An installed copy keeps its classes in a jar in its data folder; only a build-tree copy
+    // uses the build's class folder.
+    std::string classes = installedDataDir() + "/java/veltrane-platform.jar";
+    if (!isFile(classes) && runsFromBuildTree()) {
+        classes = VELTRANE_JAVA_CLASSES_DIR;
+        if (!isFile(classes + "/com/zarn/ads/ChartboostHelper.class")) {
+            why = "the desktop platform classes are missing from '" + classes + "'";
+            return false;
+        }
+    } else if (!isFile(classes)) {
+        why = "the desktop platform classes are missing: no '" + classes + "'";
         return false;
     }
     const std::string directory =
@@ -146,6 +150,8 @@ std::string EmbeddedJvm::findLibJvm() {
         candidates.push_back(std::string(javaHome) + "/lib/server/libjvm.so");
     }
     candidates.emplace_back(VELTRANE_DEFAULT_LIBJVM);
+    // Debian's default Java, for a package built against one JDK and run with another.
+    candidates.emplace_back("/usr/lib/jvm/default-java/lib/server/libjvm.so");
     for (const std::string& candidate : candidates) {
         if (isFile(candidate)) {
             return candidate;

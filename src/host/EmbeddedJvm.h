@@ -17,6 +17,6 @@ class EmbeddedJvm {
     static bool start(const std::string& dataDir, std::string* why = nullptr);
     static bool isRunning();
     // $JAVA_HOME/lib/server/libjvm.so when JAVA_HOME is set and has one, else the libjvm of the
-    // JDK the build used; empty when neither exists.
+    // JDK the build used, else that of Debian's default Java; empty when none exists.
     static std::string findLibJvm();
 };

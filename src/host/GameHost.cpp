@@ -22,22 +22,12 @@
 #include "host/InstallPaths.h"
 #include "host/StopSignal.h"
 #include "model/ScreenGeometry.h"
+#include "host/Version.h"
 
 namespace {
 
-std::string chooseAssetDir(const HostOptions& options) {
-    if (!options.assetDir.empty()) {
-        return options.assetDir;
-    }
-    if (const char* env = std::getenv("VELTRANE_ASSET_DIR"); env != nullptr && *env != '\0') {
-        return env;
-    }
-    // A build tree runs from its own asset folder; an installed copy from PREFIX/share/veltrane.
-    if (std::filesystem::is_directory(VELTRANE_DEFAULT_ASSET_DIR)) {
-        return VELTRANE_DEFAULT_ASSET_DIR;
-    }
-    return installedShareDir() + "/assets";
-}
+// The store key of the window's fullscreen state; the game's own keys are single words too.
+constexpr const char* FULLSCREEN_KEY = "fullscreen";
 
 GameScene* runningGameScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -61,10 +51,17 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::start(std::string& error) {
-    assetDir = chooseAssetDir(options);
-    if (!std::filesystem::is_directory(assetDir)) {
-        // The game still starts: missing pictures draw nothing and missing sounds stay silent.
-        eng::log("asset folder '%s' not found (use --assets DIR)", assetDir.c_str());
+    eng::log("Veltrane %s", versionText().c_str());
+    assetDir = chooseAssetDir(options.assetDir);
+    if (!holdsAssets(assetDir)) {
+        // Without them the game would start to an empty screen and seem to hang.
+        const char* env = std::getenv("VELTRANE_ASSET_DIR");
+        error =
+            "no game assets in '" + assetDir + "' (its img.plist is missing): " +
+            (!options.assetDir.empty()        ? "--assets names the wrong folder"
+             : env != nullptr && *env != '\0' ? "VELTRANE_ASSET_DIR names the wrong folder"
+                                              : "the install is incomplete; --assets DIR names the folder");
+        return false;
     }
     if (options.headless) {
         backend = eng::Backend::createHeadless(options.width, options.height, error);
@@ -99,6 +96,13 @@ bool GameHost::start(std::string& error) {
             return false;
         }
         eng::UserDefault::getInstance().setDataDirectory(dataFolder);
+    }
+    if (!options.headless) {
+        fullscreen =
+            options.fullscreen.value_or(eng::UserDefault::getInstance().getBoolForKey(FULLSCREEN_KEY, false));
+        if (fullscreen) {
+            backend->setFullscreen(true);
+        }
     }
     if (options.seed) {
         eng::seedRandom(*options.seed);
@@ -144,6 +148,14 @@ void GameHost::shutdown() {
     shutDown = true;
     // Every setting is written when it is set; this writes what a failed write left behind.
     eng::UserDefault::getInstance().flush();
+}
+
+void GameHost::setFullscreen(bool on) {
+    fullscreen = on;
+    if (backend) {
+        backend->setFullscreen(on);
+    }
+    eng::UserDefault::getInstance().setBoolForKey(FULLSCREEN_KEY, on);
 }
 
 bool GameHost::stopRequested() const {

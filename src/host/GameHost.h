@@ -61,6 +61,11 @@ class GameHost : public Touchscreen {
     // False with the reason in failure when the screenshot cannot be written.
     bool saveScreenshot(const std::string& path, std::string& failure);
 
+    // Whether the window is in fullscreen. Setting it is remembered in the store for the next
+    // start ("fullscreen"); --fullscreen and --window decide one run without changing that.
+    bool isFullscreen() const { return fullscreen; }
+    void setFullscreen(bool on);
+
     eng::Backend& getBackend() { return *backend; }
     GameApplication& getApplication() { return application; }
     const HostOptions& getOptions() const { return options; }
@@ -82,4 +87,5 @@ class GameHost : public Touchscreen {
     bool started = false;
     bool shutDown = false;
     bool backdropSet = false; // the window's bars show the game scene's desk
+    bool fullscreen = false;
 };

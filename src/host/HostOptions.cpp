@@ -50,7 +50,66 @@ const char* hostUsage() {
     return "usage: veltrane [--headless] [--size WxH] [--seed N] [--data-dir DIR] [--assets DIR]\n"
            "                [--script FILE|-] [--frames N] [--dt SECONDS] [--screenshot FILE.png]\n"
            "                [--autoplay easy|medium|hard] [--lookahead N] [--no-render] [--no-jvm]\n"
-           "                [--no-saved-game]\n";
+           "                [--no-saved-game] [--fullscreen|--window] [--version] [--help]\n";
+}
+
+std::string defaultDataFolder() {
+    // SDL's preference folder for our names, without SDL_GetPrefPath's side effect of making it.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg != nullptr && *xdg != '\0') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = std::string(home) + "/.local/share";
+    } else {
+        return "./";
+    }
+    if (base.back() != '/') {
+        base += '/';
+    }
+    return base + "veltrane/veltrane/";
+}
+
+std::string hostHelp(const std::string& dataFolder) {
+    std::string text = hostUsage();
+    text += "\n"
+            "Options:\n"
+            "  --headless           no window: software renderer on an offscreen surface, recorded audio\n"
+            "  --size WxH           window or surface size in points (default 1440x960; 1024x768 gives\n"
+            "                       the narrow layout)\n"
+            "  --seed N             seeds the one random generator: a seeded headless run replays frame\n"
+            "                       for frame\n"
+            "  --data-dir DIR       where settings, best scores, the saved game and platform.log live\n"
+            "  --assets DIR         the asset folder (default: the installed one)\n"
+            "  --script FILE|-      headless driver script ('-' reads standard input)\n"
+            "  --frames N           frames to run after the script (default 60 without a script)\n"
+            "  --dt SECONDS         fixed frame time (default: the game's 1/30 s)\n"
+            "  --screenshot FILE    PNG of the last frame\n"
+            "  --autoplay MODE      a built-in player plays a whole game (easy, medium or hard) and\n"
+            "                       prints a JSON summary\n"
+            "  --lookahead N        with --autoplay: the player tries N variants ahead at each level\n"
+            "  --no-render          frames run the game without drawing it\n"
+            "  --no-jvm             do not start the embedded JVM of the desktop platform side\n"
+            "  --no-saved-game      start without the saved game and leave it untouched\n"
+            "  --fullscreen         start in fullscreen (this run only)\n"
+            "  --window             start in a window (this run only)\n"
+            "  --version            print the version and exit\n"
+            "  --help, -h           print this help and exit\n"
+            "\n"
+            "Keys:\n"
+            "  Space  Play / Pause            N    Next Level          1-6  palette tower\n"
+            "  Esc    close the topmost dialog, or Pause while the game runs\n"
+            "  F11    fullscreen on and off (remembered for the next start)\n"
+            "  F      fast forward 1x, 2x, 4x\n"
+            "  R      keep the creeps' current routes drawn on the board, or stop\n"
+            "\n"
+            "Gamepad: the left stick or the d-pad moves a pointer, A presses, B is Esc, the\n"
+            "shoulder buttons change the speed like F.\n"
+            "\n"
+            "Data folder: ";
+    text += dataFolder;
+    text += "\n";
+    return text;
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
@@ -75,6 +134,15 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.savedGame = false;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
+        } else if (flag == "--fullscreen" || flag == "--window") {
+            const bool on = flag == "--fullscreen";
+            if (options.fullscreen && *options.fullscreen != on) {
+                error = "--fullscreen and --window ask for opposite things: give one";
+                return false;
+            }
+            options.fullscreen = on;
         } else if (flag == "--size") {
             if (!value(v)) {
                 return false;

@@ -22,10 +22,19 @@ struct HostOptions {
     bool noJvm = false;
     bool savedGame = true; // false (--no-saved-game): start without the saved game and leave it as it is
     bool help = false;
+    bool version = false;
+    // --fullscreen (true) or --window (false) for this run; unset: as the player last left it.
+    std::optional<bool> fullscreen;
 };
 
 // Parses argv into options. Returns false with a message for an unknown flag, a missing or
 // malformed value; options are left partly filled then.
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
 
+// The synopsis printed after a command-line error.
 const char* hostUsage();
+// What --help prints: the synopsis, every option, the keys and the gamepad, and where the data
+// folder is (dataFolder: the one this run would use).
+std::string hostHelp(const std::string& dataFolder);
+// The per-user data folder a run without --data-dir uses, worked out without creating it.
+std::string defaultDataFolder();

@@ -72,8 +72,7 @@ void KeyboardShortcuts::escape() {
 
 void KeyboardShortcuts::onKey(eng::HostKey key) {
     if (key == eng::HostKey::F11) {
-        fullscreen = !fullscreen;
-        host.getBackend().setFullscreen(fullscreen);
+        host.setFullscreen(!host.isFullscreen());
         return;
     }
     if (key == eng::HostKey::F) {

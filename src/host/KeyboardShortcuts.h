@@ -4,7 +4,8 @@
 // button does and an open dialog blocks it the same way:
 //   Space  Play / Pause          N    Next Level         1-6  palette tower
 //   Esc    close button of the topmost dialog, or Pause while the game runs
-//   F11    fullscreen on and off F    fast forward 1x, 2x, 4x
+//   F11    fullscreen on and off (remembered for the next start)
+//   F      fast forward 1x, 2x, 4x
 //   R      keep the creeps' current routes drawn on the board, or stop (no button: a view of
 //          the board, so an open dialog does not block it)
 
@@ -34,6 +35,5 @@ class KeyboardShortcuts {
     void escape();
     GameHost& host;
     int speed = 1;
-    bool fullscreen = false;
     int nextTouch = 0;
 };

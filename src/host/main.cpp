@@ -14,6 +14,7 @@
 #include "host/HeadlessDriver.h"
 #include "host/HostOptions.h"
 #include "host/StopSignal.h"
+#include "host/Version.h"
 #include "host/WindowLoop.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +25,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::printf("%s", hostUsage());
+        std::printf("%s", hostHelp(options.dataDir.empty() ? defaultDataFolder() : options.dataDir).c_str());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("veltrane %s\n", versionText().c_str());
         return 0;
     }
     // Before SDL starts, so that it leaves SIGINT and SIGTERM to the host.

@@ -1,0 +1,273 @@
+// What a release promises: one version everywhere it is written, --version and --help that say
+// what the program is and takes, an installed copy that finds its data relative to itself and
+// never in the build tree, and a start without assets that ends with a message.
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "host/HostOptions.h"
+#include "host/InstallPaths.h"
+#include "support/TestHost.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string sourceFile(const std::string& relative) {
+    return readAll(std::string(VELTRANE_SOURCE_DIR) + "/" + relative);
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string output; // standard output and standard error together
+};
+
+// The program with arguments that need no quoting (flags and temporary paths); environment is
+// "NAME=VALUE ..." or empty.
+ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
+    ProgramRun run;
+    const std::string command = environment + " " + VELTRANE_BINARY + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        run.output.append(buffer, got);
+    }
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// The long options a document lists: "`--name" in the README's table rows, "\-\-name" in troff.
+std::set<std::string> optionsIn(const std::string& text, const std::regex& pattern) {
+    std::set<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+        std::string name = (*it)[1].str();
+        name = std::regex_replace(name, std::regex(R"(\\-)"), "-");
+        found.insert("--" + name);
+    }
+    return found;
+}
+
+std::set<std::string> readmeOptions() {
+    return optionsIn(sourceFile("README.md"), std::regex(R"(\n\| `--([a-z-]+))"));
+}
+
+} // namespace
+
+TEST(ReleaseVersion, EveryPlaceThatNamesTheVersionNamesTheOneInCMake) {
+    const std::string version = VELTRANE_PROJECT_VERSION;
+    std::smatch match;
+    const std::string changelog = sourceFile("CHANGELOG.md");
+    ASSERT_TRUE(std::regex_search(changelog, match, std::regex(R"(\n## ([0-9.]+) — ([0-9-]+)\n)")))
+        << "CHANGELOG.md has no '## VERSION — DATE' entry";
+    EXPECT_EQ(match[1].str(), version) << "the newest CHANGELOG.md entry";
+    EXPECT_EQ(match[2].str(), VELTRANE_RELEASE_DATE) << "the newest CHANGELOG.md entry's date";
+    const std::string debian = sourceFile("debian/changelog");
+    ASSERT_TRUE(std::regex_search(debian, match, std::regex(R"(^veltrane \(([0-9.]+)-[0-9]+\) )")))
+        << "debian/changelog does not start with 'veltrane (VERSION-REVISION)'";
+    EXPECT_EQ(match[1].str(), version) << "debian/changelog's upstream version";
+}
+
+TEST(ReleaseVersion, VersionPrintsTheVersionAndTheRevisionOfACheckout) {
+    const ProgramRun run = runProgram("--version");
+    EXPECT_EQ(run.status, 0);
+    const std::string version = std::regex_replace(VELTRANE_PROJECT_VERSION, std::regex(R"(\.)"), R"(\.)");
+    EXPECT_TRUE(std::regex_match(
+        run.output, std::regex("veltrane " + version + R"(( \(git [0-9a-f]{12}(-dirty)?\))?\n)")))
+        << run.output;
+    if (std::filesystem::exists(std::string(VELTRANE_SOURCE_DIR) + "/.git")) {
+        EXPECT_NE(run.output.find("(git "), std::string::npos) << "built from a checkout: " << run.output;
+    }
+}
+
+TEST(ReleaseVersion, TheLogStartsWithTheVersion) {
+    const std::string dir = TestHost::makeTempDir();
+    const ProgramRun run = runProgram("--headless --no-jvm --frames 1 --data-dir " + dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind(std::string("Veltrane ") + VELTRANE_PROJECT_VERSION, 0), 0u) << run.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReleaseHelp, HelpListsEveryOptionTheReadmeAndTheManualPageDocument) {
+    const std::set<std::string> readme = readmeOptions();
+    ASSERT_GE(readme.size(), 15u) << "the README's option table was not found";
+    const std::set<std::string> manual =
+        optionsIn(sourceFile("packaging/veltrane.6.in"), std::regex(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))"));
+    const std::string help = hostHelp("/some/data/folder/");
+    for (const std::string& option : readme) {
+        EXPECT_NE(help.find("  " + option), std::string::npos) << option << " is missing from --help";
+        EXPECT_TRUE(manual.count(option)) << option << " is missing from the manual page";
+    }
+    for (const std::string& option : manual) {
+        EXPECT_TRUE(readme.count(option)) << option << " of the manual page is missing from the README";
+    }
+    // The keys and where the data folder is.
+    for (const char* part : {"Space", "Esc", "F11", "1-6", "Gamepad", "Data folder: /some/data/folder/"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+}
+
+TEST(ReleaseHelp, TheProgramPrintsItsHelpWithTheDataFolderItWouldUse) {
+    const std::string dir = TestHost::makeTempDir();
+    const ProgramRun given = runProgram("--data-dir " + dir + "/given --help");
+    EXPECT_EQ(given.status, 0);
+    EXPECT_NE(given.output.find("Data folder: " + dir + "/given\n"), std::string::npos) << given.output;
+    const ProgramRun fallback = runProgram("--help");
+    EXPECT_NE(fallback.output.find("Data folder: " + defaultDataFolder() + "\n"), std::string::npos)
+        << fallback.output;
+    // --help tells, it makes nothing.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/given"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReleaseHelp, TheDefaultDataFolderFollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home; // nullptr: unset
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/p", "/x/data/veltrane/veltrane/"},
+        {"/x/data/", "/home/p", "/x/data/veltrane/veltrane/"},
+        {"", "/home/p", "/home/p/.local/share/veltrane/veltrane/"},
+        {nullptr, "/home/p", "/home/p/.local/share/veltrane/veltrane/"},
+        {nullptr, nullptr, "./"},
+    };
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
+    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    for (const Case& c : cases) {
+        c.xdg != nullptr ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
+        c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(defaultDataFolder(), c.folder)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+    oldXdg != nullptr ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(ReleaseOptions, FullscreenAndWindowAreOneChoiceForThisRun) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        std::optional<bool> fullscreen;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, std::nullopt},
+        {{"--fullscreen"}, true, true},
+        {{"--window"}, true, false},
+        {{"--window", "--window"}, true, false},
+        {{"--fullscreen", "--window"}, false, std::nullopt},
+        {{"--window", "--fullscreen"}, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"veltrane"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        HostOptions options;
+        std::string error;
+        const bool ok = parseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+        EXPECT_EQ(ok, c.ok) << c.args.size() << " " << error;
+        if (ok) {
+            EXPECT_EQ(options.fullscreen, c.fullscreen);
+        } else {
+            EXPECT_NE(error.find("--fullscreen and --window"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(InstallPaths, TheDataFolderLiesWhereTheConfiguredLayoutPutsItBesideTheBinary) {
+    struct Case {
+        const char* exeDir;
+        const char* binToData;
+        const char* dataDir;
+    };
+    const Case cases[] = {
+        {"/usr/bin", "../share/veltrane", "/usr/share/veltrane"},
+        {"/usr/games", "../share/games/veltrane", "/usr/share/games/veltrane"},
+        {"/tmp/dest/opt/v/bin", "../share/veltrane", "/tmp/dest/opt/v/share/veltrane"},
+        {"/usr/bin/", "../share/veltrane", "/usr/share/veltrane"},
+        {"/opt/v/lib/x/bin", "../../../share/veltrane", "/opt/v/share/veltrane"},
+        {"/opt/v", "share/veltrane", "/opt/v/share/veltrane"},
+        {"", "../share/veltrane", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dataDirBeside(c.exeDir, c.binToData), c.dataDir) << c.exeDir << " + " << c.binToData;
+    }
+}
+
+TEST(InstallPaths, OnlyAnExecutableInsideTheBuildTreeCountsAsRunningFromIt) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"/w/build/src/host", "/w/build", true},
+        {"/w/build", "/w/build", true},
+        {"/w/build", "/w/build/", true},
+        {"/w/build-old/src/host", "/w/build", false},
+        {"/w", "/w/build", false},
+        {"/w/build/../install/bin", "/w/build", false},
+        {"/tmp/dest/usr/bin", "/w/build", false},
+        {"", "/w/build", false},
+        {"/w/build/src", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+    }
+    // The test binaries are built in the build tree.
+    EXPECT_TRUE(runsFromBuildTree()) << executableDir();
+}
+
+TEST(InstallPaths, AFolderHoldsAssetsOnlyWithItsSpriteSheetList) {
+    const std::string dir = TestHost::makeTempDir();
+    EXPECT_FALSE(holdsAssets(dir)) << "an empty folder";
+    EXPECT_FALSE(holdsAssets(dir + "/missing"));
+    EXPECT_FALSE(holdsAssets(""));
+    std::filesystem::create_directories(dir + "/img.plist");
+    EXPECT_FALSE(holdsAssets(dir)) << "img.plist is a folder";
+    std::filesystem::remove(dir + "/img.plist");
+    std::ofstream(dir + "/img.plist").close();
+    EXPECT_TRUE(holdsAssets(dir));
+    EXPECT_TRUE(holdsAssets(VELTRANE_ASSET_DIR));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InstallPaths, AStartWithoutAssetsEndsWithAMessageAndStatus1) {
+    const std::string dir = TestHost::makeTempDir();
+    std::filesystem::create_directories(dir + "/empty");
+    struct Case {
+        std::string arguments;
+        std::string environment;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"--assets " + dir + "/empty", "", "no game assets in '" + dir + "/empty'"},
+        {"--assets " + dir + "/none", "", "--assets names the wrong folder"},
+        {"", "VELTRANE_ASSET_DIR=" + dir + "/empty", "VELTRANE_ASSET_DIR names the wrong folder"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram(
+            c.arguments + " --headless --no-jvm --frames 1 --data-dir " + dir + "/data", c.environment);
+        EXPECT_EQ(run.status, 1) << c.arguments << c.environment << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    std::filesystem::remove_all(dir);
+}
