@@ -38,6 +38,8 @@ bool WaveViewer::initViewer() {
             return false;
         }
         labels[i]->setPosition(LABEL_POS);
+        // Under the border, which then frames the corner plates too.
+        tags[i] = panels::addWaveCardTags(cards[i], CARD_WIDTH, CARD_HEIGHT);
         // A child, so clearing the card's own drawing keeps it.
         eng::DrawNode* border = cdt::DrawBoder({3, 3}, {176, 86}, 5, i == 0 ? BORDER_CURRENT : BORDER_NEXT);
         cards[i]->addChild(border);
@@ -70,7 +72,9 @@ void WaveViewer::drawCross(int card, int wave) {
         node->setVisible(false);
         return;
     }
-    drawCard(card, config->getWave(wave));
+    const Wave record = config->getWave(wave);
+    drawCard(card, record);
+    panels::showWaveCardTags(tags[card], wave + 1, record.count);
 }
 
 void WaveViewer::drawCard(int card, const Wave& record) {

@@ -6,6 +6,7 @@
 
 #include "engine/ClippingNode.h"
 #include "model/Wave.h"
+#include "panels/WaveCardTags.h"
 
 namespace eng {
 class ByteReader;
@@ -46,6 +47,7 @@ class WaveViewer : public eng::ClippingNode {
     // Card i (0 to 3) and its label, for tests and the state dump.
     const eng::DrawNode* getCard(int i) const { return cards[i]; }
     const eng::Label* getCardLabel(int i) const { return labels[i]; }
+    const panels::WaveCardTags& getCardTags(int i) const { return tags[i]; }
 
   private:
     WaveViewer() = default;
@@ -53,6 +55,7 @@ class WaveViewer : public eng::ClippingNode {
 
     eng::DrawNode* cards[CARDS] = {};
     eng::Label* labels[CARDS] = {};
+    panels::WaveCardTags tags[CARDS];
     float duration = 0;
     int index = 0; // advances since initWaves; card i shows wave index - 1 + i
 };

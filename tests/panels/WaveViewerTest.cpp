@@ -212,3 +212,51 @@ TEST_F(WaveViewerTest, PlaceholderDurationOfZeroKeepsTheCardsHome) {
         EXPECT_EQ(cardText(*viewer, i), "NORMAL");
     }
 }
+
+// Each card names its level and its creep count in two corners, apart from its centred text: on
+// the first cards, a stretch further on, and at the last level (cards past it hidden).
+void expectCardTags(WaveViewer* viewer) {
+    ASSERT_NE(viewer, nullptr);
+    GameConfig* config = GameConfig::getInstance();
+    for (int advances : {0, 7, config->getWaveSize() - 2}) {
+        SCOPED_TRACE(advances);
+        viewer->initWaves(31);
+        for (int a = 0; a < advances; ++a) {
+            viewer->nextWaves();
+        }
+        for (int i = 0; i < WaveViewer::CARDS; ++i) {
+            SCOPED_TRACE("card " + std::to_string(i));
+            const int wave = viewer->getIndex() - 1 + i;
+            if (wave >= config->getWaveSize()) {
+                EXPECT_FALSE(viewer->getCard(i)->isVisible());
+                continue;
+            }
+            const panels::WaveCardTags& tags = viewer->getCardTags(i);
+            ASSERT_NE(tags.level, nullptr);
+            ASSERT_NE(tags.count, nullptr);
+            EXPECT_EQ(tags.level->getString(), "Lv " + std::to_string(wave + 1));
+            EXPECT_EQ(tags.count->getString(), "x" + std::to_string(config->getWave(wave).count));
+            const eng::Rect card(0, 0, 179, 89);
+            const eng::Rect text = viewer->getCardLabel(i)->getBoundingBox();
+            for (const eng::Label* tag : {tags.level, tags.count}) {
+                const eng::Rect box = tag->getBoundingBox();
+                EXPECT_TRUE(card.containsPoint(box.origin) &&
+                            card.containsPoint(box.origin + eng::Vec2(box.size.width, box.size.height)));
+                // Label boxes carry a few units of air above and below the letters.
+                const bool apart = box.getMaxY() <= text.getMinY() + 8 || box.getMinY() >= text.getMaxY() - 8;
+                EXPECT_TRUE(apart) << "tag " << box.getMinY() << "-" << box.getMaxY() << ", text "
+                                   << text.getMinY() << "-" << text.getMaxY();
+            }
+        }
+    }
+}
+
+TEST_F(WaveViewerTest, EachCardNamesItsLevelAndCreepCountInCornersClearOfItsText) {
+    PANELS_START(WIDE);
+    expectCardTags(addViewer());
+}
+
+TEST_F(WaveViewerTest, NarrowCardsNameTheirLevelAndCountAsWell) {
+    PANELS_START(NARROW);
+    expectCardTags(addViewer());
+}
