@@ -36,6 +36,7 @@
 #include "ecs/TowerComponent.h"
 #include "game/CreepMarker.h"
 #include "game/GoldNote.h"
+#include "game/LevelBanner.h"
 #include "game/LifeLossCue.h"
 #include "game/PalettePrices.h"
 #include "game/RefusalMark.h"
@@ -238,6 +239,12 @@ bool GameLayer::init() {
     }
     lifeLossCue = LifeLossCue::create();
     addChild(lifeLossCue);
+    // The upper middle of the board: over the play, clear of the panels.
+    levelBanner = LevelBanner::create(eng::Vec2(rcBoard.getMinX() + rcBoard.size.width / 2,
+                                                rcBoard.getMinY() + rcBoard.size.height * 0.68f));
+    if (levelBanner != nullptr) {
+        addChild(levelBanner);
+    }
     creepMarker = CreepMarker::create(board->getEntityManager(), [this] { return inspectedCreep(); });
     board->addChild(creepMarker, CreepMarker::Z_ORDER);
 
@@ -548,6 +555,9 @@ void GameLayer::update(float dt) {
     routeStep();
     if (!placementPreview) {
         refusalMark->hide();
+    }
+    if (levelBanner != nullptr) {
+        levelBanner->follow(board->getLevel(), mode != 0 && !GameConfig::getInstance()->isPause());
     }
     sellZoneGlow->setLit(touchState == 3 && dragWeapon->isVisible() &&
                          rcSellArea.containsPoint(dragWeapon->getPosition()));

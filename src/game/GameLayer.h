@@ -29,6 +29,7 @@ class Touch;
 class Board;
 class CreepMarker;
 class GoldNote;
+class LevelBanner;
 class LifeLossCue;
 class PalettePrices;
 class RefusalMark;
@@ -151,6 +152,7 @@ class GameLayer : public eng::Layer {
     PalettePrices* getPalettePrices() const { return palettePrices; }
     GoldNote* getGoldNote() const { return goldNote; }
     LifeLossCue* getLifeLossCue() const { return lifeLossCue; }
+    LevelBanner* getLevelBanner() const { return levelBanner; }
     CreepMarker* getCreepMarker() const { return creepMarker; }
     SellZoneGlow* getSellZoneGlow() const { return sellZoneGlow; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
@@ -291,6 +293,7 @@ class GameLayer : public eng::Layer {
     PalettePrices* palettePrices = nullptr; // price tags on the palette buttons
     GoldNote* goldNote = nullptr;           // none without its font
     LifeLossCue* lifeLossCue = nullptr;
+    LevelBanner* levelBanner = nullptr; // none without its font
     CreepMarker* creepMarker = nullptr; // child of the board
     SellZoneGlow* sellZoneGlow = nullptr;
     RefusalMark* refusalMark = nullptr; // over a dragged tower's spot that would close a route
