@@ -1098,7 +1098,12 @@ void GameLayer::onEnemyDie() {
 }
 
 void GameLayer::onNewGame() {
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
+    // A game still in progress (it stays saved and paused) can be gone back to.
+    PopupChooseMode::BackCallback back;
+    if (mode != 0 && !resultShown) {
+        back = [this] { pauseGame(); };
+    }
+    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); }, back)) {
         addChild(chooser);
         chooser->setPosition(90, 90);
     }
