@@ -13,6 +13,7 @@
 #include "app/GameApplication.h"
 #include "host/HostOptions.h"
 #include "host/PlatformLog.h"
+#include "host/PlatformNotes.h"
 
 namespace eng {
 class Backend;
@@ -69,6 +70,8 @@ class GameHost {
     // Reads platform.log of the data folder from now on even without a JVM: another platform side
     // (the browser page) writes it.
     void readPlatformLog();
+    // What the platform side shows on the desktop for the calls a phone would answer on screen.
+    PlatformNotes& getPlatformNotes() { return platformNotes; }
 
   private:
     void setWindowBackdrop();
@@ -77,6 +80,10 @@ class GameHost {
     std::unique_ptr<eng::Backend> backend;
     GameApplication application;
     std::unique_ptr<PlatformLog> platformLog;
+    // Read each frame for the notes, kept for takePlatformLines.
+    void pollPlatform();
+    std::vector<std::string> platformLines;
+    PlatformNotes platformNotes;
     uint64_t frames = 0;
     bool started = false;
     bool shutDown = false;
