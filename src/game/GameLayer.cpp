@@ -449,6 +449,9 @@ void GameLayer::onChooseMode(int m) {
     isClosed = false;
     cellFrame->setVisible(true);
     resultShown = false;
+    if (levelBanner != nullptr) {
+        levelBanner->newGame();
+    }
     // The new game replaces the saved one at once (a New Game or a Replay).
     writeGame(false);
 }

@@ -46,6 +46,11 @@ void LevelBanner::follow(int level, bool running) {
     setVisible(true);
 }
 
+void LevelBanner::newGame() {
+    seen = -1;
+    setVisible(false);
+}
+
 void LevelBanner::update(float dt) {
     if (!isVisible()) {
         return;

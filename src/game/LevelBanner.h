@@ -20,6 +20,8 @@ class LevelBanner : public eng::Node {
     // the game runs, is announced. Nothing changes otherwise.
     void follow(int level, bool running);
     void update(float dt) override;
+    // A new game: its first level is announced even if the last game was at the same level.
+    void newGame();
 
     bool isShowing() const { return isVisible(); }
     int getAnnounced() const { return announced; }

@@ -127,6 +127,33 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
     }
 }
 
+TEST(LevelBanner, ANewGameLeftAtItsFirstLevelAnnouncesTheNextGamesFirstLevelToo) {
+    VELTRANE_START_HOST(app, screen(1920, 1280));
+    GameScreen game(app);
+    ASSERT_TRUE(game.open());
+    GameLayer* layer = game.layer();
+    LevelBanner* banner = layer->getLevelBanner();
+    ASSERT_NE(banner, nullptr);
+    game.chooseMode(1);
+    game.play();
+    game.frames(1);
+    ASSERT_TRUE(banner->isShowing());
+    letItFade(game);
+    ASSERT_EQ(game.board()->getLevel(), 1);
+    // Pause, New Game, Medium: level 1 again, announced when it is let go.
+    game.tapNode(layer->getBtnPause());
+    game.frames(1);
+    game.tap(eng::Vec2(90 + 800, 90 + 765));
+    game.frames(1);
+    game.chooseMode(2);
+    ASSERT_EQ(layer->getMode(), 2);
+    EXPECT_FALSE(banner->isShowing());
+    game.play();
+    game.frames(1);
+    EXPECT_TRUE(banner->isShowing());
+    EXPECT_EQ(banner->getLabel()->getString(), "Level 1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, LevelBannerAt,
                          testing::Values(Layout{"wide", 1920, 1280}, Layout{"narrow", 1024, 768}),
                          [](const testing::TestParamInfo<Layout>& info) {
