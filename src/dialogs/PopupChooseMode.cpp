@@ -2,12 +2,14 @@
 
 #include "engine/Create.h"
 #include "engine/Label.h"
+#include "engine/Node.h"
 #include "engine/Sprite.h"
 
 #include "dialogs/DialogParts.h"
+#include "dialogs/ModeBestScores.h"
 
-PopupChooseMode* PopupChooseMode::create(const ModeCallback& callback) {
-    return eng::createInitialised(new PopupChooseMode(callback), &PopupChooseMode::init);
+PopupChooseMode* PopupChooseMode::create(const ModeCallback& callback, const BackCallback& back) {
+    return eng::createInitialised(new PopupChooseMode(callback, back), &PopupChooseMode::init);
 }
 
 bool PopupChooseMode::init() {
@@ -42,7 +44,28 @@ bool PopupChooseMode::init() {
     dialogs::addLabel(background, "Two lines of creeps.", BOLD_FONT, 34, {723.5f, 514.5f}, black);
     dialogs::addLabel(background, "Hard Mode.", BOLD_FONT, 34, {662.5f, 350.5f}, black);
     dialogs::addLabel(background, "Two lines of creeps with +50% health.", BOLD_FONT, 34, {839, 301}, black);
+    // The best scores and the way back sit in a layer of their own over the background, in its
+    // coordinates (both start at the dialog's origin).
+    extras = eng::Node::create();
+    addChild(extras);
+    dialogs::addModeBestScores(extras);
+    if (backCallback) {
+        dialogs::addButtonMenu(extras,
+                               {dialogs::makeButton(
+                                   "popup/icon_x.png", "popup/icon_x.png", "",
+                                   [this](eng::Ref* s) { menuCloseCallback(s); }, dialogs::CLOSE_POSITION)});
+    }
     return true;
+}
+
+void PopupChooseMode::menuCloseCallback(eng::Ref* /*sender*/) {
+    dialogs::playClick();
+    BackCallback notify = backCallback;
+    dialogs::finish(this, [&notify] {
+        if (notify) {
+            notify();
+        }
+    });
 }
 
 void PopupChooseMode::menuEasyCallback(eng::Ref* /*sender*/) {

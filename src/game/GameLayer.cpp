@@ -449,6 +449,9 @@ void GameLayer::onChooseMode(int m) {
     isClosed = false;
     cellFrame->setVisible(true);
     resultShown = false;
+    if (levelBanner != nullptr) {
+        levelBanner->newGame();
+    }
     // The new game replaces the saved one at once (a New Game or a Replay), under an id of its own.
     if (savedGame) {
         savedGame->setGameId(SavedGame::newGameId());
@@ -560,7 +563,7 @@ void GameLayer::update(float dt) {
         refusalMark->hide();
     }
     if (levelBanner != nullptr) {
-        levelBanner->follow(board->getLevel(), mode != 0);
+        levelBanner->follow(board->getLevel(), mode != 0 && !GameConfig::getInstance()->isPause());
     }
     sellZoneGlow->setLit(touchState == 3 && dragWeapon->isVisible() &&
                          rcSellArea.containsPoint(dragWeapon->getPosition()));
@@ -1102,7 +1105,12 @@ void GameLayer::onEnemyDie() {
 }
 
 void GameLayer::onNewGame() {
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
+    // A game still in progress (it stays saved and paused) can be gone back to.
+    PopupChooseMode::BackCallback back;
+    if (mode != 0 && !resultShown) {
+        back = [this] { pauseGame(); };
+    }
+    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); }, back)) {
         addChild(chooser);
         chooser->setPosition(90, 90);
     }

@@ -32,19 +32,23 @@ bool LevelBanner::initBanner(const eng::Vec2& centre) {
     return true;
 }
 
-void LevelBanner::follow(int level, bool inGame) {
-    if (level == seen) {
+void LevelBanner::follow(int level, bool running) {
+    // A level starts when its wave is let go, which needs a running game: a level queued while
+    // paused is announced when play goes on, and a paused screen stays at rest.
+    if (!running || level == seen || level < 1) {
         return;
     }
     seen = level;
-    if (!inGame || level < 1) {
-        return;
-    }
     announced = level;
     label->setString(eng::format("Level %d", level));
     age = 0;
     setStrength(255);
     setVisible(true);
+}
+
+void LevelBanner::newGame() {
+    seen = -1;
+    setVisible(false);
 }
 
 void LevelBanner::update(float dt) {

@@ -16,10 +16,12 @@ class LevelBanner : public eng::Node {
 
     // centre: where over the board (layer coordinates). None when set-up fails (a missing font).
     static LevelBanner* create(const eng::Vec2& centre);
-    // Called every frame with the board's level: a level other than the last one seen, while a
-    // game is on, is announced. Nothing changes otherwise.
-    void follow(int level, bool inGame);
+    // Called every frame with the board's level: a level other than the last one announced, while
+    // the game runs, is announced. Nothing changes otherwise.
+    void follow(int level, bool running);
     void update(float dt) override;
+    // A new game: its first level is announced even if the last game was at the same level.
+    void newGame();
 
     bool isShowing() const { return isVisible(); }
     int getAnnounced() const { return announced; }
@@ -31,7 +33,7 @@ class LevelBanner : public eng::Node {
     void setStrength(uint8_t opacity);
 
     eng::Label* label = nullptr; // child
-    int seen = -1;               // the level last given to follow
+    int seen = -1;               // the level last announced
     int announced = 0;           // the level on the banner
     float age = 0;
 };

@@ -166,6 +166,8 @@ bool GameHost::frame(float dt) {
     if (!backdropSet && backend) {
         setWindowBackdrop();
     }
+    pollPlatform();
+    platformNotes.update(dt);
     // Every drawn frame is finished the same way in every host: a window shows it, a headless
     // screen waits until it is completely drawn (queued GPU work would otherwise pile up).
     const bool drawn = eng::Director::getInstance()->drawFrame(dt);
@@ -229,7 +231,28 @@ bool GameHost::saveScreenshot(const std::string& path, std::string& failure) {
 }
 
 std::vector<std::string> GameHost::takePlatformLines() {
-    return platformLog ? platformLog->takeNewLines() : std::vector<std::string>();
+    pollPlatform();
+    std::vector<std::string> lines;
+    lines.swap(platformLines);
+    return lines;
+}
+
+void GameHost::pollPlatform() {
+    if (!platformLog) {
+        return;
+    }
+    // One size check when nothing was recorded; the platform side writes during the call itself.
+    for (std::string& line : platformLog->takeNewLines()) {
+        platformNotes.onPlatformLine(line, getGameLayer());
+        platformLines.push_back(std::move(line));
+    }
+    // A window run has no dump to take them: keep the latest only.
+    constexpr size_t KEPT_LINES = 1000;
+    if (platformLines.size() > KEPT_LINES) {
+        platformLines.erase(platformLines.begin(),
+                            platformLines.begin() +
+                                static_cast<std::ptrdiff_t>(platformLines.size() - KEPT_LINES));
+    }
 }
 
 void GameHost::readPlatformLog() {

@@ -14,6 +14,7 @@
 #include "autoplay/Touchscreen.h"
 #include "host/HostOptions.h"
 #include "host/PlatformLog.h"
+#include "host/PlatformNotes.h"
 
 namespace eng {
 class Backend;
@@ -75,6 +76,8 @@ class GameHost : public Touchscreen {
     // Reads platform.log of the data folder from now on even without a JVM: another platform side
     // (the browser page) writes it.
     void readPlatformLog();
+    // What the platform side shows on the desktop for the calls a phone would answer on screen.
+    PlatformNotes& getPlatformNotes() { return platformNotes; }
 
   private:
     void setWindowBackdrop();
@@ -83,6 +86,10 @@ class GameHost : public Touchscreen {
     std::unique_ptr<eng::Backend> backend;
     GameApplication application;
     std::unique_ptr<PlatformLog> platformLog;
+    // Read each frame for the notes, kept for takePlatformLines.
+    void pollPlatform();
+    std::vector<std::string> platformLines;
+    PlatformNotes platformNotes;
     uint64_t frames = 0;
     bool started = false;
     bool shutDown = false;

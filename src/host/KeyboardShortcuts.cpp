@@ -19,10 +19,11 @@ namespace {
 constexpr int FIRST_KEY_TOUCH_ID = 1000;
 constexpr int KEY_TOUCH_IDS = 1000;
 
-// Dialogs whose standard frame carries a close button.
+// Dialogs whose standard frame carries a close button. The chooser has one only over a game in
+// progress; without it the tap lands on its background, which takes it and does nothing.
 bool hasCloseButton(const std::string& dialog) {
     return dialog == "PopupMenu" || dialog == "PopupMore" || dialog == "PopupHelp" ||
-           dialog == "PopupWinLose";
+           dialog == "PopupWinLose" || dialog == "PopupChooseMode";
 }
 
 } // namespace

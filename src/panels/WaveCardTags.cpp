@@ -14,42 +14,54 @@ namespace {
 constexpr float TAG_SIZE = 22;
 // A plate's height: the card's centred text keeps clear of the top and bottom 26 units.
 constexpr float PLATE_HEIGHT = 26;
-constexpr float PLATE_WIDTH = 62;
 constexpr float TEXT_INSET = 6;
 const eng::Color4B TAG_TEXT{255, 255, 255, 255};
 const eng::Color4F PLATE{0, 0, 0, 0.55f};
 
-// A dark plate in a corner of the card (from, to) with its tag on it, anchored at anchor.
-eng::Label* addTag(eng::Node* card, const eng::Vec2& from, const eng::Vec2& to, float anchorX) {
-    eng::DrawNode* plate = eng::DrawNode::create();
-    plate->drawSolidRect(from, to, PLATE);
+eng::Label* addTag(eng::Node* card, eng::DrawNode*& plate) {
+    plate = eng::DrawNode::create();
     card->addChild(plate);
     eng::Label* tag = addLabel(card, "", FONT_BOLD, TAG_SIZE);
     if (tag != nullptr) {
         tag->setTextColor(TAG_TEXT);
-        tag->setAnchorPoint(eng::Vec2(anchorX, 0.5f));
-        const float x = anchorX == 0 ? from.x + TEXT_INSET : to.x - TEXT_INSET;
-        tag->setPosition(x, (from.y + to.y) / 2);
     }
     return tag;
+}
+
+// The tag's text on a plate just wide enough for it, in the corner of the card whose x edge is
+// cornerX (0 left, the card's width right) and whose lower edge is bottom.
+void place(eng::Label* tag, eng::DrawNode* plate, const std::string& text, float cornerX, float bottom,
+           bool fromLeft) {
+    plate->clear();
+    if (tag == nullptr) {
+        return;
+    }
+    tag->setString(text);
+    const float width = tag->getContentSize().width + 2 * TEXT_INSET;
+    const float left = fromLeft ? cornerX : cornerX - width;
+    plate->drawSolidRect({left, bottom}, {left + width, bottom + PLATE_HEIGHT}, PLATE);
+    tag->setAnchorPoint({0, 0.5f});
+    tag->setPosition(left + TEXT_INSET, bottom + PLATE_HEIGHT / 2);
 }
 
 } // namespace
 
 WaveCardTags addWaveCardTags(eng::Node* card, float width, float height) {
     WaveCardTags tags;
-    // Opposite corners keep the tags clear of the card's centred text.
-    tags.level = addTag(card, {0, height - PLATE_HEIGHT}, {PLATE_WIDTH, height}, 0);
-    tags.count = addTag(card, {width - PLATE_WIDTH, 0}, {width, PLATE_HEIGHT}, 1);
+    tags.level = addTag(card, tags.levelPlate);
+    tags.count = addTag(card, tags.countPlate);
+    tags.width = width;
+    tags.height = height;
     return tags;
 }
 
 void showWaveCardTags(const WaveCardTags& tags, int level, int count) {
-    if (tags.level != nullptr) {
-        tags.level->setString(eng::format("Lv %d", level));
+    // Opposite corners keep the tags clear of the card's centred text.
+    if (tags.levelPlate != nullptr) {
+        place(tags.level, tags.levelPlate, eng::format("Lv %d", level), 0, tags.height - PLATE_HEIGHT, true);
     }
-    if (tags.count != nullptr) {
-        tags.count->setString(eng::format("x%d", count));
+    if (tags.countPlate != nullptr) {
+        place(tags.count, tags.countPlate, eng::format("x%d", count), tags.width, 0, false);
     }
 }
 

@@ -4,6 +4,7 @@
 // what. Children of the card, so they slide, hide and clip with it; the card's own text stays.
 
 namespace eng {
+class DrawNode;
 class Label;
 class Node;
 } // namespace eng
@@ -11,8 +12,12 @@ class Node;
 namespace panels {
 
 struct WaveCardTags {
-    eng::Label* level = nullptr; // "Lv 12"
-    eng::Label* count = nullptr; // "x20"
+    eng::Label* level = nullptr;         // "Lv 12"
+    eng::Label* count = nullptr;         // "x20"
+    eng::DrawNode* levelPlate = nullptr; // the dark plates under them, sized to their texts
+    eng::DrawNode* countPlate = nullptr;
+    float width = 0; // the card's size
+    float height = 0;
 };
 
 // Adds the tags to a card of the given size; a tag whose font cannot be opened stays none.

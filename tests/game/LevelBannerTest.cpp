@@ -1,7 +1,7 @@
-// The start of each level announced over the board, through the real application: a new game,
-// the countdown running out and Next Level each show "Level N" for a moment over the board (not
-// over the panels), other touches and frames do not, the banner never takes a touch, and once
-// faded a paused screen rests.
+// The start of each level announced over the board, through the real application: the first
+// Play of a game, the countdown running out and Next Level each show "Level N" for a moment over
+// the board (not over the panels), other touches and frames do not, the banner never takes a
+// touch, a level queued while paused waits for play to go on, and a paused screen rests.
 
 #include <string>
 
@@ -49,8 +49,11 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
     EXPECT_FALSE(banner->isShowing()) << "no game yet";
 
     game.chooseMode(1);
+    EXPECT_EQ(drawnOver(game, 30), 0u) << "a new game waiting for Play rests";
+    EXPECT_FALSE(banner->isShowing()) << "level 1 starts with Play";
+    game.play();
     game.frames(1);
-    ASSERT_TRUE(banner->isShowing()) << "a new game starts level 1";
+    ASSERT_TRUE(banner->isShowing()) << "Play lets level 1 go";
     EXPECT_EQ(banner->getLabel()->getString(), "Level 1");
     // Over the board, whole, and nowhere near the panels.
     const eng::Rect box = banner->getLabel()->getBoundingBox();
@@ -68,6 +71,7 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
     EXPECT_EQ(layer->getTouchState(), 1) << "placing under the banner";
     game.move(eng::Vec2(1290, 600));
     game.up(eng::Vec2(1290, 600));
+    layer->pauseGame();
     letItFade(game);
     EXPECT_FALSE(banner->isShowing());
     EXPECT_EQ(drawnOver(game, 30), 0u) << "a faded banner leaves the paused screen at rest";
@@ -75,6 +79,7 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
     struct Step {
         const char* what;
         int action; // 0 build and sell a tower, 1 run until the countdown queues a level, 2 Next Level
+                    // while paused, then Play
         bool announced;
     };
     const Step steps[] = {
@@ -106,7 +111,12 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
             game.frames(1);
         } else {
             game.nextLevel();
+            game.frames(5);
+            ASSERT_EQ(game.board()->getLevel(), before + 1);
+            EXPECT_FALSE(banner->isShowing()) << "queued while paused: not started yet";
+            game.play();
             game.frames(1);
+            layer->pauseGame();
         }
         EXPECT_EQ(banner->isShowing(), step.announced);
         if (step.announced) {
@@ -115,6 +125,33 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
         }
         letItFade(game);
     }
+}
+
+TEST(LevelBanner, ANewGameLeftAtItsFirstLevelAnnouncesTheNextGamesFirstLevelToo) {
+    VELTRANE_START_HOST(app, screen(1920, 1280));
+    GameScreen game(app);
+    ASSERT_TRUE(game.open());
+    GameLayer* layer = game.layer();
+    LevelBanner* banner = layer->getLevelBanner();
+    ASSERT_NE(banner, nullptr);
+    game.chooseMode(1);
+    game.play();
+    game.frames(1);
+    ASSERT_TRUE(banner->isShowing());
+    letItFade(game);
+    ASSERT_EQ(game.board()->getLevel(), 1);
+    // Pause, New Game, Medium: level 1 again, announced when it is let go.
+    game.tapNode(layer->getBtnPause());
+    game.frames(1);
+    game.tap(eng::Vec2(90 + 800, 90 + 765));
+    game.frames(1);
+    game.chooseMode(2);
+    ASSERT_EQ(layer->getMode(), 2);
+    EXPECT_FALSE(banner->isShowing());
+    game.play();
+    game.frames(1);
+    EXPECT_TRUE(banner->isShowing());
+    EXPECT_EQ(banner->getLabel()->getString(), "Level 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LevelBannerAt,
