@@ -25,7 +25,9 @@ enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, E
 
 class Backend {
   public:
-    // A real window with an accelerated renderer (vsync off); none with a message in error.
+    // A real window with an accelerated renderer (vsync off); none with a message in error. The
+    // game's screen is width x height points; the window starts that size, or smaller, keeping
+    // the shape, when the screen's usable area is smaller.
     static std::unique_ptr<Backend> createWindow(int width, int height, const std::string& title,
                                                  std::string& error);
     // An offscreen screen drawn by the renderer headlessRendererSetting() names. AUTO falls back to
@@ -41,7 +43,9 @@ class Backend {
 
     // Window only: handles pending events. Mouse and fingers become touches on the director's
     // dispatcher (in screen points), minimising is app->applicationDidEnterBackground(), restoring
-    // is applicationWillEnterForeground(), keys go to onKey. Returns false once the window closed.
+    // is applicationWillEnterForeground(), keys go to onKey. A game controller moves a pointer over
+    // the picture (left stick, d-pad): A is a touch at it, B goes to onKey as ESCAPE and either
+    // shoulder as F. Returns false once the window closed.
     virtual bool pollEvents(Application* app) = 0;
     // Shows the frame just drawn (window); headless, waits until it is completely drawn.
     virtual void present() = 0;
@@ -60,6 +64,12 @@ class Backend {
     // on the game's screen (points, origin bottom-left; it may reach past the screen), grown to
     // cover the bars when they are wider. Null: a dark fill. The backend keeps a reference.
     virtual void setBackdrop(Texture* texture, const Rect& screenRect);
+    // What the screen shows, RGBA rows top to bottom: in a window, the whole drawable (bars, the
+    // letterboxed picture, the gamepad's pointer); headless, the frame as readPixels gives it.
+    virtual bool readShownPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Window only: where the gamepad's pointer is (window coordinates); false while it is not
+    // shown (no controller used since the mouse or a finger last was).
+    virtual bool getGamepadPointer(Vec2& windowPoint) const;
     // The SDL renderer drawing this screen: "software", "opengles2", "opengl", ...
     virtual std::string getRendererName() const = 0;
 
