@@ -365,10 +365,15 @@ class WindowBackend : public SdlBackend {
         // The first window fits the screen's usable area with room for its frame; the picture
         // keeps the size asked for and is shown scaled, as after any resize.
         Size fitted(static_cast<float>(width), static_cast<float>(height));
+#ifndef __EMSCRIPTEN__
+        // (A page's canvas is sized by the page, not by a screen.) Room for the title bar and
+        // borders, which the usable area still includes.
+        constexpr int frameWide = 32, frameHigh = 64;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            fitted = fitWindowSize(width, height, usable.w - WINDOW_FRAME_WIDE, usable.h - WINDOW_FRAME_HIGH);
+            fitted = fitWindowSize(width, height, usable.w - frameWide, usable.h - frameHigh);
         }
+#endif
         const int windowWide = static_cast<int>(fitted.width), windowHigh = static_cast<int>(fitted.height);
         window =
             SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWide,
@@ -583,7 +588,9 @@ class WindowBackend : public SdlBackend {
         }
     }
 
-    static EventDispatcher& dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+    static EventDispatcher& dispatcher() {
+        return Director::getInstance()->getEventDispatcher();
+    }
 
     // The window's picture in the drawable: the bars, the frame letterboxed, the gamepad's pointer.
     void compose() {
@@ -639,7 +646,9 @@ class WindowBackend : public SdlBackend {
     }
 
     // The pointer's touch, in the game's screen points, at where the pointer is.
-    Vec2 pointerScreenPoint() const { return toScreen(pointer.getPosition().x, pointer.getPosition().y); }
+    Vec2 pointerScreenPoint() const {
+        return toScreen(pointer.getPosition().x, pointer.getPosition().y);
+    }
 
     void controllerDevice(const SDL_ControllerDeviceEvent& event) {
         if (event.type == SDL_CONTROLLERDEVICEADDED) {
@@ -873,9 +882,6 @@ class WindowBackend : public SdlBackend {
     }
 
     static constexpr SDL_FingerID FREE_FINGER = -1;
-    // Room the window's title bar and borders take beside the usable area.
-    static constexpr int WINDOW_FRAME_WIDE = 32;
-    static constexpr int WINDOW_FRAME_HIGH = 64;
     // The mouse is touch 0, fingers 1 and up, keyboard taps 1000 and up.
     static constexpr int GAMEPAD_TOUCH_ID = 900;
     // The pointer arrow's height in window units.

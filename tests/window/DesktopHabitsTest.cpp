@@ -3,6 +3,7 @@
 // window fits a small screen keeping the picture's shape, and a game controller (SDL's virtual
 // joystick) drives a pointer that presses what it points at, drawn only while the pad is in use.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -190,30 +191,45 @@ TEST_F(DesktopHabits, AGamepadPointsPressesClosesAndChangesTheSpeed) {
     eng::Vec2 at;
     EXPECT_FALSE(backend.getGamepadPointer(at)) << "no pointer before the pad is used";
 
-    // Steers with the d-pad until the pointer is within a few window units of a design point.
+    // Nudges the pointer with the d-pad towards a design point until it is within a few window
+    // units. It moves by the real time between two polls, so each nudge is a short hold between
+    // two polls with no frame drawn in between; an overshoot halves the hold, so that a slow
+    // machine gets there too.
+    auto poll = [&]() { backend.pollEvents(&host->getApplication()); };
+    const SDL_GameControllerButton dpad[4] = {SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                              SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                              SDL_CONTROLLER_BUTTON_DPAD_DOWN};
     auto pointAt = [&](const eng::Vec2& design) {
         const eng::Vec2 target = backend.screenToWindow(host->designToScreen(design));
-        for (int i = 0; i < 2000; ++i) {
+        int holdMs = 8;
+        float lastDx = 0, lastDy = 0;
+        for (int i = 0; i < 3000; ++i) {
             backend.getGamepadPointer(at);
             const float dx = target.x - at.x, dy = target.y - at.y;
-            if (std::fabs(dx) < 6 && std::fabs(dy) < 6) {
+            if (std::fabs(dx) < 5 && std::fabs(dy) < 5) {
                 break;
             }
-            pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, dx >= 6);
-            pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, dx <= -6);
-            pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, dy >= 6);
-            pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, dy <= -6);
-            SDL_Delay(4);
-            frames(1);
-        }
-        for (auto b : {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-                       SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_UP}) {
-            pad.button(b, false);
+            if (dx * lastDx < 0 || dy * lastDy < 0) {
+                holdMs = std::max(1, holdMs / 2);
+            }
+            lastDx = dx;
+            lastDy = dy;
+            const bool held[4] = {dx <= -5, dx >= 5, dy <= -5, dy >= 5};
+            for (int b = 0; b < 4; ++b) {
+                pad.button(dpad[b], held[b]);
+            }
+            poll(); // the presses arrive
+            SDL_Delay(static_cast<Uint32>(holdMs));
+            poll(); // moves for the hold
+            for (SDL_GameControllerButton b : dpad) {
+                pad.button(b, false);
+            }
+            poll(); // the releases arrive: no more movement
         }
         frames(1);
         ASSERT_TRUE(backend.getGamepadPointer(at)) << "the pointer shows once the pad is used";
-        EXPECT_NEAR(at.x, target.x, 8);
-        EXPECT_NEAR(at.y, target.y, 8);
+        EXPECT_NEAR(at.x, target.x, 5);
+        EXPECT_NEAR(at.y, target.y, 5);
     };
     auto press = [&]() {
         pad.button(SDL_CONTROLLER_BUTTON_A, true);
