@@ -620,7 +620,7 @@ class WindowBackend : public SdlBackend {
             const SDL_FPoint tip{x, y};
             const SDL_Vertex points[3] = {
                 {{tip.x - grow * 0.6f, tip.y - grow}, colour, {0, 0}},
-                {{tip.x + size * 0.32f + grow, tip.y + size * 0.9f + grow * 0.5f}, colour, {0, 0}},
+                {{tip.x + size * 0.5f + grow, tip.y + size * 0.78f + grow * 0.5f}, colour, {0, 0}},
                 {{tip.x - grow * 0.6f, tip.y + size + grow * 1.4f}, colour, {0, 0}},
             };
             if (SDL_RenderGeometry(sdlRenderer, nullptr, points, 3, nullptr, 0) != 0) {
@@ -885,7 +885,7 @@ class WindowBackend : public SdlBackend {
     // The mouse is touch 0, fingers 1 and up, keyboard taps 1000 and up.
     static constexpr int GAMEPAD_TOUCH_ID = 900;
     // The pointer arrow's height in window units.
-    static constexpr float POINTER_SIZE = 26.0f;
+    static constexpr float POINTER_SIZE = 36.0f;
     SDL_Window* window = nullptr;
     SDL_Texture* frame = nullptr;
     bool videoStarted = false;
