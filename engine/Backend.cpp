@@ -657,8 +657,11 @@ class WindowBackend : public SdlBackend {
                 log("gamepad %d not opened: %s", event.which, SDL_GetError());
                 return;
             }
+            // SDL may announce a pad present at start twice; each open took a reference.
             if (std::find(controllers.begin(), controllers.end(), controller) == controllers.end()) {
                 controllers.push_back(controller);
+            } else {
+                SDL_GameControllerClose(controller);
             }
             return;
         }

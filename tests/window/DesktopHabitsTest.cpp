@@ -158,12 +158,16 @@ class VirtualPad {
             joystick = SDL_JoystickOpen(index);
         }
     }
-    ~VirtualPad() {
+    ~VirtualPad() { detach(); }
+    // Pulls the pad out.
+    void detach() {
         if (joystick != nullptr) {
             SDL_JoystickClose(joystick);
+            joystick = nullptr;
         }
         if (index >= 0) {
             SDL_JoystickDetachVirtual(index);
+            index = -1;
         }
     }
     bool ok() const { return joystick != nullptr; }
@@ -315,4 +319,16 @@ TEST_F(DesktopHabits, AGamepadPointsPressesClosesAndChangesTheSpeed) {
     pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
     frames(1);
     EXPECT_EQ(keys->getSpeed(), 4);
+
+    // A pad pulled out in the middle of a drag lets go there: the tower is bought, and the
+    // pointer goes with the last pad.
+    const int goldBefore = host->getGameLayer()->getGold();
+    pointAt(KeyboardShortcuts::palettePoint(screenType, 0));
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    frames(1);
+    pointAt(eng::Vec2(800, 400));
+    pad.detach();
+    frames(2);
+    EXPECT_FALSE(backend.getGamepadPointer(at)) << "no pad, no pointer";
+    EXPECT_LT(host->getGameLayer()->getGold(), goldBefore) << "the drag ended where the pointer was";
 }
