@@ -366,8 +366,8 @@ class WindowBackend : public SdlBackend {
         // keeps the size asked for and is shown scaled, as after any resize.
         Size fitted(static_cast<float>(width), static_cast<float>(height));
 #ifndef __EMSCRIPTEN__
-        // (A page's canvas is sized by the page, not by a screen.) Room for the title bar and
-        // borders, which the usable area still includes.
+        // Not in a page, which sizes its canvas itself. The usable area still includes the title
+        // bar and borders: room for them.
         constexpr int frameWide = 32, frameHigh = 64;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
