@@ -11,6 +11,15 @@ option(VELTRANE_SYSTEM_FONTS "Install links to the system's Roboto fonts instead
 # its changelog tools) leaves out ours.
 option(VELTRANE_INSTALL_DOCS "Install the README, the changelog and the licences under share/doc/veltrane" ON)
 
+# The Apache License 2.0 text the copied fonts are shipped with (Debian keeps it in base-files).
+set(VELTRANE_FONT_LICENSE "/usr/share/common-licenses/Apache-2.0" CACHE FILEPATH
+    "The Apache License 2.0 text installed beside the copied Roboto fonts")
+if(NOT VELTRANE_SYSTEM_FONTS AND NOT EXISTS "${VELTRANE_FONT_LICENSE}")
+  # The fonts may not be passed on without their licence.
+  message(FATAL_ERROR "${VELTRANE_FONT_LICENSE} not found: set VELTRANE_FONT_LICENSE to the Apache License 2.0 "
+    "text, or -DVELTRANE_SYSTEM_FONTS=ON to link to the system's fonts instead of copying them")
+endif()
+
 set(VELTRANE_APP_ID "io.github.veltrane.veltrane")
 set(VELTRANE_HOMEPAGE "https://github.com/veltrane/veltrane" CACHE STRING "The project's home page")
 set(VELTRANE_SCREENSHOT_URL "https://veltrane.github.io/screenshots/${PROJECT_VERSION}" CACHE STRING
@@ -55,8 +64,7 @@ else()
   # The copied fonts carry their licence beside them.
   install(FILES "${veltrane_packaging}/fonts-README.txt" DESTINATION "${veltrane_data}/assets/fonts"
           RENAME README.txt)
-  install(FILES "/usr/share/common-licenses/Apache-2.0" DESTINATION "${veltrane_data}/assets/fonts"
-          RENAME LICENSE-Apache-2.0.txt)
+  install(FILES "${VELTRANE_FONT_LICENSE}" DESTINATION "${veltrane_data}/assets/fonts" RENAME LICENSE-Apache-2.0.txt)
 endif()
 install(FILES "${VELTRANE_JAVA_JAR}" DESTINATION "${veltrane_data}/java")
 
@@ -74,8 +82,7 @@ if(VELTRANE_INSTALL_DOCS)
   install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/CHANGELOG.md" "${CMAKE_SOURCE_DIR}/LICENSE"
                 "${CMAKE_SOURCE_DIR}/LICENSE-ART" DESTINATION "${veltrane_doc}")
   if(NOT VELTRANE_SYSTEM_FONTS)
-    install(FILES "/usr/share/common-licenses/Apache-2.0" DESTINATION "${veltrane_doc}"
-            RENAME LICENSE-fonts-Apache-2.0)
+    install(FILES "${VELTRANE_FONT_LICENSE}" DESTINATION "${veltrane_doc}" RENAME LICENSE-fonts-Apache-2.0)
   endif()
 endif()
 

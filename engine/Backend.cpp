@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/GamepadPointer.h"
 #include "engine/Image.h"
 #include "engine/Letterbox.h"
 #include "engine/Log.h"
@@ -336,6 +338,12 @@ class WindowBackend : public SdlBackend {
     ~WindowBackend() override {
         setBackdrop(nullptr, Rect());
         uninstall();
+        for (SDL_GameController* controller : controllers) {
+            SDL_GameControllerClose(controller);
+        }
+        if (controllersStarted) {
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }
@@ -354,11 +362,31 @@ class WindowBackend : public SdlBackend {
             return false;
         }
         videoStarted = true;
-        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        // The first window fits the screen's usable area with room for its frame; the picture
+        // keeps the size asked for and is shown scaled, as after any resize.
+        Size fitted(static_cast<float>(width), static_cast<float>(height));
+#ifndef __EMSCRIPTEN__
+        // Not in a page, which sizes its canvas itself. The usable area still includes the title
+        // bar and borders: room for them.
+        constexpr int frameWide = 32, frameHigh = 64;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            fitted = fitWindowSize(width, height, usable.w - frameWide, usable.h - frameHigh);
+        }
+#endif
+        const int windowWide = static_cast<int>(fitted.width), windowHigh = static_cast<int>(fitted.height);
+        window =
+            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWide,
+                             windowHigh, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window == nullptr) {
             error = std::string("SDL_CreateWindow: ") + SDL_GetError();
             return false;
+        }
+        // Without the controller subsystem the game still plays with the mouse and keys.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            controllersStarted = true;
+        } else {
+            log("SDL_InitSubSystem(gamecontroller): %s; no gamepads", SDL_GetError());
         }
         SDL_Renderer* renderer =
             SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -370,10 +398,10 @@ class WindowBackend : public SdlBackend {
             error = std::string("SDL_CreateRenderer: ") + SDL_GetError();
             return false;
         }
-        int outWide = width, outHigh = height;
+        int outWide = windowWide, outHigh = windowHigh;
         if (SDL_GetRendererOutputSize(renderer, &outWide, &outHigh) != 0 || outWide <= 0 || outHigh <= 0) {
-            outWide = width;
-            outHigh = height;
+            outWide = windowWide;
+            outHigh = windowHigh;
         }
         // The game's screen has the drawable's pixels one for one, at content scale 1: the game sizes
         // its art and text by its own layout factor, so a high-DPI screen gets a sharper picture, not
@@ -398,6 +426,7 @@ class WindowBackend : public SdlBackend {
             return false;
         }
         measureWindow(outWide, outHigh);
+        lastPoll = SDL_GetTicks64();
         return true;
     }
 
@@ -412,7 +441,21 @@ class WindowBackend : public SdlBackend {
             case SDL_WINDOWEVENT:
                 windowEvent(event.window, app);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                controllerDevice(event.cdevice);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                controllerAxis(event.caxis);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                controllerButton(event.cbutton);
+                break;
             case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which != SDL_TOUCH_MOUSEID) {
+                    hidePointer();
+                }
                 // A press in a bar touches nothing, and its drag and release do not either.
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
                     !mouseDown &&
@@ -437,6 +480,9 @@ class WindowBackend : public SdlBackend {
                 }
                 break;
             case SDL_FINGERDOWN:
+                hidePointer();
+                fingerEvent(event.tfinger);
+                break;
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
                 fingerEvent(event.tfinger);
@@ -450,6 +496,7 @@ class WindowBackend : public SdlBackend {
                 break;
             }
         }
+        movePointer();
         return open;
     }
 
@@ -470,16 +517,43 @@ class WindowBackend : public SdlBackend {
             logSdlError("SDL_GetRendererOutputSize");
         }
         measureWindow(outWide, outHigh);
-        drawBars();
-        const SDL_Rect dst{letterbox.getX(), letterbox.getY(), letterbox.getWidth(), letterbox.getHeight()};
-        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-        if (SDL_RenderCopy(sdlRenderer, frame, nullptr, &dst) != 0) {
-            logSdlError("SDL_RenderCopy(frame)");
-        }
+        compose();
         SDL_RenderPresent(sdlRenderer);
         SDL_SetRenderTarget(sdlRenderer, frame);
         // Binding the frame again reset the clip rectangle: let the renderer put its own back.
         Director::getInstance()->getRenderer().setBackend(rendererBackend.get());
+    }
+
+    bool readShownPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+        if (frame == nullptr) {
+            return readPixels(rgba, width, height);
+        }
+        // The same picture present() shows, drawn again into the back buffer and read before any
+        // swap (a presented buffer holds nothing defined).
+        SDL_SetRenderTarget(sdlRenderer, nullptr);
+        SDL_RenderSetClipRect(sdlRenderer, nullptr);
+        compose();
+        int outWide = 0, outHigh = 0;
+        bool read =
+            SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh) == 0 && outWide > 0 && outHigh > 0;
+        if (read) {
+            rgba.resize(static_cast<size_t>(outWide) * outHigh * 4);
+            read = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                        outWide * 4) == 0;
+            width = outWide;
+            height = outHigh;
+        }
+        if (!read) {
+            logSdlError("SDL_RenderReadPixels(window)");
+        }
+        SDL_SetRenderTarget(sdlRenderer, frame);
+        Director::getInstance()->getRenderer().setBackend(rendererBackend.get());
+        return read;
+    }
+
+    bool getGamepadPointer(Vec2& windowPoint) const override {
+        windowPoint = pointer.getPosition();
+        return pointer.isShown();
     }
 
     void setFullscreen(bool on) override {
@@ -526,7 +600,184 @@ class WindowBackend : public SdlBackend {
         }
     }
 
-    static EventDispatcher& dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+    static EventDispatcher& dispatcher() {
+        return Director::getInstance()->getEventDispatcher();
+    }
+
+    // The window's picture in the drawable: the bars, the frame letterboxed, the gamepad's pointer.
+    void compose() {
+        drawBars();
+        const SDL_Rect dst{letterbox.getX(), letterbox.getY(), letterbox.getWidth(), letterbox.getHeight()};
+        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+        if (SDL_RenderCopy(sdlRenderer, frame, nullptr, &dst) != 0) {
+            logSdlError("SDL_RenderCopy(frame)");
+        }
+        drawPointer();
+    }
+
+    // An arrow with its tip at the pointer: a dark outline around a light body, readable on the
+    // dark board and on the cream dialogs alike.
+    void drawPointer() {
+        if (!pointer.isShown()) {
+            return;
+        }
+        int windowWide = 1, windowHigh = 1, outWide = 1, outHigh = 1;
+        SDL_GetWindowSize(window, &windowWide, &windowHigh);
+        SDL_GetRendererOutputSize(sdlRenderer, &outWide, &outHigh);
+        const float sx = static_cast<float>(outWide) / std::max(windowWide, 1);
+        const float sy = static_cast<float>(outHigh) / std::max(windowHigh, 1);
+        const float x = pointer.getPosition().x * sx, y = pointer.getPosition().y * sy;
+        const float size = POINTER_SIZE * sy;
+        auto arrow = [&](float grow, SDL_Color colour) {
+            const SDL_FPoint tip{x, y};
+            const SDL_Vertex points[3] = {
+                {{tip.x - grow * 0.6f, tip.y - grow}, colour, {0, 0}},
+                {{tip.x + size * 0.5f + grow, tip.y + size * 0.78f + grow * 0.5f}, colour, {0, 0}},
+                {{tip.x - grow * 0.6f, tip.y + size + grow * 1.4f}, colour, {0, 0}},
+            };
+            if (SDL_RenderGeometry(sdlRenderer, nullptr, points, 3, nullptr, 0) != 0) {
+                logSdlError("SDL_RenderGeometry(pointer)");
+            }
+        };
+        arrow(2.5f * sy, SDL_Color{29, 38, 48, 255});
+        arrow(0.0f, SDL_Color{255, 255, 255, 255});
+    }
+
+    void hidePointer() {
+        if (pointer.isShown()) {
+            pointer.setShown(false);
+            Director::getInstance()->markSceneChanged();
+        }
+    }
+
+    void showPointer() {
+        if (!pointer.isShown()) {
+            pointer.setShown(true);
+            Director::getInstance()->markSceneChanged();
+        }
+    }
+
+    // The pointer's touch, in the game's screen points, at where the pointer is.
+    Vec2 pointerScreenPoint() const {
+        return toScreen(pointer.getPosition().x, pointer.getPosition().y);
+    }
+
+    void controllerDevice(const SDL_ControllerDeviceEvent& event) {
+        if (event.type == SDL_CONTROLLERDEVICEADDED) {
+            SDL_GameController* controller = SDL_GameControllerOpen(event.which);
+            if (controller == nullptr) {
+                log("gamepad %d not opened: %s", event.which, SDL_GetError());
+                return;
+            }
+            // SDL may announce a pad present at start twice; each open took a reference.
+            if (std::find(controllers.begin(), controllers.end(), controller) == controllers.end()) {
+                controllers.push_back(controller);
+            } else {
+                SDL_GameControllerClose(controller);
+            }
+            return;
+        }
+        SDL_GameController* gone = SDL_GameControllerFromInstanceID(event.which);
+        auto found = std::find(controllers.begin(), controllers.end(), gone);
+        if (gone == nullptr || found == controllers.end()) {
+            return;
+        }
+        SDL_GameControllerClose(gone);
+        controllers.erase(found);
+        // A pad pulled out mid-press lets go; with none left, the pointer goes.
+        releasePointer();
+        pointer.setStick(0, 0);
+        for (auto direction : {GamepadPointer::Direction::UP, GamepadPointer::Direction::DOWN,
+                               GamepadPointer::Direction::LEFT, GamepadPointer::Direction::RIGHT}) {
+            pointer.setDirection(direction, false);
+        }
+        if (controllers.empty()) {
+            hidePointer();
+        }
+    }
+
+    void controllerAxis(const SDL_ControllerAxisEvent& event) {
+        const float value = std::max(-1.0f, event.value / 32767.0f);
+        if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            stickX = value;
+        } else if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            stickY = value;
+        } else {
+            return;
+        }
+        pointer.setStick(stickX, stickY);
+        if (pointer.isSteered()) {
+            showPointer();
+        }
+    }
+
+    void controllerButton(const SDL_ControllerButtonEvent& event) {
+        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        if (down) {
+            showPointer();
+        }
+        switch (event.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            if (down && !pointerPressed) {
+                pointerPressed = true;
+                dispatcher().dispatchTouchBegan(GAMEPAD_TOUCH_ID, pointerScreenPoint());
+            } else if (!down) {
+                releasePointer();
+            }
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            if (down && onKey) {
+                onKey(HostKey::ESCAPE);
+            }
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            if (down && onKey) {
+                onKey(HostKey::F);
+            }
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            pointer.setDirection(GamepadPointer::Direction::UP, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            pointer.setDirection(GamepadPointer::Direction::DOWN, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            pointer.setDirection(GamepadPointer::Direction::LEFT, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            pointer.setDirection(GamepadPointer::Direction::RIGHT, down);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void releasePointer() {
+        if (pointerPressed) {
+            pointerPressed = false;
+            dispatcher().dispatchTouchEnded(GAMEPAD_TOUCH_ID, pointerScreenPoint());
+        }
+    }
+
+    // Once per poll: the pointer moves for the time since the last one, inside the picture, and a
+    // held A drags along with it.
+    void movePointer() {
+        const Uint64 now = SDL_GetTicks64();
+        const double dt = static_cast<double>(now - lastPoll) / 1000.0;
+        lastPoll = now;
+        const float scale = Director::getInstance()->getContentScaleFactor();
+        const Vec2 low = screenToWindow(Vec2(0, pixelsHigh / scale));
+        const Vec2 high = screenToWindow(Vec2(pixelsWide / scale, 0));
+        pointer.setArea(Rect(low, Size(high.x - low.x, high.y - low.y)));
+        if (pointer.advance(dt)) {
+            showPointer();
+            Director::getInstance()->markSceneChanged();
+            if (pointerPressed) {
+                dispatcher().dispatchTouchMoved(GAMEPAD_TOUCH_ID, pointerScreenPoint());
+            }
+        }
+    }
 
     void windowEvent(const SDL_WindowEvent& event, Application* app) {
         switch (event.event) {
@@ -646,9 +897,19 @@ class WindowBackend : public SdlBackend {
     }
 
     static constexpr SDL_FingerID FREE_FINGER = -1;
+    // The mouse is touch 0, fingers 1 and up, keyboard taps 1000 and up.
+    static constexpr int GAMEPAD_TOUCH_ID = 900;
+    // The pointer arrow's height in window units.
+    static constexpr float POINTER_SIZE = 36.0f;
     SDL_Window* window = nullptr;
     SDL_Texture* frame = nullptr;
     bool videoStarted = false;
+    bool controllersStarted = false;
+    std::vector<SDL_GameController*> controllers;
+    GamepadPointer pointer;
+    float stickX = 0, stickY = 0;
+    bool pointerPressed = false;
+    Uint64 lastPoll = 0;
     bool mouseDown = false;
     bool minimised = false;
     std::vector<SDL_FingerID> fingers;
@@ -666,6 +927,14 @@ Vec2 Backend::screenToWindow(const Vec2& screenPoint) const {
 }
 
 void Backend::setBackdrop(Texture*, const Rect&) {}
+
+bool Backend::readShownPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return readPixels(rgba, width, height);
+}
+
+bool Backend::getGamepadPointer(Vec2&) const {
+    return false;
+}
 
 std::unique_ptr<Backend> Backend::createWindow(int width, int height, const std::string& title,
                                                std::string& error, double narrowestAspect) {

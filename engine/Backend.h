@@ -26,9 +26,10 @@ enum class HostKey { SPACE, N, DIGIT1, DIGIT2, DIGIT3, DIGIT4, DIGIT5, DIGIT6, E
 class Backend {
   public:
     // A real window with an accelerated renderer (vsync off); none with a message in error. The
-    // screen (points = pixels, content scale 1) is the drawable's first size, never narrower than
-    // narrowestAspect (width / height; 0: any shape) and within the renderer's largest texture; it
-    // is shown letterboxed in the window at any later size.
+    // window starts at width x height, or smaller keeping the shape when the screen's usable area
+    // is smaller. The game's screen (points = pixels, content scale 1) is the drawable's first size,
+    // never narrower than narrowestAspect (width / height; 0: any shape) and within the renderer's
+    // largest texture; it is shown letterboxed in the window at any later size.
     static std::unique_ptr<Backend> createWindow(int width, int height, const std::string& title,
                                                  std::string& error, double narrowestAspect = 0);
     // An offscreen screen drawn by the renderer headlessRendererSetting() names. AUTO falls back to
@@ -44,7 +45,9 @@ class Backend {
 
     // Window only: handles pending events. Mouse and fingers become touches on the director's
     // dispatcher (in screen points), minimising is app->applicationDidEnterBackground(), restoring
-    // is applicationWillEnterForeground(), keys go to onKey. Returns false once the window closed.
+    // is applicationWillEnterForeground(), keys go to onKey. A game controller moves a pointer over
+    // the picture (left stick, d-pad): A is a touch at it, B goes to onKey as ESCAPE and either
+    // shoulder as F. Returns false once the window closed.
     virtual bool pollEvents(Application* app) = 0;
     // Shows the frame just drawn (window); headless, waits until it is completely drawn.
     virtual void present() = 0;
@@ -65,6 +68,12 @@ class Backend {
     // on the game's screen (points, origin bottom-left; it may reach past the screen), grown to
     // cover the bars when they are wider. Null: a dark fill. The backend keeps a reference.
     virtual void setBackdrop(Texture* texture, const Rect& screenRect);
+    // What the screen shows, RGBA rows top to bottom: in a window, the whole drawable (bars, the
+    // letterboxed picture, the gamepad's pointer); headless, the frame as readPixels gives it.
+    virtual bool readShownPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Window only: where the gamepad's pointer is (window coordinates); false while it is not
+    // shown (no controller used since the mouse or a finger last was).
+    virtual bool getGamepadPointer(Vec2& windowPoint) const;
     // The SDL renderer drawing this screen: "software", "opengles2", "opengl", ...
     virtual std::string getRendererName() const = 0;
 

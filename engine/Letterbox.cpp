@@ -66,4 +66,21 @@ void Letterbox::screenRectToOutput(const Rect& r, float contentScale, float& out
     outH = r.size.height * toOutY;
 }
 
+Size fitWindowSize(int width, int height, int maxWide, int maxHigh) {
+    const long long w = std::max(width, 1), h = std::max(height, 1);
+    const long long wideMax = std::max(maxWide, 1), highMax = std::max(maxHigh, 1);
+    long long outW = w, outH = h;
+    if (w > wideMax || h > highMax) {
+        // Whole numbers again, and whichever side limits it sets the scale.
+        if (wideMax * h <= highMax * w) {
+            outW = wideMax;
+            outH = std::max(1LL, wideMax * h / w);
+        } else {
+            outH = highMax;
+            outW = std::max(1LL, highMax * w / h);
+        }
+    }
+    return Size(static_cast<float>(outW), static_cast<float>(outH));
+}
+
 } // namespace eng

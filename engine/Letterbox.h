@@ -48,4 +48,9 @@ class Letterbox {
     int x = 0, y = 0, w = 1, h = 1;
 };
 
+// The size of a first window for a picture of width x height inside a space of maxWide x maxHigh
+// (the screen's usable area less room for the window's frame): the picture's own size when it
+// fits, else scaled down to fit, keeping its shape. At least 1 x 1.
+Size fitWindowSize(int width, int height, int maxWide, int maxHigh);
+
 } // namespace eng

@@ -97,7 +97,13 @@ bool GameHost::start(std::string& error) {
         }
         eng::UserDefault::getInstance().setDataDirectory(dataFolder);
     }
-    if (!options.headless) {
+#ifdef __EMSCRIPTEN__
+    // A page may go fullscreen only from a player's gesture, never at its start.
+    const bool restoresFullscreen = false;
+#else
+    const bool restoresFullscreen = !options.headless;
+#endif
+    if (restoresFullscreen) {
         fullscreen =
             options.fullscreen.value_or(eng::UserDefault::getInstance().getBoolForKey(FULLSCREEN_KEY, false));
         if (fullscreen) {

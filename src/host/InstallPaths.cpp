@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-// The build passes these in; a file compiled without them knows no install and no build tree.
+// The build passes these in; compiled without them, the plain layout and no build tree.
 #ifndef VELTRANE_BIN_TO_DATA
 #define VELTRANE_BIN_TO_DATA "../share/veltrane"
 #endif

@@ -115,3 +115,25 @@ TEST(Letterbox, PictureForADrawableKeepsItsPixelsButNeverANarrowerShapeOrAnOvers
         EXPECT_EQ(h, c.h) << c.what;
     }
 }
+
+TEST(Letterbox, TheFirstWindowIsThePicturesSizeOrTheLargestOfItsShapeThatFits) {
+    struct Case {
+        const char* what;
+        int width, height, maxWide, maxHigh;
+        float wide, high;
+    };
+    const Case cases[] = {
+        {"fits a large screen", 1440, 960, 1888, 1136, 1440, 960},
+        {"fits exactly", 1440, 960, 1440, 960, 1440, 960},
+        {"a 1366 x 768 screen: the height limits", 1440, 960, 1334, 704, 1056, 704},
+        {"a tall narrow space: the width limits", 1440, 960, 1000, 2000, 1000, 666},
+        {"both too small: the tighter one limits", 1440, 960, 1200, 700, 1050, 700},
+        {"the narrow layout's shape", 1024, 768, 1334, 704, 938, 704},
+        {"no room at all", 1440, 960, 0, -5, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const eng::Size size = eng::fitWindowSize(c.width, c.height, c.maxWide, c.maxHigh);
+        EXPECT_EQ(size.width, c.wide) << c.what;
+        EXPECT_EQ(size.height, c.high) << c.what;
+    }
+}

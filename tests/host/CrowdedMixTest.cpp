@@ -19,7 +19,7 @@
 
 #include "board/Board.h"
 #include "game/GameLayer.h"
-#include "host/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 #include "support/PlayedEffects.h"
 #include "support/TestHost.h"
 

@@ -2,13 +2,13 @@
 // what the program is and takes, an installed copy that finds its data relative to itself and
 // never in the build tree, and a start without assets that ends with a message.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,44 +54,77 @@ ProgramRun runProgram(const std::string& arguments, const std::string& environme
     return run;
 }
 
-// The long options a document lists: "`--name" in the README's table rows, "\-\-name" in troff.
-std::set<std::string> optionsIn(const std::string& text, const std::regex& pattern) {
+// Long options as a document writes them: "--name" after each occurrence of marker, the dashes
+// inside the name written as dash (the README) or as "\\-" (troff).
+std::set<std::string> optionsIn(const std::string& text, const std::string& marker, const std::string& dash) {
     std::set<std::string> found;
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
-        std::string name = (*it)[1].str();
-        name = std::regex_replace(name, std::regex(R"(\\-)"), "-");
-        found.insert("--" + name);
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        std::string name;
+        size_t i = at + marker.size();
+        while (i < text.size()) {
+            if (std::islower(static_cast<unsigned char>(text[i]))) {
+                name += text[i++];
+            } else if (!name.empty() && text.compare(i, dash.size(), dash) == 0 &&
+                       i + dash.size() < text.size() &&
+                       std::islower(static_cast<unsigned char>(text[i + dash.size()]))) {
+                name += '-';
+                i += dash.size();
+            } else {
+                break;
+            }
+        }
+        if (!name.empty()) {
+            found.insert("--" + name);
+        }
     }
     return found;
 }
 
 std::set<std::string> readmeOptions() {
-    return optionsIn(sourceFile("README.md"), std::regex(R"(\n\| `--([a-z-]+))"));
+    return optionsIn(sourceFile("README.md"), "\n| `--", "-");
+}
+
+// The text between the first `before` and the next `after` that follows it; empty when missing.
+std::string between(const std::string& text, const std::string& before, const std::string& after) {
+    const size_t from = text.find(before);
+    if (from == std::string::npos) {
+        return {};
+    }
+    const size_t to = text.find(after, from + before.size());
+    return to == std::string::npos ? std::string()
+                                   : text.substr(from + before.size(), to - from - before.size());
 }
 
 } // namespace
 
 TEST(ReleaseVersion, EveryPlaceThatNamesTheVersionNamesTheOneInCMake) {
     const std::string version = VELTRANE_PROJECT_VERSION;
-    std::smatch match;
-    const std::string changelog = sourceFile("CHANGELOG.md");
-    ASSERT_TRUE(std::regex_search(changelog, match, std::regex(R"(\n## ([0-9.]+) — ([0-9-]+)\n)")))
-        << "CHANGELOG.md has no '## VERSION — DATE' entry";
-    EXPECT_EQ(match[1].str(), version) << "the newest CHANGELOG.md entry";
-    EXPECT_EQ(match[2].str(), VELTRANE_RELEASE_DATE) << "the newest CHANGELOG.md entry's date";
+    // The newest CHANGELOG.md entry: "## VERSION — DATE".
+    const std::string entry = between(sourceFile("CHANGELOG.md"), "\n## ", "\n");
+    EXPECT_EQ(entry, version + " — " + VELTRANE_RELEASE_DATE) << "the newest CHANGELOG.md entry";
+    // debian/changelog starts "veltrane (VERSION-REVISION) ".
     const std::string debian = sourceFile("debian/changelog");
-    ASSERT_TRUE(std::regex_search(debian, match, std::regex(R"(^veltrane \(([0-9.]+)-[0-9]+\) )")))
-        << "debian/changelog does not start with 'veltrane (VERSION-REVISION)'";
-    EXPECT_EQ(match[1].str(), version) << "debian/changelog's upstream version";
+    ASSERT_EQ(debian.rfind("veltrane (", 0), 0u) << "debian/changelog names another package";
+    const std::string debianVersion = between(debian, "veltrane (", ")");
+    EXPECT_EQ(debianVersion.substr(0, debianVersion.rfind('-')), version)
+        << "debian/changelog's upstream version";
 }
 
 TEST(ReleaseVersion, VersionPrintsTheVersionAndTheRevisionOfACheckout) {
     const ProgramRun run = runProgram("--version");
     EXPECT_EQ(run.status, 0);
-    const std::string version = std::regex_replace(VELTRANE_PROJECT_VERSION, std::regex(R"(\.)"), R"(\.)");
-    EXPECT_TRUE(std::regex_match(
-        run.output, std::regex("veltrane " + version + R"(( \(git [0-9a-f]{12}(-dirty)?\))?\n)")))
-        << run.output;
+    const std::string plain = std::string("veltrane ") + VELTRANE_PROJECT_VERSION;
+    ASSERT_EQ(run.output.rfind(plain, 0), 0u) << run.output;
+    const std::string rest = run.output.substr(plain.size());
+    if (rest != "\n") {
+        // " (git " + 12 hex digits + an optional "-dirty" + ")\n"
+        ASSERT_EQ(rest.rfind(" (git ", 0), 0u) << run.output;
+        const std::string revision = rest.substr(6, 12);
+        EXPECT_EQ(revision.find_first_not_of("0123456789abcdef"), std::string::npos) << run.output;
+        EXPECT_EQ(revision.size(), 12u) << run.output;
+        const std::string tail = rest.substr(18);
+        EXPECT_TRUE(tail == ")\n" || tail == "-dirty)\n") << run.output;
+    }
     if (std::filesystem::exists(std::string(VELTRANE_SOURCE_DIR) + "/.git")) {
         EXPECT_NE(run.output.find("(git "), std::string::npos) << "built from a checkout: " << run.output;
     }
@@ -108,8 +141,7 @@ TEST(ReleaseVersion, TheLogStartsWithTheVersion) {
 TEST(ReleaseHelp, HelpListsEveryOptionTheReadmeAndTheManualPageDocument) {
     const std::set<std::string> readme = readmeOptions();
     ASSERT_GE(readme.size(), 15u) << "the README's option table was not found";
-    const std::set<std::string> manual =
-        optionsIn(sourceFile("packaging/veltrane.6.in"), std::regex(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))"));
+    const std::set<std::string> manual = optionsIn(sourceFile("packaging/veltrane.6.in"), "\\-\\-", "\\-");
     const std::string help = hostHelp("/some/data/folder/");
     for (const std::string& option : readme) {
         EXPECT_NE(help.find("  " + option), std::string::npos) << option << " is missing from --help";
