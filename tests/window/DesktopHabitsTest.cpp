@@ -140,9 +140,14 @@ TEST_F(DesktopHabits, TheFirstWindowFitsTheUsableScreenKeepingThePicturesShape) 
     EXPECT_LE(h, usable.h - 64);
     EXPECT_GT(h, usable.h - 64 - 2) << "as large as fits";
     EXPECT_NEAR(static_cast<double>(w) / h, 1440.0 / 960.0, 0.01);
+    // The game's screen is the first drawable, pixel for pixel: the picture asked for, at the size
+    // that fits, laid out by the game's own layout factor.
+    int drawableW = 0, drawableH = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &drawableW, &drawableH);
     const eng::Size points = eng::Director::getInstance()->getWinSize();
-    EXPECT_EQ(points.width, 1440);
-    EXPECT_EQ(points.height, 960);
+    EXPECT_EQ(points.width, static_cast<float>(drawableW));
+    EXPECT_EQ(points.height, static_cast<float>(drawableH));
+    EXPECT_NEAR(points.width / points.height, 1440.0 / 960.0, 0.01);
 }
 
 namespace {
@@ -273,9 +278,8 @@ TEST_F(DesktopHabits, AGamepadPointsPressesClosesAndChangesTheSpeed) {
     EXPECT_EQ(host->getGameLayer()->getMode(), 1) << "A pressed Easy";
 
     // A held A drags: a Pellet tower from the palette onto the board.
-    const int screenType = GameConfig::getInstance()->getScreenType();
     const int gold = host->getGameLayer()->getGold();
-    pointAt(KeyboardShortcuts::palettePoint(screenType, 0));
+    pointAt(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 0));
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
     frames(1);
     pointAt(eng::Vec2(540, 630));
@@ -323,7 +327,7 @@ TEST_F(DesktopHabits, AGamepadPointsPressesClosesAndChangesTheSpeed) {
     // A pad pulled out in the middle of a drag lets go there: the tower is bought, and the
     // pointer goes with the last pad.
     const int goldBefore = host->getGameLayer()->getGold();
-    pointAt(KeyboardShortcuts::palettePoint(screenType, 0));
+    pointAt(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 0));
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
     frames(1);
     pointAt(eng::Vec2(800, 400));
