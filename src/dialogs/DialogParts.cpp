@@ -13,12 +13,6 @@
 
 namespace dialogs {
 
-const std::vector<std::string>& dialogNames() {
-    static const std::vector<std::string> NAMES = {"PopupChooseMode", "PopupHelp",    "PopupMenu",
-                                                   "PopupMore",       "PopupWinLose", "PopupQuit"};
-    return NAMES;
-}
-
 void blockTouches(eng::Node* dialog) {
     eng::EventListenerTouchOneByOne* listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -60,6 +54,18 @@ void setShown(eng::Node* node, bool shown) {
     if (node != nullptr) {
         node->setVisible(shown);
     }
+}
+
+bool isShown(const eng::Node* node) {
+    if (node == nullptr) {
+        return false;
+    }
+    for (; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 eng::Sprite* frameSprite(const std::string& frameName) {

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces every dialog is built from: the modal touch block, the framed background, labels
-// and image buttons at the fixed points, the click sound and the dialog node names. Missing
+// and image buttons at the fixed points and the click sound. Missing
 // fonts and frames are the engine's concern (it logs them): a label that cannot be made is left
 // out (null), a button whose frame is missing draws nothing, and no dialog breaks over either.
 
@@ -40,9 +40,6 @@ inline constexpr eng::Vec2 COUNTDOWN_POSITION{587, 496};
 inline constexpr eng::Color4B BLACK_TEXT{0, 0, 0, 255};
 inline constexpr eng::Color4B RED_TEXT{255, 0, 0, 255};
 
-// The node names of the dialogs, as the driver's dump lists them.
-const std::vector<std::string>& dialogNames();
-
 // Makes dialog modal: a swallowing one-by-one listener at scene-graph priority that claims every
 // touch, so only what is drawn above the dialog (its own buttons) sees touches.
 void blockTouches(eng::Node* dialog);
@@ -58,6 +55,8 @@ eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* fon
 // setString that tolerates a label left out.
 void setText(eng::Label* label, const std::string& text);
 void setShown(eng::Node* node, bool shown);
+// The node and every parent above it are visible (false for none).
+bool isShown(const eng::Node* node);
 
 // A sprite of the sheet frame; an empty sprite (drawing nothing) when the frame is missing.
 eng::Sprite* frameSprite(const std::string& frameName);

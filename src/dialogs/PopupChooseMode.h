@@ -7,11 +7,13 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/Dialog.h"
+
 namespace eng {
 class Sprite;
 }
 
-class PopupChooseMode : public eng::Layer {
+class PopupChooseMode : public DialogLayer<eng::Layer> {
   public:
     using ModeCallback = std::function<void(int mode)>;
 
@@ -22,7 +24,7 @@ class PopupChooseMode : public eng::Layer {
     void menuMediumCallback(eng::Ref* sender);
     void menuHardCallback(eng::Ref* sender);
 
-    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getBackground() const override { return background; }
 
   private:
     explicit PopupChooseMode(const ModeCallback& callback) : modeCallback(callback) {}

@@ -91,3 +91,7 @@ void PopupHelp::menuCloseCallback(eng::Ref* /*sender*/) {
     dialogs::playClick();
     dialogs::finish(this, nullptr);
 }
+
+bool PopupHelp::canClose() const {
+    return dialogs::isShown(closeButton);
+}

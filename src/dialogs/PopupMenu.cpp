@@ -200,3 +200,8 @@ void PopupMenu::update(float dt) {
         }
     });
 }
+
+bool PopupMenu::canClose() const {
+    // The countdown hides the frame, close button and all.
+    return dialogs::isShown(background);
+}

@@ -117,3 +117,8 @@ void PopupMore::update(float dt) {
         }
     });
 }
+
+bool PopupMore::canClose() const {
+    // The countdown hides the frame, close button and all.
+    return dialogs::isShown(background);
+}

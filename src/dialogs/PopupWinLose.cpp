@@ -123,3 +123,8 @@ void PopupWinLose::leave(const Callback& callback) {
     Callback notify = callback; // a copy: the dialog and its members go away below
     dialogs::finish(this, notify);
 }
+
+bool PopupWinLose::canClose() const {
+    // The countdown hides the frame, close button and all.
+    return dialogs::isShown(background);
+}

@@ -29,6 +29,7 @@
 #include "dialogs/PopupHelp.h"
 #include "dialogs/PopupMenu.h"
 #include "dialogs/PopupMore.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/PopupWinLose.h"
 #include "dialogs/WinLoseInfo.h"
 #include "ecs/Entity.h"
@@ -232,16 +233,21 @@ bool GameLayer::init() {
     return true;
 }
 
-void GameLayer::openFirstRunDialogs() {
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
-        addChild(chooser);
-        chooser->setPosition(90, 90);
+void GameLayer::openDialog(eng::Node* dialog) {
+    if (dialog != nullptr) {
+        addChild(dialog);
+        dialog->setPosition(dialogs::DIALOG_POSITION);
     }
+}
+
+Dialog* GameLayer::getTopDialog() const {
+    return DialogStack::topOver(this);
+}
+
+void GameLayer::openFirstRunDialogs() {
+    openDialog(PopupChooseMode::create([this](int m) { onChooseMode(m); }));
     if (!eng::UserDefault::getInstance().getBoolForKey("readhelp", false)) {
-        if (auto* help = PopupHelp::create()) {
-            addChild(help);
-            help->setPosition(90, 90);
-        }
+        openDialog(PopupHelp::create());
     }
 }
 
@@ -489,12 +495,8 @@ void GameLayer::showResult(bool win) {
     auto replay = [this]() { onReplay(); };
     auto newGame = [this]() { onNewGame(); };
     auto close = [this]() { onClose(); };
-    PopupWinLose* popup = win ? PopupWinLose::createWin(score, mode, replay, newGame, close)
-                              : PopupWinLose::createLose(score, mode, replay, newGame, close);
-    if (popup != nullptr) {
-        addChild(popup);
-        popup->setPosition(90, 90);
-    }
+    openDialog(win ? PopupWinLose::createWin(score, mode, replay, newGame, close)
+                   : PopupWinLose::createLose(score, mode, replay, newGame, close));
     GoogleAnalyticsHelper::getInstance()->sendScreenView("Main Game Scene");
 }
 
@@ -962,10 +964,7 @@ void GameLayer::menuNextLvCallback(eng::Ref*) {
 void GameLayer::menuPlayCallback(eng::Ref*) {
     playEffect("sound/sound_20.mp3");
     if (isClosed) {
-        if (auto* popup = PopupMenu::create([this]() { onNewGame(); })) {
-            addChild(popup);
-            popup->setPosition(90, 90);
-        }
+        openDialog(PopupMenu::create([this]() { onNewGame(); }));
     } else {
         resumeGame();
     }
@@ -980,22 +979,15 @@ void GameLayer::menuPauseCallback(eng::Ref*) {
 }
 
 void GameLayer::openPauseMenu() {
-    if (auto* popup = PopupMenu::create([this](bool stayPaused) { onResumeGame(stayPaused); },
-                                        [this]() { onNewGame(); })) {
-        addChild(popup);
-        popup->setPosition(90, 90);
-    }
+    openDialog(
+        PopupMenu::create([this](bool stayPaused) { onResumeGame(stayPaused); }, [this]() { onNewGame(); }));
 }
 
 void GameLayer::onMoreInfo(int type) {
     eng::log("More Info %d", type);
     bool wasPaused = GameConfig::getInstance()->isPause();
     pauseGame();
-    if (auto* guide =
-            PopupMore::create(type, wasPaused, [this](bool stayPaused) { onResumeGame(stayPaused); })) {
-        addChild(guide);
-        guide->setPosition(90, 90);
-    }
+    openDialog(PopupMore::create(type, wasPaused, [this](bool stayPaused) { onResumeGame(stayPaused); }));
 }
 
 void GameLayer::onResumeGame(bool stayPaused) {
@@ -1039,10 +1031,7 @@ void GameLayer::onEnemyDie() {
 }
 
 void GameLayer::onNewGame() {
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
-        addChild(chooser);
-        chooser->setPosition(90, 90);
-    }
+    openDialog(PopupChooseMode::create([this](int m) { onChooseMode(m); }));
 }
 
 void GameLayer::onReplay() {
@@ -1245,8 +1234,7 @@ bool GameLayer::decodeGame(std::string_view payload, std::string& why) {
     // The dialogs of the game taken back's place (a result, a menu) go with it.
     std::vector<eng::Node*> open;
     for (eng::Node* child : getChildren()) {
-        const std::vector<std::string>& names = dialogs::dialogNames();
-        if (std::find(names.begin(), names.end(), child->getName()) != names.end()) {
+        if (Dialog::of(child) != nullptr) {
             open.push_back(child);
         }
     }

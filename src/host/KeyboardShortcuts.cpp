@@ -6,7 +6,7 @@
 #include "engine/EventDispatcher.h"
 
 #include "dialogs/DialogParts.h"
-#include "dialogs/OpenDialogs.h"
+#include "dialogs/Dialog.h"
 #include "host/GameHost.h"
 #include "game/GameLayer.h"
 #include "model/GameConfig.h"
@@ -18,12 +18,6 @@ namespace {
 // its id until the frame after its end.
 constexpr int FIRST_KEY_TOUCH_ID = 1000;
 constexpr int KEY_TOUCH_IDS = 1000;
-
-// Dialogs whose standard frame carries a close button.
-bool hasCloseButton(const std::string& dialog) {
-    return dialog == "PopupMenu" || dialog == "PopupMore" || dialog == "PopupHelp" ||
-           dialog == "PopupWinLose";
-}
 
 } // namespace
 
@@ -40,10 +34,6 @@ eng::Vec2 KeyboardShortcuts::palettePoint(const GameLayer& layer, int type) {
     return tile.origin + eng::Vec2(tile.size.width, tile.size.height) * 0.5f;
 }
 
-eng::Vec2 KeyboardShortcuts::dialogClosePoint() {
-    return eng::Vec2(90, 90) + dialogs::CLOSE_POSITION;
-}
-
 void KeyboardShortcuts::tap(const eng::Vec2& designPoint) {
     eng::Vec2 screen = host.designToScreen(designPoint);
     eng::EventDispatcher& dispatcher = eng::Director::getInstance()->getEventDispatcher();
@@ -58,11 +48,8 @@ void KeyboardShortcuts::escape() {
     if (layer == nullptr) {
         return;
     }
-    std::vector<std::string> dialogs = openDialogNames(layer);
-    if (!dialogs.empty()) {
-        if (hasCloseButton(dialogs.back())) {
-            tap(dialogClosePoint());
-        }
+    if (Dialog* top = layer->getTopDialog()) {
+        top->escape();
         return;
     }
     if (!GameConfig::getInstance()->isPause()) {

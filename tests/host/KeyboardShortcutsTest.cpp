@@ -96,7 +96,6 @@ TEST(KeyboardShortcuts, TapPointsFollowTheScreenTypeLayout) {
     EXPECT_EQ(KeyboardShortcuts::playPausePoint(0), eng::Vec2(1860, 1220));
     EXPECT_EQ(KeyboardShortcuts::playPausePoint(1), eng::Vec2(1648, 1220));
     EXPECT_EQ(KeyboardShortcuts::nextLevelPoint(1), eng::Vec2(1455, 1220));
-    EXPECT_EQ(KeyboardShortcuts::dialogClosePoint(), eng::Vec2(1205, 1036));
 }
 
 TEST(KeyboardShortcuts, RKeepsTheRoutesShownAndAgainStopsEvenWithADialogOpen) {
