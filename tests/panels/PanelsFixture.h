@@ -222,7 +222,7 @@ class PanelsTest : public ::testing::Test {
     do {                                                                                                     \
         if (!start(screenValue)) {                                                                           \
             if (otherScreenType) {                                                                           \
-                VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("the configuration of this process has the other screen "  \
+                VELTRANE_RUN_IN_OWN_PROCESS("the configuration of this process has the other screen "  \
                                                   "type");                                                   \
             }                                                                                                \
             return;                                                                                          \
