@@ -21,12 +21,21 @@ constexpr int KEY_TOUCH_IDS = 1000;
 
 } // namespace
 
-eng::Vec2 KeyboardShortcuts::playPausePoint(int screenType) {
-    return screenType == 1 ? eng::Vec2(1648, 1220) : eng::Vec2(1860, 1220);
+namespace {
+
+// Where a node of the game screen stands, in the game layer's design units.
+eng::Vec2 placeOn(const GameLayer& layer, const eng::Node& node) {
+    return layer.convertToNodeSpace(node.getParent()->convertToWorldSpace(node.getPosition()));
 }
 
-eng::Vec2 KeyboardShortcuts::nextLevelPoint(int screenType) {
-    return screenType == 1 ? eng::Vec2(1455, 1220) : eng::Vec2(1565, 1220);
+} // namespace
+
+eng::Vec2 KeyboardShortcuts::playPausePoint(const GameLayer& layer) {
+    return placeOn(layer, *layer.getBtnPlay()); // the Pause button stands on the same spot
+}
+
+eng::Vec2 KeyboardShortcuts::nextLevelPoint(const GameLayer& layer) {
+    return placeOn(layer, *layer.getBtnNextLevel());
 }
 
 eng::Vec2 KeyboardShortcuts::palettePoint(const GameLayer& layer, int type) {
@@ -53,7 +62,7 @@ void KeyboardShortcuts::escape() {
         return;
     }
     if (!GameConfig::getInstance()->isPause()) {
-        tap(playPausePoint(GameConfig::getInstance()->getScreenType()));
+        tap(playPausePoint(*layer));
     }
 }
 
@@ -71,13 +80,13 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
     if (host.getGameLayer() == nullptr) {
         return;
     }
-    int screenType = GameConfig::getInstance()->getScreenType();
+    const GameLayer& layer = *host.getGameLayer();
     switch (key) {
     case eng::HostKey::SPACE:
-        tap(playPausePoint(screenType));
+        tap(playPausePoint(layer));
         break;
     case eng::HostKey::N:
-        tap(nextLevelPoint(screenType));
+        tap(nextLevelPoint(layer));
         break;
     case eng::HostKey::DIGIT1:
     case eng::HostKey::DIGIT2:
@@ -87,7 +96,7 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
     case eng::HostKey::DIGIT6: {
         const int type = static_cast<int>(key) - static_cast<int>(eng::HostKey::DIGIT1);
         if (TowerKind::isType(type)) {
-            tap(palettePoint(*host.getGameLayer(), type));
+            tap(palettePoint(layer, type));
         }
         break;
     }

@@ -21,10 +21,10 @@ class KeyboardShortcuts {
     // Simulation steps per drawn frame: 1, 2 or 4.
     int getSpeed() const { return speed; }
 
-    // Where a key taps, in game-layer design units, for the screen type the game laid out.
-    static eng::Vec2 playPausePoint(int screenType);
-    static eng::Vec2 nextLevelPoint(int screenType);
-    // The middle of the palette tile of tower type 0 to 5 on layer.
+    // Where a key taps, in layer's design units: where its button or palette tile (of tower type
+    // 0 to 5) stands, as the layer laid it out for its screen type.
+    static eng::Vec2 playPausePoint(const GameLayer& layer);
+    static eng::Vec2 nextLevelPoint(const GameLayer& layer);
     static eng::Vec2 palettePoint(const GameLayer& layer, int type);
 
   private:
