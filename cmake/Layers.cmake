@@ -67,15 +67,18 @@ endfunction()
 
 veltrane_layer(platform veltrane_engine)
 veltrane_layer(model veltrane_engine)
+# Fonts, labels and the one sound player: under everything that shows or sounds.
+veltrane_layer(widgets veltrane_model)
 # The system manager (ecs/) builds the seven systems (systems/), which work on ecs/ components:
 # one library, so the two folders need no cycle between static libraries.
-veltrane_layer(ecs veltrane_model FOLDERS systems)
+veltrane_layer(ecs veltrane_model veltrane_widgets FOLDERS systems)
 add_library(veltrane_systems INTERFACE)
 target_link_libraries(veltrane_systems INTERFACE veltrane_ecs)
 veltrane_layer(board veltrane_systems)
-veltrane_layer(panels veltrane_board)
-veltrane_layer(dialogs veltrane_panels veltrane_platform)
-veltrane_layer(game veltrane_dialogs)
+# The panels and the dialogs are siblings: neither reaches the other.
+veltrane_layer(panels veltrane_board veltrane_widgets)
+veltrane_layer(dialogs veltrane_widgets veltrane_platform)
+veltrane_layer(game veltrane_panels veltrane_dialogs)
 veltrane_layer(app veltrane_game)
 # The built-in player: above the whole game, which it reads through game/GameView.h and drives by touch.
 veltrane_layer(autoplay veltrane_app)

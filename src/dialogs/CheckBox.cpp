@@ -7,6 +7,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "dialogs/MenuItemLabelNoZoom.h"
+#include "widgets/Widgets.h"
 
 CheckBox* CheckBox::create(const std::string& text, bool checked, const Callback& callback) {
     return eng::createInitialised(new CheckBox(text, checked, callback), &CheckBox::init);
@@ -32,7 +33,7 @@ bool CheckBox::init() {
     }
     icon->setPosition(0, 0);
 
-    if (eng::Label* caption = eng::Label::createWithTTF(text, dialogs::REGULAR_FONT, 45)) {
+    if (eng::Label* caption = eng::Label::createWithTTF(text, widgets::REGULAR_FONT, 45)) {
         caption->setTextColor(dialogs::BLACK_TEXT);
         captionItem =
             MenuItemLabelNoZoom::create(caption, [this](eng::Ref* sender) { menuLabelCallback(sender); });

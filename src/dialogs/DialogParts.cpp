@@ -9,15 +9,11 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 
+#include "widgets/Sounds.h"
+#include "widgets/Widgets.h"
 #include "model/GameConfig.h"
 
 namespace dialogs {
-
-const std::vector<std::string>& dialogNames() {
-    static const std::vector<std::string> NAMES = {"PopupChooseMode", "PopupHelp",    "PopupMenu",
-                                                   "PopupMore",       "PopupWinLose", "PopupQuit"};
-    return NAMES;
-}
 
 void blockTouches(eng::Node* dialog) {
     eng::EventListenerTouchOneByOne* listener = eng::EventListenerTouchOneByOne::create();
@@ -36,30 +32,6 @@ eng::Sprite* addBackground(eng::Node* dialog, const std::string& textureName) {
     background->setPosition(0, 0);
     dialog->addChild(background);
     return background;
-}
-
-eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size,
-                     eng::Vec2 position, eng::Color4B color) {
-    eng::Label* label = eng::Label::createWithTTF(text, font, size);
-    if (label == nullptr) {
-        return nullptr;
-    }
-    label->setTextColor(color);
-    label->setPosition(position);
-    parent->addChild(label);
-    return label;
-}
-
-void setText(eng::Label* label, const std::string& text) {
-    if (label != nullptr) {
-        label->setString(text);
-    }
-}
-
-void setShown(eng::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setVisible(shown);
-    }
 }
 
 eng::Sprite* frameSprite(const std::string& frameName) {
@@ -110,14 +82,8 @@ void finish(eng::Node* dialog, const std::function<void()>& notify) {
     dialog->removeFromParent();
 }
 
-void playEffect(const std::string& name) {
-    if (GameConfig::getInstance()->isSound()) {
-        eng::AudioEngine::getInstance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
-    }
-}
-
 void playClick() {
-    playEffect(CLICK_SOUND);
+    widgets::playEffect(sounds::CLICK);
 }
 
 } // namespace dialogs

@@ -1,6 +1,6 @@
 #pragma once
-// The pieces every dialog is built from: the modal touch block, the framed background, labels
-// and image buttons at the fixed points, the click sound and the dialog node names. Missing
+// The pieces every dialog is built from, beside the shared widgets (fonts, labels, sound): the
+// modal touch block, the framed background, image buttons at the fixed points and the click. Missing
 // fonts and frames are the engine's concern (it logs them): a label that cannot be made is left
 // out (null), a button whose frame is missing draws nothing, and no dialog breaks over either.
 
@@ -19,10 +19,6 @@ class Sprite;
 
 namespace dialogs {
 
-inline constexpr const char* BOLD_FONT = "fonts/Roboto-Bold.ttf";
-inline constexpr const char* REGULAR_FONT = "fonts/Roboto-Regular.ttf";
-inline constexpr const char* CLICK_SOUND = "sound/sound_20.mp3";
-
 // Where the game layer puts every dialog, in its own coordinates.
 inline constexpr eng::Vec2 DIALOG_POSITION{90, 90};
 
@@ -40,9 +36,6 @@ inline constexpr eng::Vec2 COUNTDOWN_POSITION{587, 496};
 inline constexpr eng::Color4B BLACK_TEXT{0, 0, 0, 255};
 inline constexpr eng::Color4B RED_TEXT{255, 0, 0, 255};
 
-// The node names of the dialogs, as the driver's dump lists them.
-const std::vector<std::string>& dialogNames();
-
 // Makes dialog modal: a swallowing one-by-one listener at scene-graph priority that claims every
 // touch, so only what is drawn above the dialog (its own buttons) sees touches.
 void blockTouches(eng::Node* dialog);
@@ -50,14 +43,6 @@ void blockTouches(eng::Node* dialog);
 // The sprite of the texture registered under textureName (one of the scrambled backgrounds),
 // added to dialog and anchored bottom-left at (0, 0). Without the texture the sprite draws nothing.
 eng::Sprite* addBackground(eng::Node* dialog, const std::string& textureName);
-
-// A label added to parent at position (centred unless anchored otherwise by the caller); null,
-// and nothing added, when the font cannot be opened.
-eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size,
-                     eng::Vec2 position, eng::Color4B color = eng::Color4B());
-// setString that tolerates a label left out.
-void setText(eng::Label* label, const std::string& text);
-void setShown(eng::Node* node, bool shown);
 
 // A sprite of the sheet frame; an empty sprite (drawing nothing) when the frame is missing.
 eng::Sprite* frameSprite(const std::string& frameName);
@@ -75,8 +60,6 @@ eng::Menu* addButtonMenu(eng::Node* parent, const std::vector<eng::MenuItem*>& i
 // dialog is kept alive through both, so an owner that removes it itself does no harm.
 void finish(eng::Node* dialog, const std::function<void()>& notify);
 
-// Plays the effect once (no loop, pitch 1, pan 0, gain 1) when sound is enabled.
-void playEffect(const std::string& name);
 // Every dialog button starts with this.
 void playClick();
 

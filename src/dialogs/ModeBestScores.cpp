@@ -6,6 +6,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "dialogs/WinLoseInfo.h"
+#include "widgets/Widgets.h"
 
 namespace dialogs {
 
@@ -25,8 +26,8 @@ std::string bestScoreLine(int mode) {
 std::array<eng::Label*, 3> addModeBestScores(eng::Node* background) {
     std::array<eng::Label*, 3> lines{};
     for (int mode = 1; mode <= 3; ++mode) {
-        eng::Label* line =
-            addLabel(background, bestScoreLine(mode), BOLD_FONT, 34, LINE_START[mode - 1], BEST_TEXT);
+        eng::Label* line = widgets::addLabel(background, bestScoreLine(mode), widgets::BOLD_FONT, 34,
+                                             LINE_START[mode - 1], BEST_TEXT);
         if (line != nullptr) {
             line->setAnchorPoint(eng::Vec2(0, 0.5f));
         }

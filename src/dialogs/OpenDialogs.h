@@ -8,6 +8,6 @@ namespace eng {
 class Node;
 }
 
-// The class names of the open dialogs, bottom to top: those on the game layer in drawing order,
-// then those its parent draws above it (the quit dialog). Empty for a null layer.
+// The node names of the open dialogs, bottom to top: those on the game layer, then those its
+// parent holds above it (the quit dialog). Empty for a null layer.
 std::vector<std::string> openDialogNames(const eng::Node* gameLayer);

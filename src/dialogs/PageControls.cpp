@@ -5,6 +5,7 @@
 #include "engine/Sprite.h"
 
 #include "dialogs/DialogParts.h"
+#include "widgets/Widgets.h"
 
 namespace dialogs {
 
@@ -19,34 +20,34 @@ void PageControls::build(eng::Node* background, const eng::MenuItem::Callback& o
     backArrow = addFrameSprite(background, "popup/icon_back_weapon.png", BACK_ARROW_POSITION);
     nextArrow = addFrameSprite(background, "popup/icon_back_weapon.png", NEXT_ARROW_POSITION);
     nextArrow->setRotation(180); // the same picture, pointing the other way
-    backCaption = addLabel(background, "", BOLD_FONT, 42, BACK_CAPTION_POSITION);
-    nextCaption = addLabel(background, "", BOLD_FONT, 42, NEXT_CAPTION_POSITION);
+    backCaption = widgets::addLabel(background, "", widgets::BOLD_FONT, 42, BACK_CAPTION_POSITION);
+    nextCaption = widgets::addLabel(background, "", widgets::BOLD_FONT, 42, NEXT_CAPTION_POSITION);
 }
 
 void PageControls::showBack(const std::string& text) {
-    setShown(backButton, true);
-    setShown(backArrow, true);
-    setShown(backCaption, true);
-    setText(backCaption, text);
+    widgets::setShown(backButton, true);
+    widgets::setShown(backArrow, true);
+    widgets::setShown(backCaption, true);
+    widgets::setText(backCaption, text);
 }
 
 void PageControls::hideBack() {
-    setShown(backButton, false);
-    setShown(backArrow, false);
-    setShown(backCaption, false);
+    widgets::setShown(backButton, false);
+    widgets::setShown(backArrow, false);
+    widgets::setShown(backCaption, false);
 }
 
 void PageControls::showNext(const std::string& text, bool withArrow) {
-    setShown(nextButton, true);
-    setShown(nextArrow, withArrow);
-    setShown(nextCaption, true);
-    setText(nextCaption, text);
+    widgets::setShown(nextButton, true);
+    widgets::setShown(nextArrow, withArrow);
+    widgets::setShown(nextCaption, true);
+    widgets::setText(nextCaption, text);
 }
 
 void PageControls::hideNext() {
-    setShown(nextButton, false);
-    setShown(nextArrow, false);
-    setShown(nextCaption, false);
+    widgets::setShown(nextButton, false);
+    widgets::setShown(nextArrow, false);
+    widgets::setShown(nextCaption, false);
 }
 
 bool PageControls::keepInRange(int& page, int first, int last) {

@@ -7,6 +7,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "dialogs/ModeBestScores.h"
+#include "widgets/Widgets.h"
 
 PopupChooseMode* PopupChooseMode::create(const ModeCallback& callback, const BackCallback& back) {
     return eng::createInitialised(new PopupChooseMode(callback, back), &PopupChooseMode::init);
@@ -20,8 +21,7 @@ bool PopupChooseMode::init() {
     dialogs::blockTouches(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
 
-    using dialogs::BOLD_FONT;
-    dialogs::addLabel(background, "Choose Difficulty Level", BOLD_FONT, 60, dialogs::TITLE_POSITION);
+    widgets::addLabel(background, "Choose Difficulty Level", widgets::BOLD_FONT, 60, dialogs::TITLE_POSITION);
     const char* normal = "popup/button_mode_normal.png";
     const char* pressed = "popup/button_mode_active.png";
     const eng::Vec2 easy{308, 745}, medium{308, 538}, hard{308, 322};
@@ -32,18 +32,19 @@ bool PopupChooseMode::init() {
                                 normal, pressed, "", [this](eng::Ref* s) { menuMediumCallback(s); }, medium),
                             dialogs::makeButton(
                                 normal, pressed, "", [this](eng::Ref* s) { menuHardCallback(s); }, hard)});
-    dialogs::addLabel(background, "Easy", BOLD_FONT, 60, easy);
-    dialogs::addLabel(background, "Medium", BOLD_FONT, 60, medium);
-    dialogs::addLabel(background, "Hard", BOLD_FONT, 60, hard);
+    widgets::addLabel(background, "Easy", widgets::BOLD_FONT, 60, easy);
+    widgets::addLabel(background, "Medium", widgets::BOLD_FONT, 60, medium);
+    widgets::addLabel(background, "Hard", widgets::BOLD_FONT, 60, hard);
 
     const eng::Color4B black = dialogs::BLACK_TEXT;
-    dialogs::addLabel(background, "Easy Mode.", BOLD_FONT, 34, {659.5f, 771.5f}, black);
-    dialogs::addLabel(background, "One line of creeps, lots of money.", BOLD_FONT, 34, {821.5f, 721.5f},
+    widgets::addLabel(background, "Easy Mode.", widgets::BOLD_FONT, 34, {659.5f, 771.5f}, black);
+    widgets::addLabel(background, "One line of creeps, lots of money.", widgets::BOLD_FONT, 34,
+                      {821.5f, 721.5f}, black);
+    widgets::addLabel(background, "Normal Mode.", widgets::BOLD_FONT, 34, {678, 564}, black);
+    widgets::addLabel(background, "Two lines of creeps.", widgets::BOLD_FONT, 34, {723.5f, 514.5f}, black);
+    widgets::addLabel(background, "Hard Mode.", widgets::BOLD_FONT, 34, {662.5f, 350.5f}, black);
+    widgets::addLabel(background, "Two lines of creeps with +50% health.", widgets::BOLD_FONT, 34, {839, 301},
                       black);
-    dialogs::addLabel(background, "Normal Mode.", BOLD_FONT, 34, {678, 564}, black);
-    dialogs::addLabel(background, "Two lines of creeps.", BOLD_FONT, 34, {723.5f, 514.5f}, black);
-    dialogs::addLabel(background, "Hard Mode.", BOLD_FONT, 34, {662.5f, 350.5f}, black);
-    dialogs::addLabel(background, "Two lines of creeps with +50% health.", BOLD_FONT, 34, {839, 301}, black);
     // The best scores and the way back sit in a layer of their own over the background, in its
     // coordinates (both start at the dialog's origin).
     extras = eng::Node::create();

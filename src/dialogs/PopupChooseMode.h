@@ -9,11 +9,13 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/Dialog.h"
+
 namespace eng {
 class Sprite;
 }
 
-class PopupChooseMode : public eng::Layer {
+class PopupChooseMode : public DialogLayer<eng::Layer> {
   public:
     using ModeCallback = std::function<void(int mode)>;
     using BackCallback = std::function<void()>;
@@ -28,7 +30,10 @@ class PopupChooseMode : public eng::Layer {
     void menuCloseCallback(eng::Ref* sender);
     bool canGoBack() const { return static_cast<bool>(backCallback); }
 
-    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getBackground() const override { return background; }
+    // Escape goes back to the game in progress, as the close button does, when there is one.
+    bool canClose() const override { return canGoBack(); }
+    void close() override { menuCloseCallback(nullptr); }
     // The best-score lines and the close button.
     eng::Node* getExtras() const { return extras; }
 

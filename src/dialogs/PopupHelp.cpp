@@ -8,6 +8,7 @@
 #include "engine/UserDefault.h"
 
 #include "dialogs/DialogParts.h"
+#include "widgets/Widgets.h"
 
 namespace {
 std::string pictureFile(int page) {
@@ -27,8 +28,7 @@ bool PopupHelp::init() {
     dialogs::blockTouches(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
 
-    using dialogs::BOLD_FONT;
-    title = dialogs::addLabel(background, "", BOLD_FONT, 60, dialogs::TITLE_POSITION);
+    title = widgets::addLabel(background, "", widgets::BOLD_FONT, 60, dialogs::TITLE_POSITION);
     picture = eng::Sprite::create(pictureFile(1));
     if (picture == nullptr) {
         picture = eng::Sprite::create(); // a missing picture leaves the page empty
@@ -39,7 +39,7 @@ bool PopupHelp::init() {
     closeButton = dialogs::makeButton(
         "popup/icon_x.png", "popup/icon_x.png", "", [this](eng::Ref* s) { menuCloseCallback(s); },
         dialogs::CLOSE_POSITION);
-    dialogs::setShown(closeButton, eng::UserDefault::getInstance().getBoolForKey("readhelp", false));
+    widgets::setShown(closeButton, eng::UserDefault::getInstance().getBoolForKey("readhelp", false));
     pages.build(
         background, [this](eng::Ref* s) { menuBackCallback(s); },
         [this](eng::Ref* s) { menuNextCallback(s); }, closeButton);
@@ -61,13 +61,13 @@ void PopupHelp::updateHelpInfo() {
     if (page == pageCount) {
         // The next button stays, without its arrow, and now closes the dialog like the close button.
         pages.showNext("       Close", false);
-        dialogs::setShown(closeButton, true);
+        widgets::setShown(closeButton, true);
         eng::UserDefault::getInstance().setBoolForKey("readhelp", true);
     } else {
         pages.showNext(eng::format("Part %d/%d", page + 1, pageCount));
     }
 
-    dialogs::setText(title, eng::format("Help (Part %d)", page));
+    widgets::setText(title, eng::format("Help (Part %d)", page));
     picture->setTexture(eng::TextureCache::getInstance().addImage(pictureFile(page)));
 }
 
@@ -90,4 +90,8 @@ void PopupHelp::menuNextCallback(eng::Ref* /*sender*/) {
 void PopupHelp::menuCloseCallback(eng::Ref* /*sender*/) {
     dialogs::playClick();
     dialogs::finish(this, nullptr);
+}
+
+bool PopupHelp::canClose() const {
+    return widgets::isShown(closeButton);
 }

@@ -5,6 +5,8 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/Dialog.h"
+
 #include "dialogs/PageControls.h"
 
 namespace eng {
@@ -13,7 +15,7 @@ class MenuItemSprite;
 class Sprite;
 } // namespace eng
 
-class PopupHelp : public eng::Layer {
+class PopupHelp : public DialogLayer<eng::Layer> {
   public:
     // None when set-up fails. The caller adds it and places it at (90, 90).
     static PopupHelp* create();
@@ -29,7 +31,9 @@ class PopupHelp : public eng::Layer {
 
     int getPage() const { return page; }
     int getPageCount() const { return pageCount; }
-    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getBackground() const override { return background; }
+    bool canClose() const override;
+    void close() override { menuCloseCallback(nullptr); }
     eng::Sprite* getPicture() const { return picture; }
     eng::MenuItemSprite* getBackButton() const { return pages.getBackButton(); }
     eng::MenuItemSprite* getNextButton() const { return pages.getNextButton(); }

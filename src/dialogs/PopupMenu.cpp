@@ -13,6 +13,7 @@
 #include "platform/GameServicesHelper.h"
 #include "platform/GoogleAnalyticsHelper.h"
 #include "platform/UtilityHelper.h"
+#include "widgets/Widgets.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ bool PopupMenu::init() {
     scheduleUpdate();
     countdown.attach(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
-    dialogs::addLabel(background, "Menu", dialogs::BOLD_FONT, 60, dialogs::TITLE_POSITION);
+    widgets::addLabel(background, "Menu", widgets::BOLD_FONT, 60, dialogs::TITLE_POSITION);
     addSettings();
     addButtons();
-    dialogs::addLabel(background, "Resume Game", dialogs::BOLD_FONT, 44, {366, 765});
-    dialogs::addLabel(background, "New Game", dialogs::BOLD_FONT, 44, {800, 765});
+    widgets::addLabel(background, "Resume Game", widgets::BOLD_FONT, 44, {366, 765});
+    widgets::addLabel(background, "New Game", widgets::BOLD_FONT, 44, {800, 765});
     return true;
 }
 
@@ -199,4 +200,9 @@ void PopupMenu::update(float dt) {
             notify(false);
         }
     });
+}
+
+bool PopupMenu::canClose() const {
+    // The countdown hides the frame, close button and all.
+    return widgets::isShown(background);
 }

@@ -8,6 +8,8 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/Dialog.h"
+
 #include "dialogs/ResumeCountdown.h"
 
 namespace eng {
@@ -17,7 +19,7 @@ class Sprite;
 
 class CheckBox;
 
-class PopupMenu : public eng::Layer {
+class PopupMenu : public DialogLayer<eng::Layer> {
   public:
     // Always called with false: resume the play (the game layer decides whether it can).
     using ResumeCallback = std::function<void(bool stayPaused)>;
@@ -42,7 +44,9 @@ class PopupMenu : public eng::Layer {
 
     bool isNoResume() const { return noResume; }
     const ResumeCountdown& getCountdown() const { return countdown; }
-    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getBackground() const override { return background; }
+    bool canClose() const override;
+    void close() override { menuCloseCallback(nullptr); }
     eng::MenuItemSprite* getResumeButton() const { return resumeButton; }
     eng::MenuItemSprite* getAchievementsButton() const { return achievementsButton; }
     CheckBox* getSoundBox() const { return soundBox; }

@@ -7,6 +7,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "model/TowerKind.h"
+#include "widgets/Widgets.h"
 
 const std::string& PopupMore::getName(int i) {
     return TowerKind::of(i).guideName;
@@ -35,8 +36,7 @@ bool PopupMore::init() {
     countdown.attach(this);
     background = dialogs::addBackground(this, "popup/popup_bg.dat");
 
-    using dialogs::BOLD_FONT;
-    title = dialogs::addLabel(background, "", BOLD_FONT, 60, dialogs::TITLE_POSITION);
+    title = widgets::addLabel(background, "", widgets::BOLD_FONT, 60, dialogs::TITLE_POSITION);
     dialogs::addFrameSprite(background, "weapon_bg_big.png", {587, 740});
     picture = dialogs::addFrameSprite(background, "weapon1_big.png", {587, 740});
 
@@ -46,12 +46,12 @@ bool PopupMore::init() {
     pages.build(
         background, [this](eng::Ref* s) { menuBackCallback(s); },
         [this](eng::Ref* s) { menuNextCallback(s); }, closeButton);
-    description = dialogs::addLabel(background, "", BOLD_FONT, 42, {80, 575}, dialogs::BLACK_TEXT);
+    description = widgets::addLabel(background, "", widgets::BOLD_FONT, 42, {80, 575}, dialogs::BLACK_TEXT);
     if (description != nullptr) {
         description->setAnchorPoint({0, 0.5f});
     }
     upgradeNote =
-        dialogs::addLabel(background, "", dialogs::REGULAR_FONT, 42, {80, 490}, dialogs::BLACK_TEXT);
+        widgets::addLabel(background, "", widgets::REGULAR_FONT, 42, {80, 490}, dialogs::BLACK_TEXT);
     if (upgradeNote != nullptr) {
         upgradeNote->setAnchorPoint({0, 1}); // several lines grow downwards
     }
@@ -74,9 +74,9 @@ void PopupMore::updateWeaponInfo() {
     } else {
         pages.showNext(getName(index + 1));
     }
-    dialogs::setText(title, getName(index));
-    dialogs::setText(description, getDescription(index));
-    dialogs::setText(upgradeNote, getUpgradeNote(index));
+    widgets::setText(title, getName(index));
+    widgets::setText(description, getDescription(index));
+    widgets::setText(upgradeNote, getUpgradeNote(index));
     picture->setSpriteFrame(TowerKind::of(index).bigFrame);
 }
 
@@ -116,4 +116,9 @@ void PopupMore::update(float dt) {
             notify(false);
         }
     });
+}
+
+bool PopupMore::canClose() const {
+    // The countdown hides the frame, close button and all.
+    return widgets::isShown(background);
 }

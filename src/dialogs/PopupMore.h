@@ -9,6 +9,8 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/Dialog.h"
+
 #include "dialogs/PageControls.h"
 #include "dialogs/ResumeCountdown.h"
 #include "model/TowerKind.h"
@@ -19,7 +21,7 @@ class MenuItemSprite;
 class Sprite;
 } // namespace eng
 
-class PopupMore : public eng::Layer {
+class PopupMore : public DialogLayer<eng::Layer> {
   public:
     // Receives true when the game was paused before the guide opened (it stays paused), false when
     // the countdown has run out and the play resumes.
@@ -45,7 +47,9 @@ class PopupMore : public eng::Layer {
 
     int getIndex() const { return index; }
     const ResumeCountdown& getCountdown() const { return countdown; }
-    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getBackground() const override { return background; }
+    bool canClose() const override;
+    void close() override { menuCloseCallback(nullptr); }
     eng::Sprite* getPicture() const { return picture; }
     eng::MenuItemSprite* getBackButton() const { return pages.getBackButton(); }
     eng::MenuItemSprite* getNextButton() const { return pages.getNextButton(); }

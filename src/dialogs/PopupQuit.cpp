@@ -7,6 +7,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "model/GameConfig.h"
+#include "widgets/Widgets.h"
 
 PopupQuit* PopupQuit::create(const eng::Vec2& position) {
     return eng::createInitialised(new PopupQuit(position), &PopupQuit::init);
@@ -26,9 +27,8 @@ bool PopupQuit::init() {
     background->setPosition(centre);
     addChild(background);
 
-    using dialogs::BOLD_FONT;
-    if (eng::Label* question = dialogs::addLabel(background, "Are you sure you want to quit the game?",
-                                                 BOLD_FONT, 48, {500, 360}, dialogs::BLACK_TEXT)) {
+    if (eng::Label* question = widgets::addLabel(background, "Are you sure you want to quit the game?",
+                                                 widgets::BOLD_FONT, 48, {500, 360}, dialogs::BLACK_TEXT)) {
         question->setAlignment(eng::TextHAlignment::CENTER);
     }
     const eng::Vec2 yes{270, 122}, no{710, 122};
@@ -39,8 +39,8 @@ bool PopupQuit::init() {
                             dialogs::makeButton(
                                 "popup/button_green_normal.png", "popup/button_green_active.png", "",
                                 [this](eng::Ref* s) { menuNoCallback(s); }, no)});
-    dialogs::addLabel(background, "Yes", BOLD_FONT, 48, yes);
-    dialogs::addLabel(background, "No", BOLD_FONT, 48, no);
+    widgets::addLabel(background, "Yes", widgets::BOLD_FONT, 48, yes);
+    widgets::addLabel(background, "No", widgets::BOLD_FONT, 48, no);
     return true;
 }
 

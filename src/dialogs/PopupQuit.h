@@ -5,11 +5,13 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/Dialog.h"
+
 namespace eng {
 class Sprite;
 }
 
-class PopupQuit : public eng::LayerColor {
+class PopupQuit : public DialogLayer<eng::LayerColor> {
   public:
     // position: where the centre of the small background goes, in world coordinates.
     static PopupQuit* create(const eng::Vec2& position);
@@ -17,7 +19,7 @@ class PopupQuit : public eng::LayerColor {
     void menuYesCallback(eng::Ref* sender);
     void menuNoCallback(eng::Ref* sender);
 
-    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getBackground() const override { return background; }
 
   private:
     explicit PopupQuit(const eng::Vec2& position) : centre(position) {}

@@ -12,6 +12,8 @@
 #include "dialogs/WinLoseInfo.h"
 #include "platform/GameServicesHelper.h"
 #include "platform/GoogleAnalyticsHelper.h"
+#include "widgets/Widgets.h"
+#include "widgets/Sounds.h"
 
 std::string PopupWinLose::leaderboardId(int mode) {
     switch (mode) {
@@ -66,29 +68,29 @@ bool PopupWinLose::init() {
                          "popup/icon_x.png", "popup/icon_x.png", "",
                          [this](eng::Ref* s) { menuCloseCallback(s); }, dialogs::CLOSE_POSITION)});
 
-    using dialogs::BOLD_FONT;
-    using dialogs::REGULAR_FONT;
-    dialogs::addLabel(background, "Replay", BOLD_FONT, 42, dialogs::LEFT_BUTTON_POSITION);
-    dialogs::addLabel(background, "New Game", BOLD_FONT, 42, dialogs::RIGHT_BUTTON_POSITION);
+    widgets::addLabel(background, "Replay", widgets::BOLD_FONT, 42, dialogs::LEFT_BUTTON_POSITION);
+    widgets::addLabel(background, "New Game", widgets::BOLD_FONT, 42, dialogs::RIGHT_BUTTON_POSITION);
     const bool win = isWin();
-    dialogs::addLabel(background, win ? "You Win!" : "Level Failed!", BOLD_FONT, 60, dialogs::TITLE_POSITION);
-    dialogs::addLabel(background, win ? "Congratulations!" : "Don't give up. Try again!", BOLD_FONT, 60,
-                      {587, 714}, dialogs::BLACK_TEXT);
-    dialogs::playEffect(win ? "sound/sound_21.mp3" : "sound/sound_18.mp3");
+    widgets::addLabel(background, win ? "You Win!" : "Level Failed!", widgets::BOLD_FONT, 60,
+                      dialogs::TITLE_POSITION);
+    widgets::addLabel(background, win ? "Congratulations!" : "Don't give up. Try again!", widgets::BOLD_FONT,
+                      60, {587, 714}, dialogs::BLACK_TEXT);
+    widgets::playEffect(win ? sounds::WIN : sounds::LOSE);
 
     auto leftLabel = [this](const std::string& text, const char* font, eng::Vec2 position,
                             eng::Color4B color) {
-        eng::Label* label = dialogs::addLabel(background, text, font, 60, position, color);
+        eng::Label* label = widgets::addLabel(background, text, font, 60, position, color);
         if (label != nullptr) {
             label->setAnchorPoint({0, 0.5f});
         }
         return label;
     };
-    leftLabel("Total Score:", REGULAR_FONT, {335, 565}, dialogs::BLACK_TEXT);
-    scoreValue = leftLabel(WinLoseInfo::formatScore(score), BOLD_FONT, {670, 565}, dialogs::BLACK_TEXT);
-    leftLabel("Best Score:", REGULAR_FONT, {335, 460}, dialogs::BLACK_TEXT);
+    leftLabel("Total Score:", widgets::REGULAR_FONT, {335, 565}, dialogs::BLACK_TEXT);
+    scoreValue =
+        leftLabel(WinLoseInfo::formatScore(score), widgets::BOLD_FONT, {670, 565}, dialogs::BLACK_TEXT);
+    leftLabel("Best Score:", widgets::REGULAR_FONT, {335, 460}, dialogs::BLACK_TEXT);
     const int best = bookBestScore();
-    bestValue = leftLabel(WinLoseInfo::formatScore(best), BOLD_FONT, {670, 460}, dialogs::RED_TEXT);
+    bestValue = leftLabel(WinLoseInfo::formatScore(best), widgets::BOLD_FONT, {670, 460}, dialogs::RED_TEXT);
 
     GameServicesHelper::getInstance()->submitHighScore(
         leaderboardId(mode), static_cast<std::uint64_t>(static_cast<std::int64_t>(score)));
@@ -122,4 +124,9 @@ void PopupWinLose::leave(const Callback& callback) {
     dialogs::playClick();
     Callback notify = callback; // a copy: the dialog and its members go away below
     dialogs::finish(this, notify);
+}
+
+bool PopupWinLose::canClose() const {
+    // The countdown hides the frame, close button and all.
+    return widgets::isShown(background);
 }

@@ -9,12 +9,14 @@
 
 #include "engine/Scene.h"
 
+#include "dialogs/Dialog.h"
+
 namespace eng {
 class Label;
 class Sprite;
 } // namespace eng
 
-class PopupWinLose : public eng::Layer {
+class PopupWinLose : public DialogLayer<eng::Layer> {
   public:
     using Callback = std::function<void()>;
 
@@ -34,7 +36,9 @@ class PopupWinLose : public eng::Layer {
     bool isWin() const { return resultKind == 1; }
     int getScore() const { return score; }
     int getMode() const { return mode; }
-    eng::Sprite* getBackground() const { return background; }
+    eng::Sprite* getBackground() const override { return background; }
+    bool canClose() const override;
+    void close() override { menuCloseCallback(nullptr); }
     eng::Label* getScoreLabel() const { return scoreValue; }
     eng::Label* getBestLabel() const { return bestValue; }
 

@@ -8,6 +8,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "model/GameConfig.h"
+#include "widgets/Widgets.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr SummaryLayout LAYOUTS[2] = {
 
 eng::Label* addOutlinedText(eng::Node* parent, const std::string& text, const char* font, float size,
                             eng::Vec2 position) {
-    eng::Label* label = dialogs::addLabel(parent, text, font, size, position);
+    eng::Label* label = widgets::addLabel(parent, text, font, size, position);
     if (label != nullptr) {
         label->setAnchorPoint({0, 0.5f});
         label->enableOutline(eng::Color4B(0, 0, 0, 255), 1);
@@ -82,14 +83,13 @@ bool WinLoseInfo::init() {
     shapes->drawSolidRect({0, 0}, {layout.size.width, layout.bandBottom}, eng::Color4F(1, 1, 1, 0.3f));
     addChild(shapes);
 
-    using dialogs::BOLD_FONT;
-    using dialogs::REGULAR_FONT;
-    title = dialogs::addLabel(this, win ? "You Win!" : "Level Failed!", REGULAR_FONT, layout.titleSize,
-                              layout.title);
-    addOutlinedText(this, "Total Score:", REGULAR_FONT, layout.textSize, layout.totalCaption);
-    scoreValue = addOutlinedText(this, formatScore(score), BOLD_FONT, layout.textSize, layout.totalValue);
-    addOutlinedText(this, "Best Score:", REGULAR_FONT, layout.textSize, layout.bestCaption);
-    bestValue = addOutlinedText(this, formatScore(bestScore(score, mode)), BOLD_FONT, layout.textSize,
-                                layout.bestValue);
+    title = widgets::addLabel(this, win ? "You Win!" : "Level Failed!", widgets::REGULAR_FONT,
+                              layout.titleSize, layout.title);
+    addOutlinedText(this, "Total Score:", widgets::REGULAR_FONT, layout.textSize, layout.totalCaption);
+    scoreValue =
+        addOutlinedText(this, formatScore(score), widgets::BOLD_FONT, layout.textSize, layout.totalValue);
+    addOutlinedText(this, "Best Score:", widgets::REGULAR_FONT, layout.textSize, layout.bestCaption);
+    bestValue = addOutlinedText(this, formatScore(bestScore(score, mode)), widgets::BOLD_FONT,
+                                layout.textSize, layout.bestValue);
     return true;
 }

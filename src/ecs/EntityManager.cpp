@@ -426,7 +426,7 @@ bool EntityManager::restoreEntity(eng::ByteReader& in, int id, MapCell** const m
     int expectedKind = -1; // the wave kind a rebuilt creep's record must carry
     const uint8_t what = in.u8();
     if (what == SAVED_TOWER) {
-        int weapon = in.intIn(0, 5, "tower type");
+        int weapon = in.intIn(0, TowerKind::TYPES - 1, "tower type");
         int row = in.intIn(TOWER_FIRST_ROW, TOWER_LAST_ROW, "tower row (off the grid)");
         int col = in.intIn(TOWER_FIRST_COL, TOWER_LAST_COL, "tower column (off the grid)");
         if (!in.ok()) {

@@ -29,6 +29,7 @@
 #include "dialogs/PopupHelp.h"
 #include "dialogs/PopupMenu.h"
 #include "dialogs/PopupMore.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/PopupWinLose.h"
 #include "dialogs/WinLoseInfo.h"
 #include "ecs/Entity.h"
@@ -51,6 +52,8 @@
 #include "panels/TowerInfo.h"
 #include "panels/WaveViewer.h"
 #include "platform/GoogleAnalyticsHelper.h"
+#include "widgets/Sounds.h"
+#include "widgets/Widgets.h"
 
 const eng::Vec2 GameLayer::padding{GridMap::CELL_SIZE, GridMap::CELL_SIZE};
 const eng::Rect GameLayer::rcBoard{90, 90, 1170, 990};
@@ -58,8 +61,8 @@ const eng::Rect GameLayer::rcSellArea{815, 1130, 485, 145};
 
 namespace {
 
-const char* const BOLD = "fonts/Roboto-Bold.ttf";
-const char* const REGULAR = "fonts/Roboto-Regular.ttf";
+const char* const BOLD = widgets::BOLD_FONT;
+const char* const REGULAR = widgets::REGULAR_FONT;
 const char* const SELL_HINT = "Drag Weapon Here To Sell";
 // The leading spaces keep the price clear of the sell button, which covers the hint's left part.
 const char* const SALE_PRICE = "                      for $%d";
@@ -112,40 +115,18 @@ eng::Sprite* frameSprite(const std::string& frame) {
     return eng::Sprite::create();
 }
 
-// A label added to parent; none (nothing added) when the font cannot be opened.
+// A shared label, anchored at anchor of its box.
 eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size,
                      const eng::Vec2& position, const eng::Vec2& anchor = eng::Vec2(0.5f, 0.5f)) {
-    eng::Label* label = eng::Label::createWithTTF(text, font, size);
-    if (label == nullptr) {
-        return nullptr;
+    eng::Label* label = widgets::addLabel(parent, text, font, size, position);
+    if (label != nullptr) {
+        label->setAnchorPoint(anchor);
     }
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label);
     return label;
 }
 
-void setText(eng::Label* label, const std::string& text) {
-    if (label != nullptr) {
-        label->setString(text);
-    }
-}
-
-std::string textOf(const eng::Label* label) {
-    return label != nullptr ? label->getString() : std::string();
-}
-
-void show(eng::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setVisible(shown);
-    }
-}
-
-void playEffect(const char* name) {
-    if (GameConfig::getInstance()->isSound()) {
-        eng::AudioEngine::getInstance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
-    }
-}
+using widgets::setText;
+using widgets::textOf;
 
 void sendTap(const char* label) {
     GoogleAnalyticsHelper::getInstance()->sendEvent("Main Game", "Tap", label, 1);
@@ -210,7 +191,7 @@ bool GameLayer::init() {
     lblNextLevel = addLabel(this, "Next Level", BOLD, 42, eng::Vec2());
     lblSellHint = addLabel(this, SELL_HINT, REGULAR, 34, eng::Vec2(880, 1202), eng::Vec2(0, 0.5f));
     lblSold = addLabel(this, "Sold!", BOLD, 45, eng::Vec2(1080, 1202));
-    show(lblSold, false);
+    widgets::setShown(lblSold, false);
     infoLayer = eng::DrawNode::create();
     addChild(infoLayer);
     snapshot = Snapshot::create();
@@ -260,16 +241,21 @@ bool GameLayer::init() {
     return true;
 }
 
-void GameLayer::openFirstRunDialogs() {
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); })) {
-        addChild(chooser);
-        chooser->setPosition(90, 90);
+void GameLayer::openDialog(eng::Node* dialog) {
+    if (dialog != nullptr) {
+        addChild(dialog);
+        dialog->setPosition(dialogs::DIALOG_POSITION);
     }
+}
+
+Dialog* GameLayer::getTopDialog() const {
+    return DialogStack::topOver(this);
+}
+
+void GameLayer::openFirstRunDialogs() {
+    openDialog(PopupChooseMode::create([this](int m) { onChooseMode(m); }));
     if (!eng::UserDefault::getInstance().getBoolForKey("readhelp", false)) {
-        if (auto* help = PopupHelp::create()) {
-            addChild(help);
-            help->setPosition(90, 90);
-        }
+        openDialog(PopupHelp::create());
     }
 }
 
@@ -538,12 +524,8 @@ void GameLayer::showResult(bool win) {
     auto replay = [this]() { onReplay(); };
     auto newGame = [this]() { onNewGame(); };
     auto close = [this]() { onClose(); };
-    PopupWinLose* popup = win ? PopupWinLose::createWin(score, mode, replay, newGame, close)
-                              : PopupWinLose::createLose(score, mode, replay, newGame, close);
-    if (popup != nullptr) {
-        addChild(popup);
-        popup->setPosition(90, 90);
-    }
+    openDialog(win ? PopupWinLose::createWin(score, mode, replay, newGame, close)
+                   : PopupWinLose::createLose(score, mode, replay, newGame, close));
     GoogleAnalyticsHelper::getInstance()->sendScreenView("Main Game Scene");
 }
 
@@ -619,7 +601,7 @@ void GameLayer::soldStep(float dt) {
         soldTime -= dt;
         if (soldTime <= 0) {
             setText(lblSellHint, SELL_HINT);
-            show(lblSold, false);
+            widgets::setShown(lblSold, false);
         }
     } else {
         soldTime = 0;
@@ -812,7 +794,7 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
                 node->setVisible(false);
             }
             pendingTouch = nullptr;
-            show(snapshot, false);
+            widgets::setShown(snapshot, false);
             infoLayer->setVisible(true);
             placementPreview = false;
             return;
@@ -881,14 +863,14 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
             if (board->addWeapon(weaponSelected, selectRow, selectCol)) {
                 gold -= costOf(weaponSelected, 0);
                 updateGold();
-                playEffect("sound/sound_7.mp3");
+                widgets::playEffect(sounds::BUILD);
             } else {
-                playEffect("sound/sound_4.mp3");
+                widgets::playEffect(sounds::BUILD_REFUSED);
             }
         }
         rangeNode->setVisible(false);
         pendingTouch = nullptr;
-        show(snapshot, false);
+        widgets::setShown(snapshot, false);
         infoLayer->setVisible(true);
         menu->setEnabled(true);
         placementPreview = false;
@@ -995,9 +977,9 @@ void GameLayer::menuSellCallback(eng::Ref*) {
         showPalettePanel();
         btnSell->setVisible(false);
         setText(lblSellHint, "");
-        show(lblSold, true);
+        widgets::setShown(lblSold, true);
         entitySelected = -1;
-        playEffect("sound/sound_14.mp3");
+        widgets::playEffect(sounds::SELL);
         soldTime = SOLD_TIME;
     }
     sendTap("Sell");
@@ -1010,9 +992,9 @@ void GameLayer::menuNextLvCallback(eng::Ref*) {
     if (board->getLevel() == 1 && GameConfig::getInstance()->isPause()) {
         // A fresh game: its first wave is queued already.
         resumeGame();
-        playEffect("sound/sound_12.mp3");
+        widgets::playEffect(sounds::NEXT_LEVEL);
     } else if (board->nextLevel()) {
-        playEffect("sound/sound_12.mp3");
+        widgets::playEffect(sounds::NEXT_LEVEL);
         if (waveViewer != nullptr) {
             waveViewer->nextWaves();
         }
@@ -1026,12 +1008,9 @@ void GameLayer::menuNextLvCallback(eng::Ref*) {
 }
 
 void GameLayer::menuPlayCallback(eng::Ref*) {
-    playEffect("sound/sound_20.mp3");
+    widgets::playEffect(sounds::CLICK);
     if (isClosed) {
-        if (auto* popup = PopupMenu::create([this]() { onNewGame(); })) {
-            addChild(popup);
-            popup->setPosition(90, 90);
-        }
+        openDialog(PopupMenu::create([this]() { onNewGame(); }));
     } else {
         resumeGame();
     }
@@ -1041,27 +1020,20 @@ void GameLayer::menuPlayCallback(eng::Ref*) {
 void GameLayer::menuPauseCallback(eng::Ref*) {
     pauseGame();
     openPauseMenu();
-    playEffect("sound/sound_20.mp3");
+    widgets::playEffect(sounds::CLICK);
     sendTap("Pause");
 }
 
 void GameLayer::openPauseMenu() {
-    if (auto* popup = PopupMenu::create([this](bool stayPaused) { onResumeGame(stayPaused); },
-                                        [this]() { onNewGame(); })) {
-        addChild(popup);
-        popup->setPosition(90, 90);
-    }
+    openDialog(
+        PopupMenu::create([this](bool stayPaused) { onResumeGame(stayPaused); }, [this]() { onNewGame(); }));
 }
 
 void GameLayer::onMoreInfo(int type) {
     eng::log("More Info %d", type);
     bool wasPaused = GameConfig::getInstance()->isPause();
     pauseGame();
-    if (auto* guide =
-            PopupMore::create(type, wasPaused, [this](bool stayPaused) { onResumeGame(stayPaused); })) {
-        addChild(guide);
-        guide->setPosition(90, 90);
-    }
+    openDialog(PopupMore::create(type, wasPaused, [this](bool stayPaused) { onResumeGame(stayPaused); }));
 }
 
 void GameLayer::onResumeGame(bool stayPaused) {
@@ -1097,7 +1069,7 @@ void GameLayer::onUpgrade(int id, int cost) {
 void GameLayer::showSaleOf(const TowerComponent& tower, int level) {
     int cost = GameConfig::getInstance()->getTower(tower.getWeapon(), level).cost;
     setText(lblSellHint, eng::format(SALE_PRICE, salePrice(cost)));
-    show(lblSold, false);
+    widgets::setShown(lblSold, false);
 }
 
 void GameLayer::onEnemyDie() {
@@ -1110,10 +1082,7 @@ void GameLayer::onNewGame() {
     if (mode != 0 && !resultShown) {
         back = [this] { pauseGame(); };
     }
-    if (auto* chooser = PopupChooseMode::create([this](int m) { onChooseMode(m); }, back)) {
-        addChild(chooser);
-        chooser->setPosition(90, 90);
-    }
+    openDialog(PopupChooseMode::create([this](int m) { onChooseMode(m); }, back));
 }
 
 void GameLayer::onReplay() {
@@ -1153,7 +1122,7 @@ void GameLayer::forgetDrag() {
     }
     placementPreview = false;
     pendingTouch = nullptr;
-    show(snapshot, false);
+    widgets::setShown(snapshot, false);
     infoLayer->setVisible(true);
     menu->setEnabled(true);
 }
@@ -1195,7 +1164,7 @@ void GameLayer::setNextLevelText(const std::string& text) {
 
 void GameLayer::showSellHint() {
     setText(lblSellHint, SELL_HINT);
-    show(lblSold, false);
+    widgets::setShown(lblSold, false);
 }
 
 void GameLayer::replacePanel(eng::Node* panel) {

@@ -30,6 +30,7 @@ class Touch;
 
 class Board;
 class CreepMarker;
+class Dialog;
 class GoldNote;
 class LevelBanner;
 class LifeLossCue;
@@ -119,6 +120,11 @@ class GameLayer : public eng::Layer {
     void menuNextLvCallback(eng::Ref* sender);
     void menuPlayCallback(eng::Ref* sender);
     void menuPauseCallback(eng::Ref* sender);
+
+    // Puts a dialog over the game screen at its place (none is ignored); it joins the dialog stack.
+    void openDialog(eng::Node* dialog);
+    // The topmost dialog on the screen (the quit dialog over the whole screen included), or none.
+    Dialog* getTopDialog() const;
 
     // Callbacks of the panels and dialogs.
     void onMoreInfo(int type);

@@ -12,6 +12,7 @@
 #include "engine/StringUtils.h"
 
 #include "board/Board.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/DialogParts.h"
 #include "game/SavedGame.h"
 #include "panels/WaveViewer.h"
@@ -119,8 +120,7 @@ bool GameLayer::decodeGame(std::string_view payload, uint32_t version, std::stri
     // The dialogs of the game taken back's place (a result, a menu) go with it.
     std::vector<eng::Node*> open;
     for (eng::Node* child : getChildren()) {
-        const std::vector<std::string>& names = dialogs::dialogNames();
-        if (std::find(names.begin(), names.end(), child->getName()) != names.end()) {
+        if (Dialog::of(child) != nullptr) {
             open.push_back(child);
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 
 #include "model/GameConfig.h"
+#include "widgets/Widgets.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool Snapshot::init() {
                               eng::Color4F(0, 0, 0, 1));
     background->drawSolidRect(eng::Vec2(0, 0), eng::Vec2(viewport.width, viewport.height),
                               eng::Color4F(1, 1, 1, 0.3f));
-    title = eng::Label::createWithTTF("Snapshot", "fonts/Roboto-Regular.ttf", layout.titleSize);
+    title = eng::Label::createWithTTF("Snapshot", widgets::REGULAR_FONT, layout.titleSize);
     if (title != nullptr) {
         title->setPosition(layout.titlePosition);
         addChild(title);

@@ -6,7 +6,7 @@
 #include "engine/EventDispatcher.h"
 
 #include "dialogs/DialogParts.h"
-#include "dialogs/OpenDialogs.h"
+#include "dialogs/Dialog.h"
 #include "host/GameHost.h"
 #include "game/GameLayer.h"
 #include "model/GameConfig.h"
@@ -19,30 +19,24 @@ namespace {
 constexpr int FIRST_KEY_TOUCH_ID = 1000;
 constexpr int KEY_TOUCH_IDS = 1000;
 
-// Dialogs whose standard frame carries a close button. The chooser has one only over a game in
-// progress; without it the tap lands on its background, which takes it and does nothing.
-bool hasCloseButton(const std::string& dialog) {
-    return dialog == "PopupMenu" || dialog == "PopupMore" || dialog == "PopupHelp" ||
-           dialog == "PopupWinLose" || dialog == "PopupChooseMode";
+// Where a node of the game screen stands, in the game layer's design units.
+eng::Vec2 placeOn(const GameLayer& layer, const eng::Node& node) {
+    return layer.convertToNodeSpace(node.getParent()->convertToWorldSpace(node.getPosition()));
 }
 
 } // namespace
 
-eng::Vec2 KeyboardShortcuts::playPausePoint(int screenType) {
-    return screenType == 1 ? eng::Vec2(1648, 1220) : eng::Vec2(1860, 1220);
+eng::Vec2 KeyboardShortcuts::playPausePoint(const GameLayer& layer) {
+    return placeOn(layer, *layer.getBtnPlay()); // the Pause button stands on the same spot
 }
 
-eng::Vec2 KeyboardShortcuts::nextLevelPoint(int screenType) {
-    return screenType == 1 ? eng::Vec2(1455, 1220) : eng::Vec2(1565, 1220);
+eng::Vec2 KeyboardShortcuts::nextLevelPoint(const GameLayer& layer) {
+    return placeOn(layer, *layer.getBtnNextLevel());
 }
 
 eng::Vec2 KeyboardShortcuts::palettePoint(const GameLayer& layer, int type) {
     const eng::Rect& tile = layer.getWeaponRect(type);
     return tile.origin + eng::Vec2(tile.size.width, tile.size.height) * 0.5f;
-}
-
-eng::Vec2 KeyboardShortcuts::dialogClosePoint() {
-    return eng::Vec2(90, 90) + dialogs::CLOSE_POSITION;
 }
 
 void KeyboardShortcuts::tap(const eng::Vec2& designPoint) {
@@ -59,15 +53,12 @@ void KeyboardShortcuts::escape() {
     if (layer == nullptr) {
         return;
     }
-    std::vector<std::string> dialogs = openDialogNames(layer);
-    if (!dialogs.empty()) {
-        if (hasCloseButton(dialogs.back())) {
-            tap(dialogClosePoint());
-        }
+    if (Dialog* top = layer->getTopDialog()) {
+        top->escape();
         return;
     }
     if (!GameConfig::getInstance()->isPause()) {
-        tap(playPausePoint(GameConfig::getInstance()->getScreenType()));
+        tap(playPausePoint(*layer));
     }
 }
 
@@ -84,13 +75,13 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
     if (host.getGameLayer() == nullptr) {
         return;
     }
-    int screenType = GameConfig::getInstance()->getScreenType();
+    const GameLayer& layer = *host.getGameLayer();
     switch (key) {
     case eng::HostKey::SPACE:
-        tap(playPausePoint(screenType));
+        tap(playPausePoint(layer));
         break;
     case eng::HostKey::N:
-        tap(nextLevelPoint(screenType));
+        tap(nextLevelPoint(layer));
         break;
     case eng::HostKey::DIGIT1:
     case eng::HostKey::DIGIT2:
@@ -100,7 +91,7 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
     case eng::HostKey::DIGIT6: {
         const int type = static_cast<int>(key) - static_cast<int>(eng::HostKey::DIGIT1);
         if (TowerKind::isType(type)) {
-            tap(palettePoint(*host.getGameLayer(), type));
+            tap(palettePoint(layer, type));
         }
         break;
     }

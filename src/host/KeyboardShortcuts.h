@@ -1,9 +1,9 @@
 #pragma once
-// Desktop keyboard shortcuts. Every key presses an on-screen button with a tap of its own (a
-// separate touch, so it never disturbs a drag with the mouse), so a key does exactly what the
-// button does and an open dialog blocks it the same way:
+// Desktop keyboard shortcuts. Every key but Esc presses an on-screen button with a tap of its own
+// (a separate touch, so it never disturbs a drag with the mouse), so a key does exactly what the
+// button does and an open dialog blocks it the same way; Esc is the topmost dialog's own:
 //   Space  Play / Pause          N    Next Level         1-6  palette tower
-//   Esc    close button of the topmost dialog, or Pause while the game runs
+//   Esc    the topmost dialog's close action (when it shows one), or Pause while the game runs
 //   F11    fullscreen on and off (remembered for the next start)
 //   F      fast forward 1x, 2x, 4x
 //   R      keep the creeps' current routes drawn on the board, or stop (no button: a view of
@@ -22,13 +22,11 @@ class KeyboardShortcuts {
     // Simulation steps per drawn frame: 1, 2 or 4.
     int getSpeed() const { return speed; }
 
-    // Where a key taps, in game-layer design units, for the screen type the game laid out.
-    static eng::Vec2 playPausePoint(int screenType);
-    static eng::Vec2 nextLevelPoint(int screenType);
-    // The middle of the palette tile of tower type 0 to 5 on layer.
+    // Where a key taps, in layer's design units: where its button or palette tile (of tower type
+    // 0 to 5) stands, as the layer laid it out for its screen type.
+    static eng::Vec2 playPausePoint(const GameLayer& layer);
+    static eng::Vec2 nextLevelPoint(const GameLayer& layer);
     static eng::Vec2 palettePoint(const GameLayer& layer, int type);
-    // The standard dialog frame's close button (the frame sits at (90, 90) in the game layer).
-    static eng::Vec2 dialogClosePoint();
 
   private:
     void tap(const eng::Vec2& designPoint);

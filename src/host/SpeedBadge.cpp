@@ -10,6 +10,7 @@
 #include "board/Board.h"
 #include "game/GameLayer.h"
 #include "host/GameHost.h"
+#include "widgets/Widgets.h"
 
 namespace {
 // Above every dialog: the speed applies to whatever is on the screen.
@@ -38,7 +39,7 @@ bool SpeedBadge::attach(GameLayer* layer) {
     plate->drawSolidRect(eng::Vec2(0, 0), eng::Vec2(width, height), eng::Color4F(0.05f, 0.08f, 0.12f, 0.85f));
     plate->drawSolidRect(eng::Vec2(0, 0), eng::Vec2(3, height), eng::Color4F(1.0f, 0.6f, 0.2f, 1));
     badge->addChild(plate);
-    label = eng::Label::createWithTTF(textFor(2), "fonts/Roboto-Bold.ttf", height * 0.8f);
+    label = eng::Label::createWithTTF(textFor(2), widgets::BOLD_FONT, height * 0.8f);
     if (label != nullptr) {
         label->setTextColor(eng::Color4B(255, 255, 255, 255));
         label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

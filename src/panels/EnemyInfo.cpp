@@ -15,6 +15,7 @@
 #include "engine/StringUtils.h"
 #include "model/GameConfig.h"
 #include "panels/PanelWidgets.h"
+#include "widgets/Widgets.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ bool EnemyInfo::initPanel() {
     const float nameSize = l != nullptr ? l->nameSize : 32;
     const float valueSize = l != nullptr ? l->valueSize : 32;
     const int outline = l != nullptr ? l->outline : 1;
-    lblName = panels::addLabel(this, config->getName(wave), panels::FONT_REGULAR, nameSize);
+    lblName = widgets::addLabel(this, config->getName(wave), widgets::REGULAR_FONT, nameSize);
     lblHealth = panels::addValueLabel(this, eng::format("%d", wave.health), valueSize, outline);
     lblGold = panels::addValueLabel(this, eng::format("%d", wave.gold), valueSize, outline);
     const bool fast = wave.kind == WAVE_FAST;

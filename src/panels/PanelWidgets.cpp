@@ -1,11 +1,10 @@
 #include "panels/PanelWidgets.h"
 
-#include "engine/AudioEngine.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
-#include "model/GameConfig.h"
+#include "widgets/Widgets.h"
 
 namespace panels {
 
@@ -27,27 +26,13 @@ bool setIconFrame(eng::Sprite* icon, const std::string& frame) {
     return icon->getSpriteFrameName() == frame;
 }
 
-eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size) {
-    eng::Label* label = eng::Label::createWithTTF(text, font, size);
-    if (label != nullptr) {
-        parent->addChild(label);
-    }
-    return label;
-}
-
 eng::Label* addValueLabel(eng::Node* parent, const std::string& text, float size, int outlineWidth) {
-    eng::Label* label = addLabel(parent, text, FONT_BOLD, size);
+    eng::Label* label = widgets::addLabel(parent, text, widgets::BOLD_FONT, size);
     if (label != nullptr) {
         label->setAnchorPoint({0, 0.5f});
         label->enableOutline(OUTLINE_BLACK, outlineWidth);
     }
     return label;
-}
-
-void playEffect(const char* name) {
-    if (GameConfig::getInstance()->isSound()) {
-        eng::AudioEngine::getInstance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
-    }
 }
 
 } // namespace panels

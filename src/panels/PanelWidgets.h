@@ -1,6 +1,6 @@
 #pragma once
-// Small building blocks the information panels share: sheet icons that survive a missing frame,
-// value labels in the panels' style, the band colours and the panels' sound rule.
+// Small building blocks of the information panels' own style: sheet icons that survive a missing
+// frame, value labels and the text colours (fonts, labels and sound are the shared widgets').
 
 #include <string>
 
@@ -14,9 +14,6 @@ class Sprite;
 
 namespace panels {
 
-inline constexpr const char* FONT_REGULAR = "fonts/Roboto-Regular.ttf";
-inline constexpr const char* FONT_BOLD = "fonts/Roboto-Bold.ttf";
-
 inline constexpr eng::Color4B TEXT_WHITE{255, 255, 255, 255};
 inline constexpr eng::Color4B TEXT_GREEN{0, 255, 0, 255};
 inline constexpr eng::Color4B TEXT_GREY{102, 102, 102, 255};
@@ -28,11 +25,7 @@ inline constexpr eng::Color4B OUTLINE_BLACK{0, 0, 0, 255};
 eng::Sprite* addIcon(eng::Node* parent, const std::string& frame, eng::Vec2 pos);
 // A sheet frame change; false, leaving the sprite as it is, when the sheet lacks the frame.
 bool setIconFrame(eng::Sprite* icon, const std::string& frame);
-// A label added to parent; none when the font cannot be opened.
-eng::Label* addLabel(eng::Node* parent, const std::string& text, const char* font, float size);
 // A number label: starts at its position (anchored middle-left), black outline of outlineWidth.
 eng::Label* addValueLabel(eng::Node* parent, const std::string& text, float size, int outlineWidth);
-// Plays the effect once, centred, at full gain, only while sound is on.
-void playEffect(const char* name);
 
 } // namespace panels

@@ -20,6 +20,8 @@
 #include "model/GameConfig.h"
 #include "model/TowerKind.h"
 #include "panels/PanelWidgets.h"
+#include "widgets/Sounds.h"
+#include "widgets/Widgets.h"
 
 namespace {
 
@@ -168,7 +170,7 @@ bool TowerInfo::initPanel() {
     progressBar = eng::DrawNode::create();
     background->addChild(progressBar);
     createIcons();
-    lblFooter = panels::addLabel(this, "Footer", panels::FONT_REGULAR, 50);
+    lblFooter = widgets::addLabel(this, "Footer", widgets::REGULAR_FONT, 50);
     footerIcon = panels::addIcon(this, "icon_more_info.png", {});
     layout();
     if (lblFooter == nullptr || lblTitle == nullptr || lblDamage == nullptr || lblRange == nullptr ||
@@ -196,7 +198,7 @@ void TowerInfo::layout() {
     if (l == nullptr) {
         // No layout for this screen: the panel is empty and claims no touch, but still works.
         setContentSize({});
-        lblTitle = panels::addLabel(this, "Title", panels::FONT_REGULAR, 32);
+        lblTitle = widgets::addLabel(this, "Title", widgets::REGULAR_FONT, 32);
         eng::Label** values[] = {&lblDamage, &lblRange, &lblCost, &lblTarget, &lblSpeed, &lblBuildTime};
         for (eng::Label** value : values) {
             *value = panels::addValueLabel(this, "0", 32, 1);
@@ -212,7 +214,7 @@ void TowerInfo::layout() {
     for (int i = 0; i < 6; ++i) {
         icons[i]->setPosition(l->icons[i]);
     }
-    lblTitle = panels::addLabel(this, "Title", panels::FONT_REGULAR, l->titleSize);
+    lblTitle = widgets::addLabel(this, "Title", widgets::REGULAR_FONT, l->titleSize);
     if (lblTitle != nullptr) {
         lblTitle->setPosition(l->title);
     }
@@ -430,7 +432,7 @@ void TowerInfo::upgrade() {
     const eng::RefPtr<TowerInfo> keepAlive(this); // a callback may replace the panel
     switch (state) {
     case STATE_PALETTE:
-        panels::playEffect("sound/sound_20.mp3");
+        widgets::playEffect(sounds::CLICK);
         if (moreInfoCallback) {
             moreInfoCallback(type);
         }
@@ -439,7 +441,7 @@ void TowerInfo::upgrade() {
         buyUpgrade();
         break;
     case STATE_UNAFFORDABLE:
-        panels::playEffect("sound/sound_19.mp3");
+        widgets::playEffect(sounds::REFUSED);
         break;
     default:
         break;
@@ -459,12 +461,12 @@ void TowerInfo::buyUpgrade() {
         if (upgradeCallback) {
             upgradeCallback(entity->getID(), price);
         }
-        panels::playEffect("sound/sound_6.mp3");
+        widgets::playEffect(sounds::UPGRADE_DONE);
         tower->upgrade();
         timer->drawLevel(tower->getLevel());
         updateInfo();
     } else {
-        panels::playEffect("sound/sound_5.mp3");
+        widgets::playEffect(sounds::UPGRADE_STARTED);
         if (upgradeCallback) {
             upgradeCallback(-1, price);
         }
@@ -489,7 +491,7 @@ void TowerInfo::update(float /*dt*/) {
     if (timer->getIsUpgrade()) {
         return;
     }
-    panels::playEffect("sound/sound_6.mp3");
+    widgets::playEffect(sounds::UPGRADE_DONE);
     state = STATE_UPGRADE;
     updateInfo();
     updateState();

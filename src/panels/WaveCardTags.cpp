@@ -6,6 +6,7 @@
 #include "engine/StringUtils.h"
 
 #include "panels/PanelWidgets.h"
+#include "widgets/Widgets.h"
 
 namespace panels {
 
@@ -21,7 +22,7 @@ const eng::Color4F PLATE{0, 0, 0, 0.55f};
 eng::Label* addTag(eng::Node* card, eng::DrawNode*& plate) {
     plate = eng::DrawNode::create();
     card->addChild(plate);
-    eng::Label* tag = addLabel(card, "", FONT_BOLD, TAG_SIZE);
+    eng::Label* tag = widgets::addLabel(card, "", widgets::BOLD_FONT, TAG_SIZE);
     if (tag != nullptr) {
         tag->setTextColor(TAG_TEXT);
     }

@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "model/GameConfig.h"
 #include "panels/PanelWidgets.h"
+#include "widgets/Widgets.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool WaveViewer::initViewer() {
         addChild(cards[i]);
         cards[i]->setVisible(false);
         cards[i]->setPosition(i * CARD_PITCH, 0);
-        labels[i] = panels::addLabel(cards[i], "", panels::FONT_REGULAR, 32);
+        labels[i] = widgets::addLabel(cards[i], "", widgets::REGULAR_FONT, 32);
         if (labels[i] == nullptr) {
             return false;
         }

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
 #include "model/TowerKind.h"
+#include "widgets/Widgets.h"
 
 namespace {
 // Struck creeps: walking ones with health; flyers are never hit.
@@ -74,7 +75,7 @@ void BashSystem::shot(BashComponent* bash, const Tower& stats, eng::Sprite* turr
             bash->setState(BASH_EXPANDING);
             wave->setScale(0);
             wave->setVisible(true);
-            simulation::playEffect(*strikeSound);
+            widgets::playEffect(*strikeSound);
             return;
         }
     }

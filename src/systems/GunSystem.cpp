@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
 #include "model/TowerKind.h"
+#include "widgets/Widgets.h"
 
 namespace {
 // The projectile stays hidden inside the first cell around the turret.
@@ -172,6 +173,6 @@ void GunSystem::bulletUpdate(GunComponent* gun, eng::Sprite* bullet, eng::Vec2 p
 void GunSystem::playSound(TowerComponent* towerComponent) {
     int weapon = towerComponent->getWeapon();
     if (TowerKind::isType(weapon)) {
-        simulation::playEffect(TowerKind::of(weapon).shotSound);
+        widgets::playEffect(TowerKind::of(weapon).shotSound);
     }
 }

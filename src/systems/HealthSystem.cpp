@@ -17,13 +17,13 @@
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
 #include "systems/SystemHelpers.h"
+#include "widgets/Sounds.h"
+#include "widgets/Widgets.h"
 
 namespace {
 // Where the pieces of a split creep may start, as (row, column) offsets; 0 is the creep's own cell.
 const PointInt SPLIT_OFFSETS[9] = {{0, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                    {0, 1}, {1, -1},  {1, 0},  {1, 1}};
-
-const std::string KILL_SOUND = "sound/sound_11.mp3";
 
 // Off-screen until the next frame's tracking puts the bar on its creep.
 const eng::Vec2 BAR_PARKING(-2000.0f, -2000.0f);
@@ -92,7 +92,7 @@ void HealthSystem::die(Entity* creep) {
     auto* event = creep->getComponent<EventComponent>();
     if (event && wave && !event->getIsCall()) {
         event->callKill(wave->getWave().gold);
-        simulation::playEffect(KILL_SOUND);
+        widgets::playEffect(sounds::CREEP_KILLED);
     }
     entityManager->removeEntity(creep);
 }

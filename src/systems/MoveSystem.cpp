@@ -15,10 +15,10 @@
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
 #include "systems/SystemHelpers.h"
+#include "widgets/Sounds.h"
+#include "widgets/Widgets.h"
 
-namespace {
-const std::string ESCAPE_SOUND = "sound/sound_3.mp3";
-} // namespace
+namespace {} // namespace
 
 MoveSystem::MoveSystem(EntityManager* entityManager) : System(entityManager) {}
 
@@ -101,7 +101,7 @@ bool MoveSystem::nextCell(Entity* entity, MoveComponent* move) {
             event->callEscape();
             // Marks the death as an escape so that no gold is paid for it.
             event->setIsCall(true);
-            simulation::playEffect(ESCAPE_SOUND);
+            widgets::playEffect(sounds::CREEP_ESCAPED);
         }
         return false;
     }

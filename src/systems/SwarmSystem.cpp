@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "model/GameConfig.h"
 #include "model/TowerKind.h"
+#include "widgets/Widgets.h"
 
 namespace {
 constexpr float HIDDEN_FLIGHT = 45.0f; // missiles stay hidden inside the first cell around the launcher
@@ -99,7 +100,7 @@ void SwarmSystem::updateMissile(Entity* tower, SwarmComponent* swarm, const Towe
         }
     } else if (reload() && i == 0) {
         // Missiles reload together, so the first one speaks for the volley.
-        simulation::playEffect(*volleySound);
+        widgets::playEffect(*volleySound);
     }
 }
 
@@ -122,7 +123,7 @@ void SwarmSystem::findTarget(SwarmComponent* swarm, const Tower& stats, eng::Spr
     int pick = eng::randomInt(0, static_cast<int>(inRange.size()) - 1);
     swarm->setEidTarget(i, inRange[static_cast<size_t>(pick)]);
     if (i == 0 && swarm->getState(0) == SWARM_READY) {
-        simulation::playEffect(*volleySound);
+        widgets::playEffect(*volleySound);
     }
 }
 

@@ -31,14 +31,6 @@ inline float creepFacing(eng::Vec2 u) {
     return upFacing(u) - 90.0f;
 }
 
-// Plays an effect once, only while the sound setting is on. Callers keep their names as strings
-// built once, so that a shot costs no allocation.
-inline void playEffect(const std::string& name) {
-    if (GameConfig::getInstance()->isSound()) {
-        eng::AudioEngine::getInstance().playEffect(name, false, 1.0f, 0.0f, 1.0f);
-    }
-}
-
 // The slow rule shared by walking and flying creeps: the factor of this frame, 1 when not slowed;
 // a slow ends (at full speed already in that frame) once more than 1 s has accumulated.
 inline float slowFactor(Entity* entity, float dt) {

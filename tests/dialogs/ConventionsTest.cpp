@@ -12,12 +12,14 @@
 #include "engine/MenuItemLabel.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/RecordingAudioBackend.h"
+#include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "support/PlayedEffects.h"
 
 #include "DialogFixture.h"
 #include "dialogs/CheckBox.h"
 #include "dialogs/MenuItemLabelNoZoom.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/PopupChooseMode.h"
 #include "dialogs/PopupHelp.h"
@@ -40,25 +42,8 @@ struct DialogMaker {
 };
 
 eng::Node* backgroundOf(eng::Node* dialog) {
-    if (auto* d = dynamic_cast<PopupChooseMode*>(dialog)) {
-        return d->getBackground();
-    }
-    if (auto* d = dynamic_cast<PopupMenu*>(dialog)) {
-        return d->getBackground();
-    }
-    if (auto* d = dynamic_cast<PopupWinLose*>(dialog)) {
-        return d->getBackground();
-    }
-    if (auto* d = dynamic_cast<PopupMore*>(dialog)) {
-        return d->getBackground();
-    }
-    if (auto* d = dynamic_cast<PopupHelp*>(dialog)) {
-        return d->getBackground();
-    }
-    if (auto* d = dynamic_cast<PopupQuit*>(dialog)) {
-        return d->getBackground();
-    }
-    return nullptr;
+    Dialog* d = Dialog::of(dialog);
+    return d != nullptr ? d->getBackground() : nullptr;
 }
 
 const std::vector<DialogMaker>& dialogMakers() {
@@ -166,6 +151,47 @@ TEST_F(Conventions, ADialogOverAnotherBlocksTheOneBelowToo) {
     tap(menu->getBackground(), {800, 765});
     EXPECT_EQ(newGames, 0);
     EXPECT_EQ(dialogs(), (std::vector<std::string>{"PopupMenu", "PopupHelp"}));
+}
+
+TEST_F(Conventions, EscapeTakesTheCloseActionOnlyOfADialogShowingOne) {
+    struct Case {
+        const char* name;
+        bool closes; // it shows a close action now
+    };
+    // The help of a first run closes only from its last page; the chooser and the quit question
+    // have no close action.
+    const Case cases[] = {{"PopupChooseMode", false}, {"PopupMenu", true},  {"PopupWinLose", true},
+                          {"PopupMore", true},        {"PopupHelp", false}, {"PopupQuit", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogMaker* maker = nullptr;
+        for (const DialogMaker& m : dialogMakers()) {
+            maker = std::string(m.name) == c.name ? &m : maker;
+        }
+        ASSERT_NE(maker, nullptr);
+        int calls = 0;
+        eng::Node* node = open(maker->make(&calls));
+        Dialog* dialog = Dialog::of(node);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getNode(), node);
+        EXPECT_EQ(dialog->canClose(), c.closes);
+        played();
+        eng::RefPtr<eng::Node> keep(node);
+        dialog->escape();
+        frame();
+        if (c.closes) {
+            EXPECT_EQ(played(), std::vector<std::string>{"sound/sound_20.mp3"});
+            // Closed at once, or counting down with its frame (and close button) hidden.
+            EXPECT_FALSE(node->getParent() != nullptr && dialog->canClose());
+        } else {
+            EXPECT_TRUE(played().empty());
+            EXPECT_EQ(node->getParent(), gameLayer) << "still open";
+        }
+        EXPECT_EQ(calls, c.closes && c.name == std::string("PopupWinLose") ? 1 : 0);
+        node->removeFromParent();
+    }
+    EXPECT_EQ(Dialog::of(gameLayer), nullptr) << "the game layer is no dialog";
+    EXPECT_EQ(Dialog::of(nullptr), nullptr);
 }
 
 // ---- resume countdown ----

@@ -123,7 +123,7 @@ void DialogTest::SetUp() {
     const int width = static_cast<int>(size.width);
     const int height = static_cast<int>(size.height);
     if (isWorldBuilt() && !buildWorld(dataDir, error, width, height)) {
-        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS(error);
+        VELTRANE_RUN_IN_OWN_PROCESS(error);
     }
     ASSERT_TRUE(buildWorld(dataDir, error, width, height)) << error;
     eng::Director* director = eng::Director::getInstance();

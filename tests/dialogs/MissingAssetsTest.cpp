@@ -85,7 +85,7 @@ TEST(MissingAssets, EveryDialogBuildsAndRunsWithAnEmptyAssetFolder) {
         return "";
     });
     if (!ran) {
-        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("this process built a world already");
+        VELTRANE_RUN_IN_OWN_PROCESS("this process built a world already");
     }
 }
 

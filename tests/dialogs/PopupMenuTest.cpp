@@ -236,7 +236,7 @@ TEST(MenuRestart, TheCheckBoxesComeBackFromTheStoreAfterARestart) {
     };
     if (!dialogtest::runInFreshProcess(run(true))) {
         dialogtest::removeDir(data);
-        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("this process built a world already");
+        VELTRANE_RUN_IN_OWN_PROCESS("this process built a world already");
     }
     dialogtest::runInFreshProcess(run(false));
     dialogtest::removeDir(data);

@@ -103,7 +103,8 @@ TEST_P(TextInsideItsBox, EveryHelpPageKeepsItsTextsInsideThePicture) {
     ASSERT_EQ(GameConfig::getInstance()->getScreenType(), GetParam().type);
     PopupHelp* help = open(PopupHelp::create());
     ASSERT_NE(help, nullptr);
-    for (int page = 1; page <= help->getPageCount(); ++page) {
+    const int pages = help->getPageCount(); // Next on the last page removes the dialog
+    for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE(page);
         ASSERT_EQ(help->getPage(), page);
         const eng::Sprite* picture = help->getPicture();
@@ -112,7 +113,9 @@ TEST_P(TextInsideItsBox, EveryHelpPageKeepsItsTextsInsideThePicture) {
         frame();
         // The picture's own frame line is 3 units wide and its corners round off over 24 units.
         EXPECT_EQ(inkNearTheSides(picture, {3, 24, size.width - 3, size.height - 24}), 0);
-        help->menuNextCallback(nullptr);
+        if (page < pages) {
+            help->menuNextCallback(nullptr);
+        }
     }
 }
 

@@ -149,7 +149,7 @@ TEST(SmallScreenSummary, UsesTheSmallLayoutOnScreenType1) {
         return "";
     });
     if (!ran) {
-        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("this process built a world already");
+        VELTRANE_RUN_IN_OWN_PROCESS("this process built a world already");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/MenuItemSprite.h"
 #include "engine/UserDefault.h"
 
+#include "dialogs/DialogParts.h"
 #include "dialogs/ModeBestScores.h"
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/PopupChooseMode.h"
@@ -40,6 +41,8 @@ PopupChooseMode* chooserOf(GameLayer* layer) {
 const eng::Vec2 EASY{90 + 308, 90 + 745};
 const eng::Vec2 PAUSE_MENU_NEW_GAME{90 + 800, 90 + 765};
 const eng::Vec2 RESULT_NEW_GAME{90 + 915, 90 + 124};
+// A dialog's close button, where the standard frame carries it.
+const eng::Vec2 DIALOG_CLOSE = eng::Vec2(90, 90) + dialogs::CLOSE_POSITION;
 
 } // namespace
 
@@ -51,7 +54,7 @@ TEST(ChooserWayBack, TheChooserOverAGameInProgressClosesBackToItStillPaused) {
     GameHost& host = app.host();
     GameLayer* layer = host.getGameLayer();
     KeyboardShortcuts keys(host);
-    const eng::Vec2 playPause = KeyboardShortcuts::playPausePoint(GameConfig::getInstance()->getScreenType());
+    const eng::Vec2 playPause = KeyboardShortcuts::playPausePoint(*layer);
 
     // First start: nothing to go back to.
     PopupChooseMode* first = chooserOf(layer);
@@ -94,7 +97,7 @@ TEST(ChooserWayBack, TheChooserOverAGameInProgressClosesBackToItStillPaused) {
         if (byKey) {
             keys.onKey(eng::HostKey::ESCAPE);
         } else {
-            tapDesign(host, KeyboardShortcuts::dialogClosePoint());
+            tapDesign(host, DIALOG_CLOSE);
         }
         app.frames(1);
         EXPECT_TRUE(openDialogNames(layer).empty());
@@ -121,7 +124,7 @@ TEST(ChooserWayBack, TheChooserOverAGameInProgressClosesBackToItStillPaused) {
     keys.onKey(eng::HostKey::ESCAPE);
     app.frames(1);
     EXPECT_EQ(openDialogNames(layer), std::vector<std::string>{"PopupChooseMode"});
-    tapDesign(host, KeyboardShortcuts::dialogClosePoint());
+    tapDesign(host, DIALOG_CLOSE);
     app.frames(1);
     EXPECT_EQ(openDialogNames(layer), std::vector<std::string>{"PopupChooseMode"}) << "no close button";
 }

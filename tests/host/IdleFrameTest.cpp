@@ -46,12 +46,11 @@ TEST(IdleFrames, APausedGameScreenIsDrawnOnlyWhenSomethingChanges) {
     app.frames(3);
     EXPECT_EQ(director->getTotalFrames(), ran + 3) << "the frames still run";
 
-    const int screenType = GameConfig::getInstance()->getScreenType();
     tapDesign(host, KeyboardShortcuts::palettePoint(*host.getGameLayer(), 2));
     ASSERT_EQ(host.getGameLayer()->getWeaponSelected(), 2);
     EXPECT_EQ(drawnOver(app, 60), 1u) << "the panel showing the tile is drawn once";
 
-    tapDesign(host, KeyboardShortcuts::playPausePoint(screenType));
+    tapDesign(host, KeyboardShortcuts::playPausePoint(*host.getGameLayer()));
     ASSERT_FALSE(GameConfig::getInstance()->isPause());
     EXPECT_EQ(drawnOver(app, 30), 30u) << "a running game changes every frame";
 }

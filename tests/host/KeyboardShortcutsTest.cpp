@@ -1,6 +1,10 @@
 // Desktop keys press the on-screen buttons with taps of their own: an open dialog blocks them as
 // it blocks a finger, and once the dialogs are gone they play, pause, call waves and pick towers.
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "board/Board.h"
@@ -92,12 +96,49 @@ TEST(KeyboardShortcuts, FastForwardCyclesThroughOneTwoAndFourSteps) {
     }
 }
 
-TEST(KeyboardShortcuts, TapPointsFollowTheScreenTypeLayout) {
-    EXPECT_EQ(KeyboardShortcuts::playPausePoint(0), eng::Vec2(1860, 1220));
-    EXPECT_EQ(KeyboardShortcuts::playPausePoint(1), eng::Vec2(1648, 1220));
-    EXPECT_EQ(KeyboardShortcuts::nextLevelPoint(1), eng::Vec2(1455, 1220));
-    EXPECT_EQ(KeyboardShortcuts::dialogClosePoint(), eng::Vec2(1205, 1036));
+// Both screen types lay the buttons and the palette out differently; the keys follow the layout.
+class KeyboardTapPoints : public ::testing::TestWithParam<TestHost::Settings> {};
+
+TEST_P(KeyboardTapPoints, FollowTheScreenTypeLayout) {
+    VELTRANE_START_HOST(app, GetParam());
+    ASSERT_TRUE(app.untilGame());
+    GameHost& host = app.host();
+    KeyboardShortcuts keys(host);
+    for (int page = 0; page < 3; ++page) {
+        tapDesign(host, eng::Vec2(90 + 915, 90 + 124)); // next help page
+        app.frames(1);
+    }
+    keys.onKey(eng::HostKey::ESCAPE); // the last help page closes
+    app.frames(1);
+    tapDesign(host, eng::Vec2(90 + 308, 90 + 745)); // Easy
+    app.frames(1);
+    ASSERT_TRUE(dialogsOf(host).empty());
+    const GameLayer& layer = *host.getGameLayer();
+    const bool narrow = GameConfig::getInstance()->getScreenType() == 1;
+    // Read back through the screen's scale: equal to a hundredth of a unit.
+    const std::pair<eng::Vec2, eng::Vec2> points[] = {
+        {KeyboardShortcuts::playPausePoint(layer), narrow ? eng::Vec2(1648, 1220) : eng::Vec2(1860, 1220)},
+        {KeyboardShortcuts::nextLevelPoint(layer), narrow ? eng::Vec2(1455, 1220) : eng::Vec2(1565, 1220)}};
+    for (const auto& [point, button] : points) {
+        EXPECT_NEAR(point.x, button.x, 0.01f);
+        EXPECT_NEAR(point.y, button.y, 0.01f);
+    }
+    keys.onKey(eng::HostKey::DIGIT6);
+    EXPECT_EQ(host.getGameLayer()->getWeaponSelected(), 5);
+    keys.onKey(eng::HostKey::SPACE);
+    app.frames(1);
+    EXPECT_FALSE(GameConfig::getInstance()->isPause()) << "Space pressed Play";
+    const int level = host.getGameLayer()->getBoard()->getLevel();
+    keys.onKey(eng::HostKey::N);
+    EXPECT_EQ(host.getGameLayer()->getBoard()->getLevel(), level + 1) << "N called the next wave";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothScreenTypes, KeyboardTapPoints,
+                         ::testing::Values(TestHost::Settings{1920, 1080, 1, ""},
+                                           TestHost::Settings{1024, 768, 1, ""}),
+                         [](const ::testing::TestParamInfo<TestHost::Settings>& info) {
+                             return info.param.width == 1920 ? std::string("wide") : std::string("narrow");
+                         });
 
 TEST(KeyboardShortcuts, RKeepsTheRoutesShownAndAgainStopsEvenWithADialogOpen) {
     VELTRANE_START_HOST(app);

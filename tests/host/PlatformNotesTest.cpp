@@ -57,9 +57,9 @@ TEST(PlatformNotes, LeaderboardsRatingAndFeedbackAnswerOnScreenAndNothingElseDoe
     GameLayer* layer = host.getGameLayer();
     tapDesign(host, eng::Vec2(90 + 308, 90 + 745)); // Easy
     app.frames(2);
-    tapDesign(host, KeyboardShortcuts::playPausePoint(GameConfig::getInstance()->getScreenType()));
+    tapDesign(host, KeyboardShortcuts::playPausePoint(*layer));
     app.frames(2);
-    tapDesign(host, KeyboardShortcuts::playPausePoint(GameConfig::getInstance()->getScreenType()));
+    tapDesign(host, KeyboardShortcuts::playPausePoint(*layer));
     app.frames(2);
     ASSERT_EQ(openDialogNames(layer), std::vector<std::string>{"PopupMenu"});
 

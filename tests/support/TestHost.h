@@ -53,7 +53,7 @@ class TestHost {
 #define VELTRANE_START_HOST(name, ...)                                                                       \
     TestHost name{__VA_ARGS__};                                                                              \
     if (name.usedBefore()) {                                                                                 \
-        VELTRANE_FAIL_OUTSIDE_OWN_PROCESS("the application already ran in this process");                    \
+        VELTRANE_RUN_IN_OWN_PROCESS("the application already ran in this process");                          \
     }                                                                                                        \
     if (!name.ok()) {                                                                                        \
         return;                                                                                              \

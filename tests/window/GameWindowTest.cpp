@@ -140,7 +140,6 @@ TEST_F(GameWindow, ClicksAndFingersPressWhatTheyShowAtLetterboxedAndPillarboxedS
     tapDesign(eng::Vec2(90 + 308, 90 + 745)); // Easy
     ASSERT_TRUE(openDialogNames(host->getGameLayer()).empty());
     ASSERT_TRUE(GameConfig::getInstance()->isPause());
-    const int screenType = GameConfig::getInstance()->getScreenType();
 
     // Bars above and below.
     resize(1000, 900);
@@ -168,7 +167,7 @@ TEST_F(GameWindow, ClicksAndFingersPressWhatTheyShowAtLetterboxedAndPillarboxedS
     click(SDL_FPoint{1597, windowPointOf(KeyboardShortcuts::palettePoint(*host->getGameLayer(), 5)).y});
     EXPECT_EQ(weaponSelected(), 4) << "a click in the right bar picked nothing";
     ASSERT_TRUE(GameConfig::getInstance()->isPause());
-    click(windowPointOf(KeyboardShortcuts::playPausePoint(screenType)));
+    click(windowPointOf(KeyboardShortcuts::playPausePoint(*host->getGameLayer())));
     EXPECT_FALSE(GameConfig::getInstance()->isPause()) << "the click on Play pressed Play";
 }
 
