@@ -48,13 +48,13 @@ double AirDefence::airRate(int type, int level) {
     const Tower t = GameConfig::getInstance()->getTower(type, level);
     switch (type) {
     case PELLET:
-        return t.damage / tower_fire::PELLET_CYCLE;
+        return t.damage / tower_fire::shotCycle(PELLET);
     case SQUIRT:
-        return t.damage / tower_fire::SQUIRT_CYCLE;
+        return t.damage / tower_fire::shotCycle(SQUIRT);
     case FROST:
-        return t.damage / tower_fire::FROST_CYCLE; // flyers are immune to the slow
+        return t.damage / tower_fire::shotCycle(FROST); // flyers are immune to the slow
     case SWARM:
-        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::SWARM_CYCLE;
+        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::shotCycle(SWARM);
     default:
         return 0;
     }

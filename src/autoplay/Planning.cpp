@@ -62,23 +62,30 @@ namespace player {
 // Damage a tower deals per second to the creeps it reaches, as far as its kind of shot allows:
 // a reload and a flight per shot, splash that catches the neighbours in a crowded corridor, a bash
 // that strikes every creep around it, four missiles, and the slow, which makes every other
-// tower's shots count for longer (worth nothing against immune creeps). Damage beyond a creep's
-// health is lost.
+// tower's shots count for longer, and the stun, which stops them for a while (both worth nothing
+// against the creeps built without them). Damage beyond a creep's health is lost.
 double damageRate(int type, Tower t, double slowable, double groundCells, double creepHealth) {
     t.damage = static_cast<int>(std::min<double>(t.damage, creepHealth));
     switch (type) {
     case PELLET:
-        return t.damage / tower_fire::PELLET_CYCLE;
+        return t.damage / tower_fire::shotCycle(PELLET);
     case SQUIRT:
-        return t.damage / tower_fire::SQUIRT_CYCLE;
+        return t.damage / tower_fire::shotCycle(SQUIRT);
     case DART:
-        return t.damage / tower_fire::DART_CYCLE * (1.0 + t.splash / 45.0);
+        return t.damage / tower_fire::shotCycle(DART) * (1.0 + t.splash / 45.0);
     case SWARM:
-        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::SWARM_CYCLE * (1.0 + t.splash / 45.0);
+        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::shotCycle(SWARM) * (1.0 + t.splash / 45.0);
     case FROST:
-        return t.damage / tower_fire::FROST_CYCLE * (1.0 + t.splash / 45.0) + 4.0 * t.slow * slowable;
-    case BASH:
-        return t.damage / tower_fire::BASH_CYCLE * std::max(1.0, 0.3 * groundCells);
+        return t.damage / tower_fire::shotCycle(FROST) * (1.0 + t.splash / 45.0) + 4.0 * t.slow * slowable;
+    case BASH: {
+        // A stunned creep stands for a second: that share of its time counts as a slow would, but
+        // for less (at the frost tower's weight, games measured lost more by drawing gold from the
+        // missile towers).
+        const double cycle = tower_fire::shotCycle(BASH);
+        const double standing = 100.0 * (t.stun + 1) / 101.0 * std::min(1.0, STUN_SECONDS / cycle);
+        return (t.damage / cycle + STUN_WEIGHT * 4.0 * standing * slowable) *
+               std::max(1.0, 0.3 * groundCells);
+    }
     default:
         return 0;
     }
@@ -212,7 +219,7 @@ AutoPlayer::Outlook AutoPlayer::outlook(const GameView& view) const {
             flying += health;
         } else {
             ground += health;
-            slowable += w.immune ? 0 : health;
+            slowable += takesSlowAndStun(w) ? health : 0;
         }
     }
     if (ground + flying > 0) {

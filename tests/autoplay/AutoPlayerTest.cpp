@@ -336,6 +336,60 @@ TEST(AutoPlayer, FlyersThatWouldTakeTheLivesLeftAreMetWithMissileTowers) {
     }
 }
 
+// Missile levels standing on the board (a level-0 tower counts 1).
+int missileLevels(GameLayer* layer) {
+    int levels = 0;
+    const std::map<int, int> raised = towersOf(layer, &TowerComponent::getLevel);
+    for (const auto& [anchor, type] : towersOf(layer)) {
+        levels += type == 3 ? raised.at(anchor) + 1 : 0;
+    }
+    return levels;
+}
+
+// The missile towers for a flying wave are planned from what its flyers need and bought in the
+// levels before it, not only once the flyers are about to take the lives left: when Hard's level
+// 35 is called, its flyers meet missile towers of several levels.
+TEST(AutoPlayer, MissileTowersForTheNextFlyersAreBoughtInTheLevelsBeforeThem) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer = playToLevel(player, 3, 35, 60000);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 35) << "the game ended before level 35";
+    EXPECT_GE(missileLevels(layer), 4);
+}
+
+// Once no flyer is left to come, the missile towers are sold and their spots built again as
+// ground towers, so the wall stays whole and the gold goes to the last level.
+TEST(AutoPlayer, MissileTowersAreSoldForGroundTowersOnceNoFlyerIsLeft) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    // At the game's own frame time: Medium's seed-1 game then gets to its last level.
+    auto until = [&](int level) {
+        GameLayer* layer = nullptr;
+        for (int frame = 0; frame < 200000 && player.step(1.0f / 30); ++frame) {
+            layer = AutoPlayer::findGameLayer();
+            if (layer != nullptr && layer->getMode() == 2 && layer->getBoard()->getLevel() >= level) {
+                break;
+            }
+        }
+        return layer;
+    };
+    GameLayer* layer = until(49);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 49) << "the game ended before level 49";
+    ASSERT_GT(missileLevels(layer), 0) << "no missile tower met the last flyers";
+    layer = until(50);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getBoard()->getLevel(), 50) << "the game ended before level 50";
+    // Level 50 is called once the board is quiet, after every sale and rebuild.
+    EXPECT_EQ(missileLevels(layer), 0);
+    EXPECT_EQ(towersOf(layer).size(), static_cast<size_t>(TWO_LINE_SPOTS)) << "a spot was left open";
+}
+
 // ---- anti-air arithmetic ----
 
 using tower_fire::BASH;
