@@ -66,10 +66,15 @@ bool AutoPlayer::investNext(const GameView& view) {
             standing.push_back({&spot, tower, at, std::move(damage)});
         }
     }
+    // The wave on the board counts in the outlook until the next is called, but once its flyers
+    // are gone nothing is left for the flight lanes.
+    const bool flyersLeft = flyersToCome(view);
     std::vector<double> need(ways.size());
     for (size_t w = 0; w < ways.size(); ++w) {
-        need[w] = (ways[w].flying ? o.flying * (o.flyersSoon ? policy.flyersUrgency : 1.0) : o.ground) /
-                  std::max(1.0, taken[w]);
+        const double share = ways[w].flying
+                                 ? (flyersLeft ? o.flying * (o.flyersSoon ? policy.flyersUrgency : 1.0) : 0.0)
+                                 : o.ground;
+        need[w] = share / std::max(1.0, taken[w]);
     }
     auto worth = [&](const std::vector<double>& damage) {
         double sum = 0;
@@ -81,7 +86,7 @@ bool AutoPlayer::investNext(const GameView& view) {
 
     // With no flyer left to come, a missile tower is gold standing idle: it is sold and its spot
     // built again as the ground tower whose levels do the most per gold there.
-    if (!flyersToCome(view)) {
+    if (!flyersLeft) {
         for (const Standing& s : standing) {
             if (s.tower->type != SWARM || creepBeside(view, s.at)) {
                 continue;
