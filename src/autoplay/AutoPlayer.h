@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class AutoPlayer {
         int chainTop = 4;         // missile towers are raised this high before another is built
         bool callEarly = true;    // calls the next wave once the board is quiet
         double airAllowance = 0.5; // flyers of a wave the air is planned to let through
-        double groundShare = 0.5;  // of the income before the next flyers, what the ground may spend first
+        double groundShare = 0.2;  // of the income before the next flyers, what the ground may spend first
         bool operator==(const Policy&) const = default;
     };
     // Playing ahead: at the start of each level from fromLevel on (every `every` levels, and every
@@ -200,6 +201,15 @@ class AutoPlayer {
     // Whether upgrading the tower now would keep it from shooting flyers that are on the board,
     // still to come, or due before the upgrade ends.
     bool upgradeMissesFlyers(const GameView& view, const GameView::Tower& tower) const;
+    // Gating the last level (Gating.cpp): one swap of the corridor's ends, or a retried placement,
+    // per step; true when it touched.
+    bool gate(const GameView& view);
+    // Sells the tower on open and places a Pellet on close; a refused placement is kept to retry.
+    bool swapGates(const GameView& view, PointInt open, PointInt close);
+    // The gold buys may spend: while the gates are in use, what their swaps need is kept back.
+    int spendable(const GameView& view) const;
+    // Whether a spot belongs to the gates while they are in use (the maze leaves it alone then).
+    bool gateSpot(PointInt anchor) const;
     // Counts the lives each kind of creep took since the last frame (flyers by line).
     void countEscapes(const GameView& view);
     // Whether a creep's sprite is within a cell of a board point.
@@ -262,6 +272,11 @@ class AutoPlayer {
     int airNeedSwarmLevels = -1;
     int airNeedGuns = -1;
     int airNeedGold = 0;
+    enum class Gating { OFF, SETUP, DOWN, UP };
+    Gating gating = Gating::OFF;
+    double lastSwapAt = -10;
+    int swaps = 0;
+    std::optional<PointInt> pendingBuild;
     // Creeps seen on the last step, to tell which of them got through.
     struct Seen {
         int id;

@@ -62,7 +62,7 @@ bool AutoPlayer::investNext(const GameView& view) {
         for (size_t w = 0; w < ways.size(); ++w) {
             taken[w] += damage[w];
         }
-        if (!tower->upgrading) {
+        if (!tower->upgrading && !gateSpot(spot.anchor)) { // a gate's Pellet is sold again soon
             standing.push_back({&spot, tower, at, std::move(damage)});
         }
     }
@@ -156,7 +156,7 @@ bool AutoPlayer::investNext(const GameView& view) {
             if (choice.price <= reachable && choice.value > best.value) {
                 best = choice;
             }
-            if (choice.price <= view.gold() && choice.value > bestAffordable.value) {
+            if (choice.price <= spendable(view) && choice.value > bestAffordable.value) {
                 bestAffordable = choice;
             }
         };
@@ -398,7 +398,7 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vect
     Buy best, bestAffordable;
     for (const Spot& spot : plan) {
         const GameView::Tower* tower = spot.built ? towerOn(spot.anchor) : nullptr;
-        if (tower == nullptr || tower->upgrading) {
+        if (tower == nullptr || tower->upgrading || gateSpot(spot.anchor)) {
             continue;
         }
         const eng::Vec2 at(CELL * tower->anchor.col, CELL * tower->anchor.row);
@@ -431,7 +431,7 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vect
         if (buy.value > best.value) {
             best = buy;
         }
-        if (buy.price <= view.gold() && buy.value > bestAffordable.value) {
+        if (buy.price <= spendable(view) && buy.value > bestAffordable.value) {
             bestAffordable = buy;
         }
     }

@@ -125,6 +125,9 @@ void AutoPlayer::addWall(int col, bool gapAtTop) {
 
 void AutoPlayer::buildPlan() {
     plan.clear();
+    gating = Gating::OFF;
+    pendingBuild.reset();
+    swaps = 0;
     lookedLevel = -1;
     seenCreeps.clear();
     seenLives = -1;

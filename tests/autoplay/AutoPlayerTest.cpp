@@ -390,6 +390,58 @@ TEST(AutoPlayer, MissileTowersAreSoldForGroundTowersOnceNoFlyerIsLeft) {
     EXPECT_EQ(towersOf(layer).size(), static_cast<size_t>(TWO_LINE_SPOTS)) << "a spot was left open";
 }
 
+// From level 30 the two-line maze's corridor of column 24 is entered in its middle and its two
+// ends are opened and closed in turn, each swap a sale and a placement by touch: both lines keep a
+// way out after every frame, one end of the corridor is always closed but for a moment, and the
+// swaps come one at a time, a second apart at least. Medium's seed-1 game is played to its end.
+TEST(AutoPlayer, TheLateLevelsAreGatedWithOneSwapAtATimeAndAWayOutAlways) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    constexpr float dt = 1.0f / 30;
+    const int topGate = 22 * 30 + 25, bottomGate = 6 * 30 + 25, middleEntry = 14 * 30 + 22,
+              topEntry = 22 * 30 + 22;
+    double time = 0, lastSwap = -10, shortestGap = 1e9;
+    int swaps = 0, bothOpenFrames = 0, gatedFrames = 0;
+    bool wasTop = false, wasBottom = false, seen = false;
+    for (int frame = 0; frame < 200000 && player.step(dt); ++frame) {
+        time += dt;
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        if (layer == nullptr || layer->getMode() != 2) {
+            continue;
+        }
+        const std::map<int, int> towers = towersOf(layer);
+        if (towers.count(middleEntry) != 0 || towers.count(topEntry) == 0) {
+            ASSERT_FALSE(seen) << "the corridor's middle entry closed again at level "
+                               << layer->getBoard()->getLevel();
+            continue; // not gated yet
+        }
+        ASSERT_GE(layer->getBoard()->getLevel(), 30) << "gated before level 30";
+        for (int line = 0; line < 2; ++line) {
+            ASSERT_GE(shortestWalk(layer->getBoard(), line), 0)
+                << "line " << line << " has no way out at " << time << " s";
+        }
+        const bool top = towers.count(topGate) != 0, bottom = towers.count(bottomGate) != 0;
+        ++gatedFrames;
+        bothOpenFrames += !top && !bottom ? 1 : 0;
+        if (seen && (top != wasTop || bottom != wasBottom)) {
+            ASSERT_TRUE(top != wasTop && bottom != wasBottom)
+                << "one end moved without the other at " << time << " s";
+            ++swaps;
+            shortestGap = std::min(shortestGap, time - lastSwap);
+            lastSwap = time;
+        }
+        wasTop = top;
+        wasBottom = bottom;
+        seen = true;
+    }
+    ASSERT_TRUE(seen) << "the corridor was never gated";
+    EXPECT_GE(swaps, 5);
+    EXPECT_GE(shortestGap, 1.0 - 1e-6);
+    EXPECT_LE(bothOpenFrames, gatedFrames / 100) << "the corridor stood open at both ends";
+}
+
 // ---- anti-air arithmetic ----
 
 using tower_fire::BASH;
