@@ -295,7 +295,7 @@ bool AutoPlayer::playField(const GameView& view) {
         return false;
     }
     findTowers(view);
-    if (placeNext(view)) {
+    if (gate(view) || placeNext(view)) {
         return true;
     }
     const bool paused = GameConfig::getInstance()->isPause();
@@ -339,7 +339,7 @@ bool AutoPlayer::placeNext(const GameView& view) {
     for (size_t i = 0; i < plan.size(); ++i) {
         Spot& spot = plan[i];
         spot.built = towerAt(spot.anchor) != -1;
-        if (spot.built) {
+        if (spot.built || gateSpot(spot.anchor)) {
             continue;
         }
         if (seconds < retryAt[i] || !view.canBuild(spot.anchor)) {

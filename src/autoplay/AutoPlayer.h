@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "autoplay/Touchscreen.h"
 #include "game/GameView.h"
 #include "model/PointInt.h"
+#include "model/Wave.h"
 
 namespace eng {
 class MenuItem;
@@ -50,7 +52,7 @@ class AutoPlayer {
 
     // The weights the player's choices turn on; the defaults are its plain play.
     struct Policy {
-        double lifeMargin = 5;    // lives the next flyers may leave before the air comes first
+        double lifeMargin = 5;    // lives kept from the flyers: the rest are shared out over the flying waves
         int airAhead = 1;         // levels ahead within which flyers can put the air first
         bool airFirst = true;     // false: the air never comes before the ground
         double flyersUrgency = 5; // how much more the flight lanes' lack counts with flyers near
@@ -58,6 +60,8 @@ class AutoPlayer {
         double saveRatio = 0.8;   // an affordable buy worth less than this share of the best is skipped
         int chainTop = 4;         // missile towers are raised this high before another is built
         bool callEarly = true;    // calls the next wave once the board is quiet
+        double airAllowance = 0.5; // flyers of a wave the air is planned to let through
+        double groundShare = 0.2;  // of the income before the next flyers, what the ground may spend first
         bool operator==(const Policy&) const = default;
     };
     // Playing ahead: at the start of each level from fromLevel on (every `every` levels, and every
@@ -185,10 +189,27 @@ class AutoPlayer {
     // With the air short: the missile tower buy (a wall Pellet rebuilt as one, or the next level
     // of one) that adds the most kills over the coming flying waves per gold, saved up for.
     enum class AirBuy { BOUGHT, SAVING, NONE };
+    // Gold the missile towers still need for a flying wave to let no more than allowance through,
+    // bought best first; beyond reach: more than any game pays.
+    int airNeed(const GameView& view, std::vector<AirDefence::Gun> guns, const Wave& flyers,
+                double allowance) const;
+    // Whether a flyer is on the board or still to be released or called.
+    bool flyersToCome(const GameView& view) const;
+    // Whether the next flying wave's need can no longer wait for the gold still to come before it.
+    bool airDue(const GameView& view, const std::vector<AirDefence::Gun>& guns);
     AirBuy investInAir(const GameView& view, const std::vector<AirDefence::Gun>& guns);
     // Whether upgrading the tower now would keep it from shooting flyers that are on the board,
     // still to come, or due before the upgrade ends.
     bool upgradeMissesFlyers(const GameView& view, const GameView::Tower& tower) const;
+    // Gating the last level (Gating.cpp): one swap of the corridor's ends, or a retried placement,
+    // per step; true when it touched.
+    bool gate(const GameView& view);
+    // Sells the tower on open and places a Pellet on close; a refused placement is kept to retry.
+    bool swapGates(const GameView& view, PointInt open, PointInt close);
+    // The gold buys may spend: while the gates are in use, what their swaps need is kept back.
+    int spendable(const GameView& view) const;
+    // Whether a spot belongs to the gates while they are in use (the maze leaves it alone then).
+    bool gateSpot(PointInt anchor) const;
     // Counts the lives each kind of creep took since the last frame (flyers by line).
     void countEscapes(const GameView& view);
     // Whether a creep's sprite is within a cell of a board point.
@@ -246,6 +267,16 @@ class AutoPlayer {
     int idleLevel = -1;
     double idleUntil = 0;
     double lastFrame = 0;
+    // airNeed's last result and the state it was reckoned in.
+    int airNeedLevel = -1;
+    int airNeedSwarmLevels = -1;
+    int airNeedGuns = -1;
+    int airNeedGold = 0;
+    enum class Gating { OFF, SETUP, DOWN, UP };
+    Gating gating = Gating::OFF;
+    double lastSwapAt = -10;
+    int swaps = 0;
+    std::optional<PointInt> pendingBuild;
     // Creeps seen on the last step, to tell which of them got through.
     struct Seen {
         int id;

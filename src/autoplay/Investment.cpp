@@ -33,7 +33,7 @@ bool AutoPlayer::investNext(const GameView& view) {
     // spared, unless the ground let creeps through in the last level.
     if (!groundLeaked && policy.airFirst) {
         const std::vector<AirDefence::Gun> guns = airGuns(view);
-        if (airShortfall(view, guns) >= 0) {
+        if (airShortfall(view, guns) >= 0 || airDue(view, guns)) {
             const AirBuy air = investInAir(view, guns);
             if (air != AirBuy::NONE) {
                 return air == AirBuy::BOUGHT;
@@ -62,14 +62,19 @@ bool AutoPlayer::investNext(const GameView& view) {
         for (size_t w = 0; w < ways.size(); ++w) {
             taken[w] += damage[w];
         }
-        if (!tower->upgrading) {
+        if (!tower->upgrading && !gateSpot(spot.anchor)) { // a gate's Pellet is sold again soon
             standing.push_back({&spot, tower, at, std::move(damage)});
         }
     }
+    // The wave on the board counts in the outlook until the next is called, but once its flyers
+    // are gone nothing is left for the flight lanes.
+    const bool flyersLeft = flyersToCome(view);
     std::vector<double> need(ways.size());
     for (size_t w = 0; w < ways.size(); ++w) {
-        need[w] = (ways[w].flying ? o.flying * (o.flyersSoon ? policy.flyersUrgency : 1.0) : o.ground) /
-                  std::max(1.0, taken[w]);
+        const double share = ways[w].flying
+                                 ? (flyersLeft ? o.flying * (o.flyersSoon ? policy.flyersUrgency : 1.0) : 0.0)
+                                 : o.ground;
+        need[w] = share / std::max(1.0, taken[w]);
     }
     auto worth = [&](const std::vector<double>& damage) {
         double sum = 0;
@@ -79,6 +84,31 @@ bool AutoPlayer::investNext(const GameView& view) {
         return sum;
     };
 
+    // With no flyer left to come, a missile tower is gold standing idle: it is sold and its spot
+    // built again as the ground tower whose levels do the most per gold there.
+    if (!flyersLeft) {
+        for (const Standing& s : standing) {
+            if (s.tower->type != SWARM || creepBeside(view, s.at)) {
+                continue;
+            }
+            int bestType = -1;
+            double bestValue = 0;
+            for (int type : {PELLET, SQUIRT, DART, FROST, BASH}) {
+                for (int lvl = 0; lvl <= GameConfig::getLevelMax(); ++lvl) {
+                    const double value = worth(damageOnWays(type, lvl, s.at, o, ways)) /
+                                         std::max(1, config->getTower(type, lvl).cost);
+                    if (value > bestValue) {
+                        bestValue = value;
+                        bestType = type;
+                    }
+                }
+            }
+            if (bestType >= 0 && !wouldDoubleTap(GameView::padding() + s.at)) {
+                idleGold = -1;
+                return rebuild(view, *s.spot, bestType);
+            }
+        }
+    }
     struct Choice {
         double value = -1;
         int price = 0;              // of the next step
@@ -126,7 +156,7 @@ bool AutoPlayer::investNext(const GameView& view) {
             if (choice.price <= reachable && choice.value > best.value) {
                 best = choice;
             }
-            if (choice.price <= view.gold() && choice.value > bestAffordable.value) {
+            if (choice.price <= spendable(view) && choice.value > bestAffordable.value) {
                 bestAffordable = choice;
             }
         };
@@ -237,6 +267,114 @@ int AutoPlayer::airShortfall(const GameView& view, const std::vector<AirDefence:
     return -1;
 }
 
+int AutoPlayer::airNeed(const GameView& view, std::vector<AirDefence::Gun> guns, const Wave& flyers,
+                        double allowance) const {
+    // Missile buys one after another, the most kills per gold first (a new tower on a free missile
+    // spot, or the next levels of one), until the flyers are expected to let no more than the
+    // allowance through: what the air still needs, in gold.
+    GameConfig* config = GameConfig::getInstance();
+    const AirDefence air = airDefenceOf(view.lines());
+    const AirDefence::Flyers f = flyersOf(flyers);
+    auto escapesWith = [&](const std::vector<AirDefence::Gun>& g) { return air.escapes(g, f); };
+    std::vector<eng::Vec2> spots;
+    for (const Spot& spot : plan) {
+        if (spot.type == SWARM) {
+            spots.push_back(eng::Vec2(CELL * spot.anchor.col, CELL * spot.anchor.row));
+        }
+    }
+    int cost = 0;
+    double escaping = escapesWith(guns);
+    while (escaping > allowance) {
+        double bestValue = 0;
+        int bestPrice = 0;
+        std::vector<AirDefence::Gun> bestGuns;
+        for (const eng::Vec2& at : spots) {
+            auto standing =
+                std::find_if(guns.begin(), guns.end(), [&](const AirDefence::Gun& g) { return g.at == at; });
+            const bool swarm = standing != guns.end() && standing->type == SWARM;
+            const int from = swarm ? standing->level : -1;
+            const int paid = swarm ? config->getTower(SWARM, from).cost
+                                   : static_cast<int>(config->getTower(PELLET, 0).cost * SALE_SHARE);
+            std::vector<AirDefence::Gun> changed;
+            for (const AirDefence::Gun& g : guns) {
+                if (!(g.at == at)) {
+                    changed.push_back(g);
+                }
+            }
+            changed.push_back({SWARM, 0, at});
+            for (int next = from + 1; next <= GameConfig::getLevelMax(); ++next) {
+                changed.back().level = next;
+                const int price = std::max(1, config->getTower(SWARM, next).cost - paid);
+                const double value = (escaping - escapesWith(changed)) / price;
+                if (value > bestValue) {
+                    bestValue = value;
+                    bestPrice = price;
+                    bestGuns = changed;
+                }
+            }
+        }
+        if (bestValue <= 0) {
+            return cost + 100000; // out of reach: no buy helps
+        }
+        cost += bestPrice;
+        guns = std::move(bestGuns);
+        escaping = escapesWith(guns);
+    }
+    return cost;
+}
+
+bool AutoPlayer::flyersToCome(const GameView& view) const {
+    GameConfig* config = GameConfig::getInstance();
+    for (int i = std::max(0, view.level() - 1); i < config->getWaveSize(); ++i) {
+        if (config->getWave(i).flying && (i >= view.level() || !view.nothingToRelease())) {
+            return true;
+        }
+    }
+    return view.anyFlyer();
+}
+
+bool AutoPlayer::airDue(const GameView& view, const std::vector<AirDefence::Gun>& guns) {
+    // The next flying wave's need against the gold the waves before it will bring: once the
+    // ground's share of that income would no longer leave enough for the air, the air comes first.
+    GameConfig* config = GameConfig::getInstance();
+    const int level = view.level();
+    int next = level;
+    while (next < config->getWaveSize() && !config->getWave(next).flying) {
+        ++next;
+    }
+    if (next >= config->getWaveSize()) {
+        return false;
+    }
+    int levels = 0;
+    for (const AirDefence::Gun& g : guns) {
+        levels += g.type == SWARM ? g.level + 1 : 0;
+    }
+    if (level != airNeedLevel || levels != airNeedSwarmLevels ||
+        static_cast<int>(guns.size()) != airNeedGuns) {
+        airNeedLevel = level;
+        airNeedSwarmLevels = levels;
+        airNeedGuns = static_cast<int>(guns.size());
+        // The lives to spare are shared out over the flying waves still to come.
+        int flyingWaves = 0;
+        for (int i = next; i < config->getWaveSize(); ++i) {
+            flyingWaves += config->getWave(i).flying ? 1 : 0;
+        }
+        const double allowance =
+            std::max(policy.airAllowance, (view.lives() - policy.lifeMargin) / std::max(1, flyingWaves));
+        airNeedGold = airNeed(view, guns, config->getWave(next), allowance);
+        eng::log("autoplay: the flyers of level %d need %d gold of missile towers", next + 1, airNeedGold);
+    }
+    if (airNeedGold <= 0) {
+        return false;
+    }
+    double income = 0;
+    for (int i = level; i < next; ++i) {
+        const Wave w = config->getWave(i);
+        income += static_cast<double>(w.count) * w.gold * view.lines();
+    }
+    return airNeedGold > view.gold() + policy.groundShare * income;
+}
+
 AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vector<AirDefence::Gun>& guns) {
     // Missile towers deal the most damage to flyers per gold, and the more the higher they stand
     // (each level doubles the damage for well under double the price): every buy is valued with
@@ -260,7 +398,7 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vect
     Buy best, bestAffordable;
     for (const Spot& spot : plan) {
         const GameView::Tower* tower = spot.built ? towerOn(spot.anchor) : nullptr;
-        if (tower == nullptr || tower->upgrading) {
+        if (tower == nullptr || tower->upgrading || gateSpot(spot.anchor)) {
             continue;
         }
         const eng::Vec2 at(CELL * tower->anchor.col, CELL * tower->anchor.row);
@@ -293,7 +431,7 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vect
         if (buy.value > best.value) {
             best = buy;
         }
-        if (buy.price <= view.gold() && buy.value > bestAffordable.value) {
+        if (buy.price <= spendable(view) && buy.value > bestAffordable.value) {
             bestAffordable = buy;
         }
     }

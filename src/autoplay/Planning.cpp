@@ -78,11 +78,13 @@ double damageRate(int type, Tower t, double slowable, double groundCells, double
     case FROST:
         return t.damage / tower_fire::shotCycle(FROST) * (1.0 + t.splash / 45.0) + 4.0 * t.slow * slowable;
     case BASH: {
-        // A stunned creep stands for a second: that share of its time, as a slow, counts like
-        // the frost tower's.
+        // A stunned creep stands for a second: that share of its time counts as a slow would, but
+        // for less (at the frost tower's weight, games measured lost more by drawing gold from the
+        // missile towers).
         const double cycle = tower_fire::shotCycle(BASH);
         const double standing = 100.0 * (t.stun + 1) / 101.0 * std::min(1.0, STUN_SECONDS / cycle);
-        return (t.damage / cycle + 4.0 * standing * slowable) * std::max(1.0, 0.3 * groundCells);
+        return (t.damage / cycle + STUN_WEIGHT * 4.0 * standing * slowable) *
+               std::max(1.0, 0.3 * groundCells);
     }
     default:
         return 0;
@@ -123,6 +125,9 @@ void AutoPlayer::addWall(int col, bool gapAtTop) {
 
 void AutoPlayer::buildPlan() {
     plan.clear();
+    gating = Gating::OFF;
+    pendingBuild.reset();
+    swaps = 0;
     lookedLevel = -1;
     seenCreeps.clear();
     seenLives = -1;

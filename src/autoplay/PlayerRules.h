@@ -59,6 +59,8 @@ inline constexpr float FLYER_EXIT_Y = 22.5f;
 inline constexpr double SALE_SHARE = 0.75;
 // How long a stunned creep stands.
 inline constexpr double STUN_SECONDS = 1.0;
+// A stun's worth against a slow's of the same share of time.
+inline constexpr double STUN_WEIGHT = 0.3;
 
 // Whether the creeps of a wave can be slowed and stunned: the factory the wave's kind picks gives
 // every kind but the Immune and the Flying the components for it, whatever the immunity flag says

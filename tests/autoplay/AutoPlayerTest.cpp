@@ -336,6 +336,112 @@ TEST(AutoPlayer, FlyersThatWouldTakeTheLivesLeftAreMetWithMissileTowers) {
     }
 }
 
+// Missile levels standing on the board (a level-0 tower counts 1).
+int missileLevels(GameLayer* layer) {
+    int levels = 0;
+    const std::map<int, int> raised = towersOf(layer, &TowerComponent::getLevel);
+    for (const auto& [anchor, type] : towersOf(layer)) {
+        levels += type == 3 ? raised.at(anchor) + 1 : 0;
+    }
+    return levels;
+}
+
+// The missile towers for a flying wave are planned from what its flyers need and bought in the
+// levels before it, not only once the flyers are about to take the lives left: when Hard's level
+// 35 is called, its flyers meet missile towers of several levels.
+TEST(AutoPlayer, MissileTowersForTheNextFlyersAreBoughtInTheLevelsBeforeThem) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer = playToLevel(player, 3, 35, 60000);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 35) << "the game ended before level 35";
+    EXPECT_GE(missileLevels(layer), 4);
+}
+
+// Once no flyer is left to come, the missile towers are sold and their spots built again as
+// ground towers, so the wall stays whole and the gold goes to the last level.
+TEST(AutoPlayer, MissileTowersAreSoldForGroundTowersOnceNoFlyerIsLeft) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    // At the game's own frame time: Medium's seed-1 game then gets to its last level.
+    auto until = [&](int level) {
+        GameLayer* layer = nullptr;
+        for (int frame = 0; frame < 200000 && player.step(1.0f / 30); ++frame) {
+            layer = AutoPlayer::findGameLayer();
+            if (layer != nullptr && layer->getMode() == 2 && layer->getBoard()->getLevel() >= level) {
+                break;
+            }
+        }
+        return layer;
+    };
+    GameLayer* layer = until(49);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 49) << "the game ended before level 49";
+    ASSERT_GT(missileLevels(layer), 0) << "no missile tower met the last flyers";
+    layer = until(50);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getBoard()->getLevel(), 50) << "the game ended before level 50";
+    // Level 50 is called once the board is quiet, after every sale and rebuild.
+    EXPECT_EQ(missileLevels(layer), 0);
+    EXPECT_EQ(towersOf(layer).size(), static_cast<size_t>(TWO_LINE_SPOTS)) << "a spot was left open";
+}
+
+// From level 30 the two-line maze's corridor of column 24 is entered in its middle and its two
+// ends are opened and closed in turn, each swap a sale and a placement by touch: both lines keep a
+// way out after every frame, one end of the corridor is always closed but for a moment, and the
+// swaps come one at a time, a second apart at least. Medium's seed-1 game is played to its end.
+TEST(AutoPlayer, TheLateLevelsAreGatedWithOneSwapAtATimeAndAWayOutAlways) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 2);
+    constexpr float dt = 1.0f / 30;
+    const int topGate = 22 * 30 + 25, bottomGate = 6 * 30 + 25, middleEntry = 14 * 30 + 22,
+              topEntry = 22 * 30 + 22;
+    double time = 0, lastSwap = -10, shortestGap = 1e9;
+    int swaps = 0, bothOpenFrames = 0, gatedFrames = 0;
+    bool wasTop = false, wasBottom = false, seen = false;
+    for (int frame = 0; frame < 200000 && player.step(dt); ++frame) {
+        time += dt;
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        if (layer == nullptr || layer->getMode() != 2) {
+            continue;
+        }
+        const std::map<int, int> towers = towersOf(layer);
+        if (towers.count(middleEntry) != 0 || towers.count(topEntry) == 0) {
+            ASSERT_FALSE(seen) << "the corridor's middle entry closed again at level "
+                               << layer->getBoard()->getLevel();
+            continue; // not gated yet
+        }
+        ASSERT_GE(layer->getBoard()->getLevel(), 30) << "gated before level 30";
+        for (int line = 0; line < 2; ++line) {
+            ASSERT_GE(shortestWalk(layer->getBoard(), line), 0)
+                << "line " << line << " has no way out at " << time << " s";
+        }
+        const bool top = towers.count(topGate) != 0, bottom = towers.count(bottomGate) != 0;
+        ++gatedFrames;
+        bothOpenFrames += !top && !bottom ? 1 : 0;
+        if (seen && (top != wasTop || bottom != wasBottom)) {
+            ASSERT_TRUE(top != wasTop && bottom != wasBottom)
+                << "one end moved without the other at " << time << " s";
+            ++swaps;
+            shortestGap = std::min(shortestGap, time - lastSwap);
+            lastSwap = time;
+        }
+        wasTop = top;
+        wasBottom = bottom;
+        seen = true;
+    }
+    ASSERT_TRUE(seen) << "the corridor was never gated";
+    EXPECT_GE(swaps, 5);
+    EXPECT_GE(shortestGap, 1.0 - 1e-6);
+    EXPECT_LE(bothOpenFrames, gatedFrames / 100) << "the corridor stood open at both ends";
+}
+
 // ---- anti-air arithmetic ----
 
 using tower_fire::BASH;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "engine/UserDefault.h"
 #include "model/GameConfig.h"
 
 inline Wave makeWave(int kind, int health, float speed = 108.0f, int gold = 3, int spawn = 1) {
@@ -54,6 +57,11 @@ inline Wave makeWave(int kind, int health, float speed = 108.0f, int gold = 3, i
 class SystemsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The settings the fixture turns on go to a store of its own, not the user's.
+        std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-systems-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        storeDir = pattern;
+        eng::UserDefault::getInstance().setDataDirectory(storeDir);
         registerFrames();
         board = eng::Node::create();
         board->retain();
@@ -72,6 +80,8 @@ class SystemsTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(storeDir, ignored);
         manager.reset();
         board->release();
         for (MapCell** m : maps) {
@@ -149,6 +159,7 @@ class SystemsTest : public ::testing::Test {
     std::vector<std::string> sounds() { return testsupport::takeEffectNames(); }
 
     eng::Node* board = nullptr;
+    std::string storeDir;
     std::unique_ptr<EntityManager> manager;
     GameConfig* config = nullptr;
     MapCell** maps[2] = {nullptr, nullptr};
