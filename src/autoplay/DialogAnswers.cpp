@@ -3,10 +3,10 @@
 #include "app/GameScene.h"
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/PlayerRules.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/PopupChooseMode.h"
 #include "dialogs/PopupHelp.h"
 #include "dialogs/PopupMenu.h"
-#include "dialogs/PopupMore.h"
 #include "dialogs/PopupQuit.h"
 #include "dialogs/PopupWinLose.h"
 #include "engine/Director.h"
@@ -66,22 +66,8 @@ GameLayer* AutoPlayer::findGameLayer() {
 
 std::vector<eng::Node*> AutoPlayer::openDialogs(const GameLayer* layer) {
     std::vector<eng::Node*> dialogs;
-    if (layer == nullptr) {
-        return dialogs;
-    }
-    for (eng::Node* child : layer->getChildren()) {
-        if (dynamic_cast<PopupChooseMode*>(child) || dynamic_cast<PopupHelp*>(child) ||
-            dynamic_cast<PopupMenu*>(child) || dynamic_cast<PopupMore*>(child) ||
-            dynamic_cast<PopupWinLose*>(child)) {
-            dialogs.push_back(child);
-        }
-    }
-    if (layer->getParent() != nullptr) {
-        for (eng::Node* child : layer->getParent()->getChildren()) {
-            if (dynamic_cast<PopupQuit*>(child)) {
-                dialogs.push_back(child);
-            }
-        }
+    for (Dialog* dialog : DialogStack::over(layer)) {
+        dialogs.push_back(dialog->getNode());
     }
     return dialogs;
 }
