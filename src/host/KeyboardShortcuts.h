@@ -4,21 +4,20 @@
 // button does and an open dialog blocks it the same way:
 //   Space  Play / Pause          N    Next Level         1-6  palette tower
 //   Esc    close button of the topmost dialog, or Pause while the game runs
-//   F11    fullscreen on and off F    fast forward 1x, 2x, 4x
-//   R      keep the creeps' current routes drawn on the board, or stop (no button: a view of
-//          the board, so an open dialog does not block it)
+//   F11    fullscreen on and off F    fast forward 1x, 2x, 4x (the desk's speed button)
+//   R      keep the creeps' current routes drawn on the board, or stop (the desk's routes
+//          button: a view of the board, so an open dialog does not block it)
 
 #include "engine/Backend.h"
 #include "engine/Types.h"
 
+class DeskControls;
 class GameHost;
 
 class KeyboardShortcuts {
   public:
-    explicit KeyboardShortcuts(GameHost& host) : host(host) {}
+    KeyboardShortcuts(GameHost& host, DeskControls& controls) : host(host), controls(controls) {}
     void onKey(eng::HostKey key);
-    // Simulation steps per drawn frame: 1, 2 or 4.
-    int getSpeed() const { return speed; }
 
     // Where a key taps, in game-layer design units, for the screen type the game laid out.
     static eng::Vec2 playPausePoint(int screenType);
@@ -31,7 +30,7 @@ class KeyboardShortcuts {
     void tap(const eng::Vec2& designPoint);
     void escape();
     GameHost& host;
-    int speed = 1;
+    DeskControls& controls;
     bool fullscreen = false;
     int nextTouch = 0;
 };

@@ -259,6 +259,15 @@ var Module = {
       return null;
     }
   };
+  window.veltraneDeskState = function () {
+    return JSON.parse(Module.ccall('veltrane_desk_state', 'string', [], []));
+  };
+  // Where a tap presses the desk's "speed" or "routes" control on the page.
+  window.veltraneDeskControl = function (which) {
+    const point = JSON.parse(Module.ccall('veltrane_desk_control', 'string', ['string'], [which]));
+    const box = Module.canvas.getBoundingClientRect();
+    return point === null ? null : { x: box.left + point[0], y: box.top + point[1] };
+  };
   window.veltraneDrawCount = function () {
     return Module._veltrane_draw_count();
   };

@@ -372,6 +372,18 @@ for (const { width, height, ratios } of parts.has('viewports') ? viewports : [])
       await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
       state = await dump(page);
       check(state.paused === false, `${name}: a tap on Play starts the game`);
+
+      // The desk's speed and routes controls: in the strip below the board, pressed by a finger.
+      const stripTop = layout.toPage(45, 45), stripBottom = layout.toPage(45 + 1260, 0);
+      for (const which of ['speed', 'routes']) {
+        const at = await page.evaluate((w) => window.veltraneDeskControl(w), which);
+        check(at !== null && at.y > stripTop.y && at.y < stripBottom.y && at.x > stripTop.x && at.x < stripBottom.x,
+              `${name}: the ${which} control lies in the desk strip below the board (${JSON.stringify(at)})`);
+        await fingerTap(page, client, at);
+      }
+      const desk = await page.evaluate(() => window.veltraneDeskState());
+      check(desk.speed === 2 && desk.routes === true, `${name}: a tap on each sets 2x and keeps the routes (${JSON.stringify(desk)})`);
+      await page.screenshot({ path: path.join(screenshotDir, `viewport-${name}-playing.png`) });
     });
   }
 }
