@@ -10,11 +10,21 @@ var Module = {
   postRun: [],
   print: function (text) { console.log(text); },
   printErr: function (text) { console.warn(text); },
+  // The runtime asks for its files by their plain names; this build's carry its id.
+  locateFile: function (name) {
+    const build = window.veltraneBuild;
+    const kind = name === 'index.wasm' ? 'wasm' : name === 'index.data' ? 'data' : null;
+    const download = build && kind ? build.downloads.find((d) => d.name === kind) : null;
+    return download ? download.url : name;
+  },
+  onAbort: function (what) {
+    window.veltraneLoadFailed('The game stopped: ' + what + '.');
+  },
 };
 
 (function () {
   const MODE_NAMES = ['Easy', 'Medium', 'Hard'];
-  const status = document.getElementById('status');
+  const loading = document.getElementById('loading');
   const calls = [];
 
   function appendLog(record) {
@@ -214,13 +224,12 @@ var Module = {
     }
   });
   Module.postRun.push(function () {
-    status.style.display = 'none';
+    loading.style.display = 'none';
     const started = Module.ccall('veltrane_start', 'number', ['number', 'number'],
                                  [window.innerWidth, window.innerHeight]);
     window.veltraneReady = started === 1;
     if (!started) {
-      status.textContent = 'The game could not start.';
-      status.style.display = 'block';
+      window.veltraneLoadFailed('The game could not start (the console says why).');
       return;
     }
     // Input wakes the loop that a paused, unchanging screen lets sleep.
@@ -276,4 +285,69 @@ var Module = {
     const box = Module.canvas.getBoundingClientRect();
     return point === null ? null : { x: box.left + point[0], y: box.top + point[1] };
   };
+
+  // The two big files are fetched here, not by the runtime: the page shows how far they are and
+  // names the one that fails, instead of "Loading…" for ever. Sizes are the files' own, so a server
+  // that sends them compressed still fills the bar exactly.
+  async function download(file, onBytes) {
+    let response;
+    try {
+      response = await fetch(file.url);
+    } catch (error) {
+      throw new Error(file.url + ' could not be loaded (' + error.message + ').');
+    }
+    if (!response.ok) {
+      throw new Error(file.url + ' could not be loaded (' + response.status + ' ' + response.statusText + ').');
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) {
+        break;
+      }
+      parts.push(value);
+      received += value.length;
+      onBytes(value.length);
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes.buffer;
+  }
+
+  async function load() {
+    const build = window.veltraneBuild;
+    const bar = document.getElementById('progress-bar');
+    const total = build.downloads.reduce((sum, d) => sum + d.size, 0);
+    let received = 0;
+    const progress = function (bytes) {
+      received += bytes;
+      bar.style.width = Math.min(100, (100 * received) / total).toFixed(1) + '%';
+    };
+    const [wasm, data] = await Promise.all(build.downloads.map((d) => download(d, progress)));
+    Module.wasmBinary = wasm;
+    Module.getPreloadedPackage = function () { return data; };
+    document.getElementById('status').textContent = 'Starting…';
+    const script = document.createElement('script');
+    script.src = build.script;
+    script.onerror = function () { window.veltraneLoadFailed(build.script + ' could not be loaded.'); };
+    document.body.appendChild(script);
+  }
+  if (window.veltraneBuild) {
+    load().catch((error) => window.veltraneLoadFailed(error.message));
+  }
+
+  // After one visit the game starts offline; the worker keeps this build's files.
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (error) {
+        console.warn('veltrane: no offline start (' + error.message + ')');
+      });
+    });
+  }
 })();

@@ -6,7 +6,10 @@
 // - every screen shape and pixel ratio of the table below, each loaded directly in a fresh
 //   profile: the picture, scaled to CSS pixels, is the ratio-1 picture of that viewport, the
 //   design area lies inside the viewport where the layout puts it, and taps land on the buttons;
-// - a paused game draws nothing (the page's draw counter) and a reload brings it back exactly.
+// - a paused game draws nothing (the page's draw counter) and a reload brings it back exactly;
+// - hosted as a web game: every file found, gzipped where the server has a copy, named by the
+//   build; an installable manifest; IndexedDB under the game's name; a second visit starts with
+//   the server gone (the service worker); a missing index wasm is named on the page.
 //
 // node browser_test.mjs SITE_DIR [SCREENSHOT_DIR]
 // VELTRANE_WEB_TEST_PARTS=viewports,paused runs only those parts (visit, viewports, paused, hosting).
@@ -442,6 +445,72 @@ if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ br
         `reloaded while paused: it waits behind the pause menu (${JSON.stringify(after.dialogs)})`);
 });
 
-server.close();
+if (parts.has('hosting')) {
+  const wasmName = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8').match(/index\.[0-9a-f]{12}\.wasm/)?.[0];
+  check(wasmName !== undefined, `the page names its build's wasm (${wasmName})`);
+  const site = await serve(siteDir, 0, BASE);
+  const siteAddress = `http://127.0.0.1:${site.address().port}${BASE}`;
+  await session({ width: 1280, height: 800 }, async ({ page, client }) => {
+    const responses = [];
+    page.on('response', (r) => responses.push({ url: r.url(), status: r.status(), encoding: r.headers()['content-encoding'] }));
+    await page.goto(siteAddress);
+    await untilGameScreen(page);
+    const build = await page.evaluate(() => window.veltraneBuild);
+    const missing = responses.filter((r) => r.status >= 400).map((r) => `${r.url} ${r.status}`);
+    check(missing.length === 0, `every file the page asks for is there, the icon too (${missing.join(', ')})`);
+    for (const kind of ['wasm', 'data', 'js']) {
+      const got = responses.find((r) => r.url.endsWith('.' + kind) && r.url.includes('/index.'));
+      check(got !== undefined && got.url.includes(`index.${build.id}.${kind}`) && got.encoding === 'gzip',
+            `index.${kind} comes by the build's name, gzipped (${got?.url}, ${got?.encoding})`);
+    }
+    const bar = await page.evaluate(() => document.getElementById('progress-bar').style.width);
+    check(parseFloat(bar) === 100, `the progress bar filled as the files came (${bar})`);
+    const head = await page.evaluate(() => ({
+      theme: document.querySelector('meta[name="theme-color"]')?.content,
+      icon: document.querySelector('link[rel="icon"]')?.href,
+    }));
+    check(/^#[0-9a-f]{6}$/.test(head.theme ?? '') && head.icon?.endsWith('favicon.png'), `theme colour and icon (${JSON.stringify(head)})`);
+    const manifest = await client.send('Page.getAppManifest');
+    const data = JSON.parse(manifest.data ?? '{}');
+    check(manifest.errors.length === 0 && data.name === 'Veltrane' && data.icons?.length >= 2,
+          `the manifest reads without errors (${JSON.stringify(manifest.errors)})`);
+    const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+    check(databases.includes('veltrane') && !databases.includes('/data'), `saved data lives in IndexedDB "veltrane" (${databases})`);
+    const persisted = await waitFor(page, () => typeof window.veltraneData.persisted === 'boolean' && String(window.veltraneData.persisted),
+                                    'the answer to the persisted-storage request');
+    console.log(`persisted storage asked for; the browser answered ${persisted}`);
+
+    // Once the worker holds every file, the site can go away: the next visit still starts.
+    const cached = await waitFor(page, async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('veltrane-')) ?? 'none');
+      const kept = await cache.keys();
+      return registration.active && navigator.serviceWorker.controller && kept.length >= 10 ? kept.length : false;
+    }, 'the service worker to keep the build', 30000);
+    const installability = await client.send('Page.getInstallabilityErrors');
+    check(installability.installabilityErrors.length === 0,
+          `installable (${JSON.stringify(installability.installabilityErrors.map((e) => e.errorId))})`);
+    await site.shutdown();
+    await page.reload();
+    await untilGameScreen(page);
+    check((await dump(page)).scene === 'game', `with the server gone the game starts from the worker's ${cached} files`);
+  });
+
+  const broken = await serve(siteDir, 0, BASE, { hide: [wasmName] });
+  await session({ width: 1280, height: 800 }, async ({ page }) => {
+    await page.goto(`http://127.0.0.1:${broken.address().port}${BASE}`);
+    await waitFor(page, () => window.veltraneLoadError, 'the page to give up on the wasm');
+    const shown = await page.evaluate(() => {
+      const loading = document.getElementById('loading');
+      return getComputedStyle(loading).display !== 'none' ? loading.innerText : '';
+    });
+    check(shown.includes(wasmName) && shown.includes('404') && !/Loading/.test(shown),
+          `without the wasm the page says which file failed (${JSON.stringify(shown)})`);
+  });
+  await broken.shutdown();
+}
+
+await server.shutdown();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
