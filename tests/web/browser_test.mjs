@@ -17,7 +17,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {
+  EASY, HELP_NEXT, PLAY, click, dump, fingerDrag, fingerTap, launchFresh, layoutOf, settle, toPage, untilGameScreen, untilStill,
+  waitFor,
+} from './page-driver.mjs';
 import { decodePng, meanDifference, shrink } from './png.mjs';
 import { serve } from './static-server.mjs';
 
@@ -25,7 +28,6 @@ const siteDir = path.resolve(process.argv[2] ?? '');
 const screenshotDir = path.resolve(process.argv[3] ?? fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-web-')));
 fs.mkdirSync(screenshotDir, { recursive: true });
 const screenshotPath = path.join(screenshotDir, 'browser-test.png');
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 let passed = 0;
 let failed = 0;
 
@@ -39,21 +41,6 @@ function check(condition, what) {
   }
 }
 
-async function waitFor(page, test, what, timeoutMs = 20000) {
-  const start = Date.now();
-  for (;;) {
-    const value = await page.evaluate(test).catch(() => undefined);
-    if (value) {
-      return value;
-    }
-    if (Date.now() - start > timeoutMs) {
-      throw new Error(`timed out waiting for ${what}`);
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-const dump = (page) => page.evaluate(() => window.veltraneDump());
 // Every dump hands out the platform calls since the one before: the page keeps them all.
 const keepPlatformLines = (page) =>
   page.evaluate(() => {
@@ -65,86 +52,26 @@ const keepPlatformLines = (page) =>
       return state;
     };
   });
-const toPage = (page, x, y) => page.evaluate((x, y) => window.veltraneDesignToPage(x, y), x, y);
-// Game frames run at 30 a second: let a few pass after an input.
-const settle = (page, frames = 4) => page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), frames * 34);
-
-async function click(page, x, y) {
-  const p = await toPage(page, x, y);
-  await page.mouse.click(p.x, p.y);
-  await settle(page);
-}
-
-async function fingerDrag(page, client, from, to) {
-  const a = await toPage(page, ...from);
-  const b = await toPage(page, ...to);
-  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(a) });
-  await settle(page, 2);
-  for (let i = 1; i <= 8; ++i) {
-    const p = { x: a.x + ((b.x - a.x) * i) / 8, y: a.y + ((b.y - a.y) * i) / 8 };
-    await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
-    await settle(page, 1);
-  }
-  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await settle(page);
-}
 
 const parts = new Set((process.env.VELTRANE_WEB_TEST_PARTS ?? 'visit,viewports,paused,hosting').split(','));
 const BASE = '/games/veltrane/';
 const server = await serve(siteDir, 0, BASE);
 const address = `http://127.0.0.1:${server.address().port}${BASE}`;
-const browserArgs = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader',
-                     '--use-angle=swiftshader'];
 
-// A browser of its own with a fresh profile: nothing of another case (storage, caches, the
-// service worker) can help or hide anything.
+// Each part runs in a browser of its own with a fresh profile.
 async function session(viewport, body) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-chromium-'));
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args: browserArgs,
-                                           defaultViewport: { hasTouch: true, ...viewport } });
-  const consoleLines = [];
+  const run = await launchFresh(viewport);
   try {
-    const page = await browser.newPage();
-    page.on('console', (message) => consoleLines.push(message.text()));
-    page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
-    const client = await page.createCDPSession();
-    await body({ browser, page, client, consoleLines });
-    const errors = consoleLines.filter((line) => /page error|Uncaught|RuntimeError|Aborted/.test(line));
+    await body(run);
+    const errors = run.consoleLines.filter((line) => /page error|Uncaught|RuntimeError|Aborted/.test(line));
     check(errors.length === 0, `no script errors (${errors.join(' | ')})`);
   } catch (error) {
     failed += 1;
     console.log(`FAILED: ${error.message}`);
-    console.log(`page console:\n  ${consoleLines.slice(-40).join('\n  ')}`);
+    console.log(`page console:\n  ${run.consoleLines.slice(-40).join('\n  ')}`);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await run.close();
   }
-}
-
-async function untilGameScreen(page) {
-  await waitFor(page, () => window.veltraneReady === true && window.veltraneDump().scene === 'game', 'the game screen');
-}
-
-// Waits until the page has drawn nothing for a while: the picture stands.
-async function untilStill(page) {
-  let count = await page.evaluate(() => window.veltraneDrawCount());
-  for (let i = 0; i < 40; ++i) {
-    await settle(page, 10);
-    const now = await page.evaluate(() => window.veltraneDrawCount());
-    if (now === count) {
-      return;
-    }
-    count = now;
-  }
-  throw new Error('the picture never stood still');
-}
-
-async function fingerTap(page, client, p) {
-  const point = [{ x: p.x, y: p.y, id: 1 }];
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
-  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await settle(page);
 }
 
 // The CPU time of the browser's whole process tree (browser, GPU, renderers), in clock ticks.
@@ -176,44 +103,6 @@ function treeTicks(rootPid) {
   return sum;
 }
 const TICKS_PER_SECOND = 100;
-
-// Where the page shows a design point of the game layer, worked out from the viewport alone as
-// the layout promises it: the game's screen has the canvas's pixels (CSS size x ratio), widened
-// to at least the narrower design's shape (1707:1280) by bars above and below; the design (1920
-// or 1707 x 1280 by the screen's shape) is scaled by screen height / 1280 and centred on it; the
-// screen is letterboxed into the canvas in whole pixels.
-function layoutOf(width, height, ratio) {
-  const canvasW = Math.floor(width * ratio), canvasH = Math.floor(height * ratio);
-  const narrowest = 1707 / 1280;
-  let screenW = canvasW, screenH = canvasH;
-  if (screenH * narrowest > screenW + 1) {
-    screenH = Math.round(screenW / narrowest);
-  }
-  const screenType = screenW / screenH < 1.5 ? 1 : 0;
-  const designW = screenType === 1 ? 1707 : 1920;
-  const factor = screenH / 1280;
-  let shownW, shownH;
-  if (canvasW * screenH <= canvasH * screenW) {
-    shownW = canvasW;
-    shownH = Math.floor((screenH * canvasW) / screenW);
-  } else {
-    shownH = canvasH;
-    shownW = Math.floor((screenW * canvasH) / screenH);
-  }
-  const left = Math.floor((canvasW - shownW) / 2), top = Math.floor((canvasH - shownH) / 2);
-  return {
-    screenType,
-    designW,
-    toPage(x, y) {
-      const fx = screenW / 2 + (x - designW / 2) * factor;
-      const fy = screenH / 2 - (y - 640) * factor;
-      return { x: (left + (fx * shownW) / screenW) / ratio, y: (top + (fy * shownH) / screenH) / ratio };
-    },
-  };
-}
-const PLAY = [[1860, 1220], [1648, 1220]]; // by screen type
-const HELP_NEXT = [1005, 214];
-const EASY = [398, 835];
 
 // A whole first visit, then a reload.
 if (parts.has('visit')) await session({ width: 1280, height: 800 }, async ({ page, client, consoleLines }) => {
