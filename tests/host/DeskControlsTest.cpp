@@ -178,7 +178,27 @@ void checkControlsInLayout(int width, int height) {
     }
     tapDesign(host, eng::Vec2(90 + 308, 90 + 745)); // Easy
     app.frames(1);
-    EXPECT_EQ(layer->getMode(), 1);
+    ASSERT_EQ(layer->getMode(), 1);
+
+    // A placed tower selected: a tap on a control leaves the game as it was (the game never
+    // hears it; a touch of its own there would end the selection).
+    const int screenType = width * 2 >= height * 3 ? 0 : 1;
+    const int gold = layer->getGold();
+    tapDesign(host, KeyboardShortcuts::palettePoint(screenType, 0));
+    frame();
+    tapDesign(host, eng::Vec2(540, 630));
+    frame();
+    ASSERT_LT(layer->getGold(), gold) << "a tower picked and placed";
+    app.frames(20); // past the double tap's time
+    tapDesign(host, eng::Vec2(540, 630));
+    frame();
+    ASSERT_EQ(layer->getTouchState(), 3) << "the placed tower is selected";
+    const int selected = layer->getEntitySelected();
+    tapScreen(host, centreOf(controls.speedTapArea()));
+    frame();
+    EXPECT_EQ(controls.getSpeed(), 2);
+    EXPECT_EQ(layer->getTouchState(), 3) << "the tower is still selected";
+    EXPECT_EQ(layer->getEntitySelected(), selected);
 }
 
 } // namespace
