@@ -281,7 +281,8 @@ for (const { width, height, ratios } of parts.has('viewports') ? viewports : [])
 }
 
 // Paused: nothing is drawn however long it stands, the browser rests, and a reload brings the game
-// back exactly; a tower built before Play and a reload at once keep the tower.
+// back exactly; a tower built before Play and a reload at once keep the tower; a reload while the
+// game runs loses only the moment of the reload.
 if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ browser, page, client }) => {
   const layout = layoutOf(1280, 800, 1);
   await page.goto(address);
@@ -298,13 +299,26 @@ if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ br
   state = await dump(page);
   check(state.restored === true && state.towers.length === 1,
         `a reload at once keeps the tower built while waiting for Play (restored ${state.restored}, ${state.towers.length} towers)`);
-  // The pause menu of the restored game counts back into it.
-  await fingerTap(page, client, await toPage(page, 90 + 1115, 90 + 946));
-  await waitFor(page, () => window.veltraneDump().dialogs.length === 0, 'the restored game to resume', 10000);
+  // The pause menu of a restored game counts back into it.
+  const resume = async () => {
+    await fingerTap(page, client, await toPage(page, 90 + 1115, 90 + 946));
+    await waitFor(page, () => window.veltraneDump().dialogs.length === 0, 'the restored game to resume', 10000);
+  };
+  await resume();
   if ((await dump(page)).paused) {
     await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
   }
   await waitFor(page, () => window.veltraneDump().creeps.length >= 3, 'three creeps on the board', 30000);
+  // Two seconds past the save a wave's release makes: a reload now is saved by the page's going.
+  await settle(page, 60);
+  const running = await dump(page);
+  await page.reload();
+  await untilGameScreen(page);
+  let back = await dump(page);
+  const lost = running.countdown - back.countdown;
+  check(back.restored === true && back.level === running.level && back.lives === running.lives && lost >= 0 && lost < 1,
+        `reloaded while running: the game comes back as the page went (countdown ${running.countdown} -> ${back.countdown})`);
+  await resume();
   await settle(page, 20);
   await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType])); // the same spot is Pause
   const before = await dump(page);
