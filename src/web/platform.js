@@ -124,7 +124,7 @@ var Module = {
   // Writes what changed in /data since the last write, starting the IndexedDB transaction before
   // it returns: called from pagehide or beforeunload, the write is under way before the page
   // goes (Emscripten's own syncfs first reads the database, a step that would come too late).
-  function flushData() {
+  function flushData(written) {
     const db = IDBFS.dbs[DB_NAME];
     if (stored === null || !db) {
       return;
@@ -176,12 +176,72 @@ var Module = {
     };
     transaction.onerror = failed;
     transaction.onabort = failed;
-    transaction.oncomplete = function () { window.veltraneData.written += 1; };
+    transaction.oncomplete = function () {
+      window.veltraneData.written += 1;
+      if (written) {
+        written();
+      }
+    };
     if (typeof transaction.commit === 'function') {
       transaction.commit();
     }
   }
-  window.veltraneData = { flush: flushData, written: 0 };
+  window.veltraneData = { flush: function () { flushData(); }, written: 0 };
+
+  // Earlier builds kept the data in a database named after the folder ("/data"). Its files are
+  // taken into the folder when the game's own database is still empty, and it is deleted once
+  // they are written to the new one. done(taken) is called in every case.
+  function takeOverOldData(done) {
+    let request;
+    try {
+      request = indexedDB.open(DATA_DIR);
+    } catch (error) {
+      done(0);
+      return;
+    }
+    // No such database: opening would make one; the aborted upgrade leaves none.
+    request.onupgradeneeded = function (event) { event.target.transaction.abort(); };
+    request.onerror = function (event) {
+      event.preventDefault();
+      done(0);
+    };
+    request.onsuccess = function () {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+        db.close();
+        done(0);
+        return;
+      }
+      let taken = 0;
+      const cursor = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME).openCursor();
+      cursor.onerror = function (event) {
+        event.preventDefault();
+        db.close();
+        done(taken);
+      };
+      cursor.onsuccess = function () {
+        const entry = cursor.result;
+        if (!entry) {
+          db.close();
+          done(taken);
+          return;
+        }
+        const path = String(entry.key);
+        const name = path.substring(DATA_DIR.length + 1);
+        const value = entry.value;
+        if (path.startsWith(DATA_DIR + '/') && /^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name) && value &&
+            value.contents && FS.isFile(value.mode)) {
+          try {
+            FS.writeFile(path, value.contents);
+            taken += 1;
+          } catch (error) {
+            console.error('veltrane: ' + path + ' of the old database not taken: ' + error.message);
+          }
+        }
+        entry.continue();
+      };
+    };
+  }
 
   Module.preRun.push(function () {
     // IDBFS names its database after the mount point; the game's data has a name of its own.
@@ -201,20 +261,31 @@ var Module = {
       for (const path of Object.keys(local)) {
         stored[path] = local[path].timestamp.getTime();
       }
-      // A test may hand files in before the game starts (written to IndexedDB with the next
-      // change): window.veltraneDataFiles maps a plain file name to its bytes in base64.
-      const given = window.veltraneDataFiles || {};
-      for (const name of Object.keys(given)) {
-        try {
-          if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
-            throw new Error('not a plain file name');
+      const start = function (taken) {
+        // A test may hand files in before the game starts: window.veltraneDataFiles maps a plain
+        // file name to its bytes in base64.
+        const given = window.veltraneDataFiles || {};
+        for (const name of Object.keys(given)) {
+          try {
+            if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
+              throw new Error('not a plain file name');
+            }
+            FS.writeFile(DATA_DIR + '/' + name, Uint8Array.from(atob(given[name]), (c) => c.charCodeAt(0)));
+          } catch (error) {
+            console.error('veltrane: data file ' + JSON.stringify(name) + ' not taken: ' + error.message);
           }
-          FS.writeFile(DATA_DIR + '/' + name, Uint8Array.from(atob(given[name]), (c) => c.charCodeAt(0)));
-        } catch (error) {
-          console.error('veltrane: data file ' + JSON.stringify(name) + ' not taken: ' + error.message);
         }
+        if (taken > 0) {
+          console.log('veltrane: ' + taken + ' files taken over from the database "' + DATA_DIR + '"');
+          flushData(function () { indexedDB.deleteDatabase(DATA_DIR); });
+        }
+        removeRunDependency('veltrane-data');
+      };
+      if (Object.keys(local).length === 0) {
+        takeOverOldData(start);
+      } else {
+        start(0);
       }
-      removeRunDependency('veltrane-data');
     });
     // Saved data should outlive the browser's clean-ups of storage under pressure.
     if (navigator.storage && navigator.storage.persist) {

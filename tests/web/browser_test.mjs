@@ -400,6 +400,52 @@ if (parts.has('hosting')) {
     check((await dump(page)).scene === 'game', `with the server gone the game starts from the worker's ${cached} files`);
   });
 
+  // Data an earlier build kept in the database "/data" is taken over, then that database goes.
+  await session({ width: 1280, height: 800 }, async ({ page, client }) => {
+    const layout = layoutOf(1280, 800, 1);
+    await page.goto(address);
+    await untilGameScreen(page);
+    for (let i = 0; i < 4; ++i) {
+      await fingerTap(page, client, layout.toPage(...HELP_NEXT));
+    }
+    await waitFor(page, () => window.veltraneDump().store.readhelp === true && window.veltraneData.written > 0,
+                  'the help read and stored');
+    await page.evaluate(async () => {
+      const done = (request) => new Promise((resolve, reject) => {
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      IDBFS.dbs.veltrane.close();
+      const current = await done(indexedDB.open('veltrane'));
+      const entries = [];
+      const store = current.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+      const keys = await done(store.getAllKeys());
+      const values = await done(store.getAll());
+      keys.forEach((key, i) => entries.push([key, values[i]]));
+      current.close();
+      await done(indexedDB.deleteDatabase('veltrane'));
+      const opening = indexedDB.open('/data', 21);
+      opening.onupgradeneeded = () => opening.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      const old = await done(opening);
+      const writing = old.transaction(['FILE_DATA'], 'readwrite');
+      for (const [key, value] of entries) {
+        writing.objectStore('FILE_DATA').put(value, key);
+      }
+      await new Promise((resolve) => { writing.oncomplete = resolve; });
+      old.close();
+    });
+    await page.reload();
+    await untilGameScreen(page);
+    const state = await dump(page);
+    check(state.store.readhelp === true && JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode']),
+          `the store of the old database "/data" is taken over: no help again (${JSON.stringify(state.dialogs)})`);
+    const names = await waitFor(page, async () => {
+      const all = (await indexedDB.databases()).map((d) => d.name);
+      return !all.includes('/data') && all.includes('veltrane') ? all : false;
+    }, 'the old database to go');
+    check(names.length === 1, `then only "veltrane" is left (${names})`);
+  });
+
   const broken = await serve(siteDir, 0, BASE, { hide: [wasmName] });
   await session({ width: 1280, height: 800 }, async ({ page }) => {
     await page.goto(`http://127.0.0.1:${broken.address().port}${BASE}`);
