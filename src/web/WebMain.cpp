@@ -115,8 +115,9 @@ bool gamePaused() {
     return GameConfig::getInstance()->isPause();
 }
 
-// Saves of the game that the desktop makes at its own moments (quit, signals) happen here when
-// it pauses and when a paused game changes: a reload or a closed tab then loses nothing.
+// A page may be closed or reloaded with no last word, so besides its going away (veltrane_save)
+// the game is saved when it pauses and soon after a paused game changes (a tower built before
+// Play): a reload then brings back the paused game as it stood.
 void savePausedGame(bool drawn, double now) {
     WebRun& state = run();
     if (state.host->getGameLayer() == nullptr) {
