@@ -51,7 +51,8 @@ struct WebRun {
     long nextTick = 0;          // the pending timeout, 0 when none
     bool ticking = false;       // inside a tick: a wake needs no new timeout
     bool wasPaused = true;
-    std::string dump; // the text the last veltrane_dump call handed out
+    double pixelRatio = 0; // the device pixel ratio the canvas was last sized for
+    std::string dump;      // the text the last veltrane_dump call handed out
     long long storeStamp = 0;
 };
 
@@ -140,6 +141,13 @@ void tick(void*) {
     state.ticking = true;
     GameHost& host = *state.host;
     eng::Director* director = eng::Director::getInstance();
+    // A new device pixel ratio alone (the window moved to another screen, a zoom that keeps the
+    // size) fires no resize, which is what the canvas's size follows: say so for it.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    if (ratio != state.pixelRatio) {
+        state.pixelRatio = ratio;
+        EM_ASM(window.dispatchEvent(new Event('resize')));
+    }
     host.getBackend().pollEvents(&host.getApplication());
     const double now = emscripten_get_now();
     if (!director->isAnimating()) {
@@ -230,6 +238,7 @@ EMSCRIPTEN_KEEPALIVE int veltrane_start(int width, int height) {
     state.storeStamp = dataStamp();
     state.lastFrameMs = emscripten_get_now();
     state.lastActivityMs = state.lastFrameMs;
+    state.pixelRatio = emscripten_get_device_pixel_ratio();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     schedule(0);
     return 1;

@@ -280,6 +280,38 @@ for (const { width, height, ratios } of parts.has('viewports') ? viewports : [])
   }
 }
 
+// A phone turned after loading: the canvas follows the new shape and ratio at once, the picture
+// (of the upright screen) is letterboxed into it, and taps still land.
+if (parts.has('viewports')) await session({ width: 390, height: 844, deviceScaleFactor: 3 }, async ({ page, client }) => {
+  await page.goto(address);
+  await untilGameScreen(page);
+  const upright = { width: 390, height: 844, ratio: 3 };
+  for (const turned of [{ width: 844, height: 390, ratio: 3 }, { width: 844, height: 390, ratio: 2 }]) {
+    await page.setViewport({ width: turned.width, height: turned.height, deviceScaleFactor: turned.ratio, hasTouch: true });
+    await settle(page, 6);
+    const name = `390x844@3 turned to ${turned.width}x${turned.height}@${turned.ratio}`;
+    const backing = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(backing[0] === turned.width * turned.ratio && backing[1] === turned.height * turned.ratio,
+          `${name}: the canvas's backing store follows (${backing.join('x')})`);
+    const layout = layoutOf(turned.width, turned.height, turned.ratio, upright);
+    for (const [x, y] of [[0, 0], [layout.designW, 1280]]) {
+      const shown = await toPage(page, x, y);
+      const expected = layout.toPage(x, y);
+      check(Math.abs(shown.x - expected.x) < 1.5 && Math.abs(shown.y - expected.y) < 1.5 && shown.y >= -0.5 && shown.y <= turned.height + 0.5,
+            `${name}: design corner (${x}, ${y}) at (${shown.x.toFixed(1)}, ${shown.y.toFixed(1)}), letterboxed where expected`);
+    }
+  }
+  await page.screenshot({ path: path.join(screenshotDir, 'viewport-390x844@3-turned.png') });
+  const layout = layoutOf(844, 390, 2, upright);
+  for (let i = 0; i < 4; ++i) {
+    await fingerTap(page, client, layout.toPage(...HELP_NEXT));
+  }
+  await fingerTap(page, client, layout.toPage(...EASY));
+  await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
+  const state = await dump(page);
+  check(state.mode === 1 && state.paused === false, `turned: taps walk the help, choose Easy and press Play (${JSON.stringify(state.dialogs)})`);
+});
+
 // Paused: nothing is drawn however long it stands, the browser rests, and a reload brings the game
 // back exactly; a tower built before Play and a reload at once keep the tower; a reload while the
 // game runs loses only the moment of the reload.

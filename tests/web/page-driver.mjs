@@ -97,11 +97,12 @@ export async function fingerTap(page, client, p) {
 // the layout promises it: the game's screen has the canvas's pixels (CSS size x ratio), widened
 // to at least the narrower design's shape (1707:1280) by bars above and below; the design (1920
 // or 1707 x 1280 by the screen's shape) is scaled by screen height / 1280 and centred on it; the
-// screen is letterboxed into the canvas in whole pixels.
-export function layoutOf(width, height, ratio) {
+// screen is letterboxed into the canvas in whole pixels. The screen keeps the shape of the page
+// it was loaded in (loaded: {width, height, ratio}, by default the page as it is).
+export function layoutOf(width, height, ratio, loaded = { width, height, ratio }) {
   const canvasW = Math.floor(width * ratio), canvasH = Math.floor(height * ratio);
   const narrowest = 1707 / 1280;
-  let screenW = canvasW, screenH = canvasH;
+  let screenW = Math.floor(loaded.width * loaded.ratio), screenH = Math.floor(loaded.height * loaded.ratio);
   if (screenH * narrowest > screenW + 1) {
     screenH = Math.round(screenW / narrowest);
   }
