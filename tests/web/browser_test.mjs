@@ -478,6 +478,24 @@ if (parts.has('hosting')) {
     check(names.length === 1, `then only "veltrane" is left (${names})`);
   });
 
+  // On a slow line the bar moves while the files come, then the game starts.
+  await session({ width: 1280, height: 800 }, async ({ page, client }) => {
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions',
+                      { offline: false, latency: 20, downloadThroughput: 1500000, uploadThroughput: 1500000 });
+    await page.goto(address, { waitUntil: 'domcontentloaded' });
+    const partway = await waitFor(page, () => {
+      const width = parseFloat(document.getElementById('progress-bar').style.width || '0');
+      const shown = getComputedStyle(document.getElementById('loading')).display !== 'none';
+      return shown && width > 5 && width < 95 ? width : false;
+    }, 'the progress bar part of the way');
+    await page.screenshot({ path: path.join(screenshotDir, 'loading.png') });
+    check(partway > 5 && partway < 95, `the progress bar shows the download under way (${partway.toFixed(1)} %)`);
+    await untilGameScreen(page);
+    check((await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display)) === 'none',
+          'the bar goes once the game starts');
+  });
+
   const broken = await serve(siteDir, 0, BASE, { hide: [wasmName] });
   await session({ width: 1280, height: 800 }, async ({ page }) => {
     await page.goto(`http://127.0.0.1:${broken.address().port}${BASE}`);
@@ -486,6 +504,7 @@ if (parts.has('hosting')) {
       const loading = document.getElementById('loading');
       return getComputedStyle(loading).display !== 'none' ? loading.innerText : '';
     });
+    await page.screenshot({ path: path.join(screenshotDir, 'load-error.png') });
     check(shown.includes(wasmName) && shown.includes('404') && !/Loading/.test(shown),
           `without the wasm the page says which file failed (${JSON.stringify(shown)})`);
   });
