@@ -1,7 +1,7 @@
 #pragma once
-// Desktop keyboard shortcuts. Every key presses an on-screen button with a tap of its own (a
-// separate touch, so it never disturbs a drag with the mouse), so a key does exactly what the
-// button does and an open dialog blocks it the same way:
+// Keyboard shortcuts of the window and the page. Every key presses an on-screen button with a
+// tap of its own (a separate touch, so it never disturbs a drag with the mouse), so a key does
+// exactly what the button does and an open dialog blocks it the same way:
 //   Space  Play / Pause          N    Next Level         1-6  palette tower
 //   Esc    close button of the topmost dialog, or Pause while the game runs
 //   F11    fullscreen on and off F    fast forward 1x, 2x, 4x (the desk's speed button)
