@@ -7,6 +7,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "dialogs/Dialog.h"
+#include "host/DeskControls.h"
 #include "host/GameHost.h"
 #include "game/GameLayer.h"
 #include "model/GameConfig.h"
@@ -68,7 +69,7 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
         return;
     }
     if (key == eng::HostKey::F) {
-        speed = speed >= 4 ? 1 : speed * 2;
+        controls.cycleSpeed();
         return;
     }
     // The buttons exist once the game screen is up.
@@ -99,7 +100,7 @@ void KeyboardShortcuts::onKey(eng::HostKey key) {
         escape();
         break;
     case eng::HostKey::R:
-        host.getGameLayer()->setRoutesKept(!host.getGameLayer()->isRoutesKept());
+        controls.toggleRoutes();
         break;
     default:
         break;

@@ -1,26 +1,26 @@
 #pragma once
-// Desktop keyboard shortcuts. Every key but Esc presses an on-screen button with a tap of its own
-// (a separate touch, so it never disturbs a drag with the mouse), so a key does exactly what the
-// button does and an open dialog blocks it the same way; Esc is the topmost dialog's own:
+// Keyboard shortcuts of the window and the page. Every key but Esc presses an on-screen button
+// with a tap of its own (a separate touch, so it never disturbs a drag with the mouse), so a key
+// does exactly what the button does and an open dialog blocks it the same way; Esc is the topmost
+// dialog's own:
 //   Space  Play / Pause          N    Next Level         1-6  palette tower
 //   Esc    the topmost dialog's close action (when it shows one), or Pause while the game runs
 //   F11    fullscreen on and off (remembered for the next start)
-//   F      fast forward 1x, 2x, 4x
-//   R      keep the creeps' current routes drawn on the board, or stop (no button: a view of
-//          the board, so an open dialog does not block it)
+//   F      fast forward 1x, 2x, 4x (the desk's speed button)
+//   R      keep the creeps' current routes drawn on the board, or stop (the desk's routes
+//          button: a view of the board, so an open dialog does not block it)
 
 #include "engine/Backend.h"
 #include "engine/Types.h"
 
+class DeskControls;
 class GameHost;
 class GameLayer;
 
 class KeyboardShortcuts {
   public:
-    explicit KeyboardShortcuts(GameHost& host) : host(host) {}
+    KeyboardShortcuts(GameHost& host, DeskControls& controls) : host(host), controls(controls) {}
     void onKey(eng::HostKey key);
-    // Simulation steps per drawn frame: 1, 2 or 4.
-    int getSpeed() const { return speed; }
 
     // Where a key taps, in layer's design units: where its button or palette tile (of tower type
     // 0 to 5) stands, as the layer laid it out for its screen type.
@@ -32,6 +32,6 @@ class KeyboardShortcuts {
     void tap(const eng::Vec2& designPoint);
     void escape();
     GameHost& host;
-    int speed = 1;
+    DeskControls& controls;
     int nextTouch = 0;
 };

@@ -8,8 +8,8 @@
 #include "engine/Director.h"
 
 #include "host/GameHost.h"
+#include "host/DeskControls.h"
 #include "host/KeyboardShortcuts.h"
-#include "host/SpeedBadge.h"
 #include "host/StopSignal.h"
 
 namespace {
@@ -21,8 +21,8 @@ int runWindowLoop(GameHost& host) {
     using Clock = std::chrono::steady_clock;
     eng::Director* director = eng::Director::getInstance();
     eng::Backend& backend = host.getBackend();
-    KeyboardShortcuts keys(host);
-    SpeedBadge badge(host);
+    DeskControls controls(host);
+    KeyboardShortcuts keys(host, controls);
     backend.onKey = [&keys](eng::HostKey key) { keys.onKey(key); };
     auto last = Clock::now();
     auto lastShown = last;
@@ -41,15 +41,15 @@ int runWindowLoop(GameHost& host) {
         if (elapsed >= interval) {
             // A stall (window dragged, debugger) must not become one giant step.
             float dt = static_cast<float>(std::min(elapsed, 0.5));
-            badge.show(keys.getSpeed());
+            controls.update();
             if (now - lastShown >= SAFETY_REDRAW) {
                 director->markSceneChanged();
             }
             // Fast forward runs the simulation several times per frame with the same dt (longer
             // steps would change how the game plays) and draws only the last one.
-            if (keys.getSpeed() > 1) {
+            if (controls.getSpeed() > 1) {
                 director->setRenderingEnabled(false);
-                for (int step = 1; step < keys.getSpeed(); ++step) {
+                for (int step = 1; step < controls.getSpeed(); ++step) {
                     host.frame(dt);
                 }
                 director->setRenderingEnabled(true);

@@ -21,9 +21,11 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 
+#include "host/DeskControls.h"
 #include "host/GameHost.h"
 #include "host/KeyboardShortcuts.h"
 #include "host/StateDump.h"
+#include "game/GameLayer.h"
 #include "model/GameConfig.h"
 #include "web/WebPlatformVm.h"
 
@@ -41,6 +43,7 @@ constexpr double PAUSED_SAVE_DELAY_MS = 500;
 // What the page's loop needs between two callbacks.
 struct WebRun {
     std::unique_ptr<GameHost> host;
+    std::unique_ptr<DeskControls> controls;
     std::unique_ptr<KeyboardShortcuts> keys;
     double lastFrameMs = 0;
     double lastActivityMs = 0;  // last input or drawn frame
@@ -48,7 +51,8 @@ struct WebRun {
     long nextTick = 0;          // the pending timeout, 0 when none
     bool ticking = false;       // inside a tick: a wake needs no new timeout
     bool wasPaused = true;
-    std::string dump; // the text the last veltrane_dump call handed out
+    double pixelRatio = 0; // the device pixel ratio the canvas was last sized for
+    std::string dump;      // the text the last veltrane_dump call handed out
     long long storeStamp = 0;
 };
 
@@ -112,8 +116,9 @@ bool gamePaused() {
     return GameConfig::getInstance()->isPause();
 }
 
-// Saves of the game that the desktop makes at its own moments (quit, signals) happen here when
-// it pauses and when a paused game changes: a reload or a closed tab then loses nothing.
+// A page may be closed or reloaded with no last word, so besides its going away (veltrane_save)
+// the game is saved when it pauses and soon after a paused game changes (a tower built before
+// Play): a reload then brings back the paused game as it stood.
 void savePausedGame(bool drawn, double now) {
     WebRun& state = run();
     if (state.host->getGameLayer() == nullptr) {
@@ -136,6 +141,13 @@ void tick(void*) {
     state.ticking = true;
     GameHost& host = *state.host;
     eng::Director* director = eng::Director::getInstance();
+    // A new device pixel ratio alone (the window moved to another screen, a zoom that keeps the
+    // size) fires no resize, which is what the canvas's size follows: say so for it.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    if (ratio != state.pixelRatio) {
+        state.pixelRatio = ratio;
+        EM_ASM(window.dispatchEvent(new Event('resize')));
+    }
     host.getBackend().pollEvents(&host.getApplication());
     const double now = emscripten_get_now();
     if (!director->isAnimating()) {
@@ -147,7 +159,8 @@ void tick(void*) {
     // A stalled page (a debugger, a slow device) must not become one giant step.
     const float dt = static_cast<float>(std::min((now - state.lastFrameMs) / 1000.0, 0.5));
     state.lastFrameMs = now;
-    const int speed = state.keys->getSpeed();
+    state.controls->update();
+    const int speed = state.controls->getSpeed();
     if (speed > 1) {
         director->setRenderingEnabled(false);
         for (int step = 1; step < speed; ++step) {
@@ -219,11 +232,13 @@ EMSCRIPTEN_KEEPALIVE int veltrane_start(int width, int height) {
         return 0;
     }
     state.host->readPlatformLog();
-    state.keys = std::make_unique<KeyboardShortcuts>(*state.host);
+    state.controls = std::make_unique<DeskControls>(*state.host);
+    state.keys = std::make_unique<KeyboardShortcuts>(*state.host, *state.controls);
     state.host->getBackend().onKey = [](eng::HostKey key) { run().keys->onKey(key); };
     state.storeStamp = dataStamp();
     state.lastFrameMs = emscripten_get_now();
     state.lastActivityMs = state.lastFrameMs;
+    state.pixelRatio = emscripten_get_device_pixel_ratio();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     schedule(0);
     return 1;
@@ -238,6 +253,36 @@ EMSCRIPTEN_KEEPALIVE void veltrane_save() {
 // Input reached the page: the loop runs at the game's rate again.
 EMSCRIPTEN_KEEPALIVE void veltrane_wake() {
     wake();
+}
+
+// The fast-forward speed (1, 2 or 4) and whether the routes are kept drawn, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* veltrane_desk_state() {
+    WebRun& state = run();
+    static std::string answer;
+    GameLayer* layer = state.host ? state.host->getGameLayer() : nullptr;
+    answer = "{\"speed\":" + std::to_string(state.controls ? state.controls->getSpeed() : 1) +
+             ",\"routes\":" + (layer != nullptr && layer->isRoutesKept() ? "true" : "false") + "}";
+    return answer.c_str();
+}
+
+// Where a tap presses a desk control ("speed" or "routes"), in the canvas's CSS pixels; null
+// before the game screen.
+EMSCRIPTEN_KEEPALIVE const char* veltrane_desk_control(const char* which) {
+    WebRun& state = run();
+    static std::string answer;
+    answer = "null";
+    if (!state.controls || which == nullptr || state.controls->getSpeedButton() == nullptr) {
+        return answer.c_str();
+    }
+    const eng::Rect area =
+        std::string(which) == "speed" ? state.controls->speedTapArea() : state.controls->routesTapArea();
+    const eng::Vec2 client = state.host->getBackend().screenToWindow(
+        eng::Vec2(area.origin.x + area.size.width / 2, area.origin.y + area.size.height / 2));
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.3f,%.3f]", static_cast<double>(client.x),
+                  static_cast<double>(client.y));
+    answer = text;
+    return answer.c_str();
 }
 
 // Frames shown on the canvas since the start: an idle page's count stands still.

@@ -10,11 +10,21 @@ var Module = {
   postRun: [],
   print: function (text) { console.log(text); },
   printErr: function (text) { console.warn(text); },
+  // The runtime asks for its files by their plain names; this build's carry its id.
+  locateFile: function (name) {
+    const build = window.veltraneBuild;
+    const kind = name === 'index.wasm' ? 'wasm' : name === 'index.data' ? 'data' : null;
+    const download = build && kind ? build.downloads.find((d) => d.name === kind) : null;
+    return download ? download.url : name;
+  },
+  onAbort: function (what) {
+    window.veltraneLoadFailed('The game stopped: ' + what + '.');
+  },
 };
 
 (function () {
   const MODE_NAMES = ['Easy', 'Medium', 'Hard'];
-  const status = document.getElementById('status');
+  const loading = document.getElementById('loading');
   const calls = [];
 
   function appendLog(record) {
@@ -114,7 +124,7 @@ var Module = {
   // Writes what changed in /data since the last write, starting the IndexedDB transaction before
   // it returns: called from pagehide or beforeunload, the write is under way before the page
   // goes (Emscripten's own syncfs first reads the database, a step that would come too late).
-  function flushData() {
+  function flushData(written) {
     const db = IDBFS.dbs[DB_NAME];
     if (stored === null || !db) {
       return;
@@ -166,12 +176,72 @@ var Module = {
     };
     transaction.onerror = failed;
     transaction.onabort = failed;
-    transaction.oncomplete = function () { window.veltraneData.written += 1; };
+    transaction.oncomplete = function () {
+      window.veltraneData.written += 1;
+      if (written) {
+        written();
+      }
+    };
     if (typeof transaction.commit === 'function') {
       transaction.commit();
     }
   }
-  window.veltraneData = { flush: flushData, written: 0 };
+  window.veltraneData = { flush: function () { flushData(); }, written: 0 };
+
+  // Earlier builds kept the data in a database named after the folder ("/data"). Its files are
+  // taken into the folder when the game's own database is still empty, and it is deleted once
+  // they are written to the new one. done(taken) is called in every case.
+  function takeOverOldData(done) {
+    let request;
+    try {
+      request = indexedDB.open(DATA_DIR);
+    } catch (error) {
+      done(0);
+      return;
+    }
+    // No such database: opening would make one; the aborted upgrade leaves none.
+    request.onupgradeneeded = function (event) { event.target.transaction.abort(); };
+    request.onerror = function (event) {
+      event.preventDefault();
+      done(0);
+    };
+    request.onsuccess = function () {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+        db.close();
+        done(0);
+        return;
+      }
+      let taken = 0;
+      const cursor = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME).openCursor();
+      cursor.onerror = function (event) {
+        event.preventDefault();
+        db.close();
+        done(taken);
+      };
+      cursor.onsuccess = function () {
+        const entry = cursor.result;
+        if (!entry) {
+          db.close();
+          done(taken);
+          return;
+        }
+        const path = String(entry.key);
+        const name = path.substring(DATA_DIR.length + 1);
+        const value = entry.value;
+        if (path.startsWith(DATA_DIR + '/') && /^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name) && value &&
+            value.contents && FS.isFile(value.mode)) {
+          try {
+            FS.writeFile(path, value.contents);
+            taken += 1;
+          } catch (error) {
+            console.error('veltrane: ' + path + ' of the old database not taken: ' + error.message);
+          }
+        }
+        entry.continue();
+      };
+    };
+  }
 
   Module.preRun.push(function () {
     // IDBFS names its database after the mount point; the game's data has a name of its own.
@@ -191,20 +261,31 @@ var Module = {
       for (const path of Object.keys(local)) {
         stored[path] = local[path].timestamp.getTime();
       }
-      // A test may hand files in before the game starts (written to IndexedDB with the next
-      // change): window.veltraneDataFiles maps a plain file name to its bytes in base64.
-      const given = window.veltraneDataFiles || {};
-      for (const name of Object.keys(given)) {
-        try {
-          if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
-            throw new Error('not a plain file name');
+      const start = function (taken) {
+        // A test may hand files in before the game starts: window.veltraneDataFiles maps a plain
+        // file name to its bytes in base64.
+        const given = window.veltraneDataFiles || {};
+        for (const name of Object.keys(given)) {
+          try {
+            if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) {
+              throw new Error('not a plain file name');
+            }
+            FS.writeFile(DATA_DIR + '/' + name, Uint8Array.from(atob(given[name]), (c) => c.charCodeAt(0)));
+          } catch (error) {
+            console.error('veltrane: data file ' + JSON.stringify(name) + ' not taken: ' + error.message);
           }
-          FS.writeFile(DATA_DIR + '/' + name, Uint8Array.from(atob(given[name]), (c) => c.charCodeAt(0)));
-        } catch (error) {
-          console.error('veltrane: data file ' + JSON.stringify(name) + ' not taken: ' + error.message);
         }
+        if (taken > 0) {
+          console.log('veltrane: ' + taken + ' files taken over from the database "' + DATA_DIR + '"');
+          flushData(function () { indexedDB.deleteDatabase(DATA_DIR); });
+        }
+        removeRunDependency('veltrane-data');
+      };
+      if (Object.keys(local).length === 0) {
+        takeOverOldData(start);
+      } else {
+        start(0);
       }
-      removeRunDependency('veltrane-data');
     });
     // Saved data should outlive the browser's clean-ups of storage under pressure.
     if (navigator.storage && navigator.storage.persist) {
@@ -214,13 +295,12 @@ var Module = {
     }
   });
   Module.postRun.push(function () {
-    status.style.display = 'none';
+    loading.style.display = 'none';
     const started = Module.ccall('veltrane_start', 'number', ['number', 'number'],
                                  [window.innerWidth, window.innerHeight]);
     window.veltraneReady = started === 1;
     if (!started) {
-      status.textContent = 'The game could not start.';
-      status.style.display = 'block';
+      window.veltraneLoadFailed('The game could not start (the console says why).');
       return;
     }
     // Input wakes the loop that a paused, unchanging screen lets sleep.
@@ -259,6 +339,15 @@ var Module = {
       return null;
     }
   };
+  window.veltraneDeskState = function () {
+    return JSON.parse(Module.ccall('veltrane_desk_state', 'string', [], []));
+  };
+  // Where a tap presses the desk's "speed" or "routes" control on the page.
+  window.veltraneDeskControl = function (which) {
+    const point = JSON.parse(Module.ccall('veltrane_desk_control', 'string', ['string'], [which]));
+    const box = Module.canvas.getBoundingClientRect();
+    return point === null ? null : { x: box.left + point[0], y: box.top + point[1] };
+  };
   window.veltraneDrawCount = function () {
     return Module._veltrane_draw_count();
   };
@@ -267,4 +356,69 @@ var Module = {
     const box = Module.canvas.getBoundingClientRect();
     return point === null ? null : { x: box.left + point[0], y: box.top + point[1] };
   };
+
+  // The two big files are fetched here, not by the runtime: the page shows how far they are and
+  // names the one that fails, instead of "Loading…" for ever. Sizes are the files' own, so a server
+  // that sends them compressed still fills the bar exactly.
+  async function download(file, onBytes) {
+    let response;
+    try {
+      response = await fetch(file.url);
+    } catch (error) {
+      throw new Error(file.url + ' could not be loaded (' + error.message + ').');
+    }
+    if (!response.ok) {
+      throw new Error(file.url + ' could not be loaded (' + response.status + ' ' + response.statusText + ').');
+    }
+    const reader = response.body.getReader();
+    const parts = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) {
+        break;
+      }
+      parts.push(value);
+      received += value.length;
+      onBytes(value.length);
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes.buffer;
+  }
+
+  async function load() {
+    const build = window.veltraneBuild;
+    const bar = document.getElementById('progress-bar');
+    const total = build.downloads.reduce((sum, d) => sum + d.size, 0);
+    let received = 0;
+    const progress = function (bytes) {
+      received += bytes;
+      bar.style.width = Math.min(100, (100 * received) / total).toFixed(1) + '%';
+    };
+    const [wasm, data] = await Promise.all(build.downloads.map((d) => download(d, progress)));
+    Module.wasmBinary = wasm;
+    Module.getPreloadedPackage = function () { return data; };
+    document.getElementById('status').textContent = 'Starting…';
+    const script = document.createElement('script');
+    script.src = build.script;
+    script.onerror = function () { window.veltraneLoadFailed(build.script + ' could not be loaded.'); };
+    document.body.appendChild(script);
+  }
+  if (window.veltraneBuild) {
+    load().catch((error) => window.veltraneLoadFailed(error.message));
+  }
+
+  // After one visit the game starts offline; the worker keeps this build's files.
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (error) {
+        console.warn('veltrane: no offline start (' + error.message + ')');
+      });
+    });
+  }
 })();

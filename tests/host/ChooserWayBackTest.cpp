@@ -17,6 +17,7 @@
 #include "dialogs/OpenDialogs.h"
 #include "dialogs/PopupChooseMode.h"
 #include "game/GameLayer.h"
+#include "host/DeskControls.h"
 #include "host/KeyboardShortcuts.h"
 #include "model/GameConfig.h"
 #include "support/TestHost.h"
@@ -53,7 +54,8 @@ TEST(ChooserWayBack, TheChooserOverAGameInProgressClosesBackToItStillPaused) {
     ASSERT_TRUE(app.untilGame());
     GameHost& host = app.host();
     GameLayer* layer = host.getGameLayer();
-    KeyboardShortcuts keys(host);
+    DeskControls controls(host);
+    KeyboardShortcuts keys(host, controls);
     const eng::Vec2 playPause = KeyboardShortcuts::playPausePoint(*layer);
 
     // First start: nothing to go back to.

@@ -10,6 +10,7 @@
 #include "board/Board.h"
 #include "dialogs/OpenDialogs.h"
 #include "game/GameLayer.h"
+#include "host/DeskControls.h"
 #include "host/KeyboardShortcuts.h"
 #include "model/GameConfig.h"
 #include "support/TestHost.h"
@@ -31,7 +32,8 @@ TEST(KeyboardShortcuts, KeysPressTheVisibleButtonsAndDialogsBlockThem) {
     VELTRANE_START_HOST(app);
     ASSERT_TRUE(app.untilGame());
     GameHost& host = app.host();
-    KeyboardShortcuts keys(host);
+    DeskControls controls(host);
+    KeyboardShortcuts keys(host, controls);
     ASSERT_EQ(dialogsOf(host), (std::vector<std::string>{"PopupChooseMode", "PopupHelp"}));
 
     // First run: the help pages close only from the last page, so Esc does nothing yet.
@@ -87,12 +89,13 @@ TEST(KeyboardShortcuts, KeysPressTheVisibleButtonsAndDialogsBlockThem) {
 
 TEST(KeyboardShortcuts, FastForwardCyclesThroughOneTwoAndFourSteps) {
     VELTRANE_START_HOST(app);
-    KeyboardShortcuts keys(app.host());
-    EXPECT_EQ(keys.getSpeed(), 1);
+    DeskControls controls(app.host());
+    KeyboardShortcuts keys(app.host(), controls);
+    EXPECT_EQ(controls.getSpeed(), 1);
     const int expected[] = {2, 4, 1, 2};
     for (int speed : expected) {
         keys.onKey(eng::HostKey::F);
-        EXPECT_EQ(keys.getSpeed(), speed);
+        EXPECT_EQ(controls.getSpeed(), speed);
     }
 }
 
@@ -103,7 +106,8 @@ TEST_P(KeyboardTapPoints, FollowTheScreenTypeLayout) {
     VELTRANE_START_HOST(app, GetParam());
     ASSERT_TRUE(app.untilGame());
     GameHost& host = app.host();
-    KeyboardShortcuts keys(host);
+    DeskControls controls(host);
+    KeyboardShortcuts keys(host, controls);
     for (int page = 0; page < 3; ++page) {
         tapDesign(host, eng::Vec2(90 + 915, 90 + 124)); // next help page
         app.frames(1);
@@ -144,7 +148,8 @@ TEST(KeyboardShortcuts, RKeepsTheRoutesShownAndAgainStopsEvenWithADialogOpen) {
     VELTRANE_START_HOST(app);
     ASSERT_TRUE(app.untilGame());
     GameHost& host = app.host();
-    KeyboardShortcuts keys(host);
+    DeskControls controls(host);
+    KeyboardShortcuts keys(host, controls);
     ASSERT_FALSE(dialogsOf(host).empty()); // the chooser and the help pages
     GameLayer* layer = host.getGameLayer();
     ASSERT_FALSE(layer->isRoutesKept());

@@ -6,7 +6,10 @@
 // - every screen shape and pixel ratio of the table below, each loaded directly in a fresh
 //   profile: the picture, scaled to CSS pixels, is the ratio-1 picture of that viewport, the
 //   design area lies inside the viewport where the layout puts it, and taps land on the buttons;
-// - a paused game draws nothing (the page's draw counter) and a reload brings it back exactly.
+// - a paused game draws nothing (the page's draw counter) and a reload brings it back exactly;
+// - hosted as a web game: every file found, gzipped where the server has a copy, named by the
+//   build; an installable manifest; IndexedDB under the game's name; a second visit starts with
+//   the server gone (the service worker); a missing index wasm is named on the page.
 //
 // node browser_test.mjs SITE_DIR [SCREENSHOT_DIR]
 // VELTRANE_WEB_TEST_PARTS=viewports,paused runs only those parts (visit, viewports, paused, hosting).
@@ -14,7 +17,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {
+  EASY, HELP_NEXT, PLAY, click, dump, fingerDrag, fingerTap, launchFresh, layoutOf, settle, toPage, untilGameScreen, untilStill,
+  waitFor,
+} from './page-driver.mjs';
 import { decodePng, meanDifference, shrink } from './png.mjs';
 import { serve } from './static-server.mjs';
 
@@ -22,7 +28,6 @@ const siteDir = path.resolve(process.argv[2] ?? '');
 const screenshotDir = path.resolve(process.argv[3] ?? fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-web-')));
 fs.mkdirSync(screenshotDir, { recursive: true });
 const screenshotPath = path.join(screenshotDir, 'browser-test.png');
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 let passed = 0;
 let failed = 0;
 
@@ -36,21 +41,6 @@ function check(condition, what) {
   }
 }
 
-async function waitFor(page, test, what, timeoutMs = 20000) {
-  const start = Date.now();
-  for (;;) {
-    const value = await page.evaluate(test).catch(() => undefined);
-    if (value) {
-      return value;
-    }
-    if (Date.now() - start > timeoutMs) {
-      throw new Error(`timed out waiting for ${what}`);
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-const dump = (page) => page.evaluate(() => window.veltraneDump());
 // Every dump hands out the platform calls since the one before: the page keeps them all.
 const keepPlatformLines = (page) =>
   page.evaluate(() => {
@@ -62,86 +52,26 @@ const keepPlatformLines = (page) =>
       return state;
     };
   });
-const toPage = (page, x, y) => page.evaluate((x, y) => window.veltraneDesignToPage(x, y), x, y);
-// Game frames run at 30 a second: let a few pass after an input.
-const settle = (page, frames = 4) => page.evaluate((ms) => new Promise((r) => setTimeout(r, ms)), frames * 34);
-
-async function click(page, x, y) {
-  const p = await toPage(page, x, y);
-  await page.mouse.click(p.x, p.y);
-  await settle(page);
-}
-
-async function fingerDrag(page, client, from, to) {
-  const a = await toPage(page, ...from);
-  const b = await toPage(page, ...to);
-  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(a) });
-  await settle(page, 2);
-  for (let i = 1; i <= 8; ++i) {
-    const p = { x: a.x + ((b.x - a.x) * i) / 8, y: a.y + ((b.y - a.y) * i) / 8 };
-    await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
-    await settle(page, 1);
-  }
-  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await settle(page);
-}
 
 const parts = new Set((process.env.VELTRANE_WEB_TEST_PARTS ?? 'visit,viewports,paused,hosting').split(','));
 const BASE = '/games/veltrane/';
 const server = await serve(siteDir, 0, BASE);
 const address = `http://127.0.0.1:${server.address().port}${BASE}`;
-const browserArgs = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader',
-                     '--use-angle=swiftshader'];
 
-// A browser of its own with a fresh profile: nothing of another case (storage, caches, the
-// service worker) can help or hide anything.
+// Each part runs in a browser of its own with a fresh profile.
 async function session(viewport, body) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-chromium-'));
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args: browserArgs,
-                                           defaultViewport: { hasTouch: true, ...viewport } });
-  const consoleLines = [];
+  const run = await launchFresh(viewport);
   try {
-    const page = await browser.newPage();
-    page.on('console', (message) => consoleLines.push(message.text()));
-    page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
-    const client = await page.createCDPSession();
-    await body({ browser, page, client, consoleLines });
-    const errors = consoleLines.filter((line) => /page error|Uncaught|RuntimeError|Aborted/.test(line));
+    await body(run);
+    const errors = run.consoleLines.filter((line) => /page error|Uncaught|RuntimeError|Aborted/.test(line));
     check(errors.length === 0, `no script errors (${errors.join(' | ')})`);
   } catch (error) {
     failed += 1;
     console.log(`FAILED: ${error.message}`);
-    console.log(`page console:\n  ${consoleLines.slice(-40).join('\n  ')}`);
+    console.log(`page console:\n  ${run.consoleLines.slice(-40).join('\n  ')}`);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await run.close();
   }
-}
-
-async function untilGameScreen(page) {
-  await waitFor(page, () => window.veltraneReady === true && window.veltraneDump().scene === 'game', 'the game screen');
-}
-
-// Waits until the page has drawn nothing for a while: the picture stands.
-async function untilStill(page) {
-  let count = await page.evaluate(() => window.veltraneDrawCount());
-  for (let i = 0; i < 40; ++i) {
-    await settle(page, 10);
-    const now = await page.evaluate(() => window.veltraneDrawCount());
-    if (now === count) {
-      return;
-    }
-    count = now;
-  }
-  throw new Error('the picture never stood still');
-}
-
-async function fingerTap(page, client, p) {
-  const point = [{ x: p.x, y: p.y, id: 1 }];
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
-  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await settle(page);
 }
 
 // The CPU time of the browser's whole process tree (browser, GPU, renderers), in clock ticks.
@@ -173,44 +103,6 @@ function treeTicks(rootPid) {
   return sum;
 }
 const TICKS_PER_SECOND = 100;
-
-// Where the page shows a design point of the game layer, worked out from the viewport alone as
-// the layout promises it: the game's screen has the canvas's pixels (CSS size x ratio), widened
-// to at least the narrower design's shape (1707:1280) by bars above and below; the design (1920
-// or 1707 x 1280 by the screen's shape) is scaled by screen height / 1280 and centred on it; the
-// screen is letterboxed into the canvas in whole pixels.
-function layoutOf(width, height, ratio) {
-  const canvasW = Math.floor(width * ratio), canvasH = Math.floor(height * ratio);
-  const narrowest = 1707 / 1280;
-  let screenW = canvasW, screenH = canvasH;
-  if (screenH * narrowest > screenW + 1) {
-    screenH = Math.round(screenW / narrowest);
-  }
-  const screenType = screenW / screenH < 1.5 ? 1 : 0;
-  const designW = screenType === 1 ? 1707 : 1920;
-  const factor = screenH / 1280;
-  let shownW, shownH;
-  if (canvasW * screenH <= canvasH * screenW) {
-    shownW = canvasW;
-    shownH = Math.floor((screenH * canvasW) / screenW);
-  } else {
-    shownH = canvasH;
-    shownW = Math.floor((screenW * canvasH) / screenH);
-  }
-  const left = Math.floor((canvasW - shownW) / 2), top = Math.floor((canvasH - shownH) / 2);
-  return {
-    screenType,
-    designW,
-    toPage(x, y) {
-      const fx = screenW / 2 + (x - designW / 2) * factor;
-      const fy = screenH / 2 - (y - 640) * factor;
-      return { x: (left + (fx * shownW) / screenW) / ratio, y: (top + (fy * shownH) / screenH) / ratio };
-    },
-  };
-}
-const PLAY = [[1860, 1220], [1648, 1220]]; // by screen type
-const HELP_NEXT = [1005, 214];
-const EASY = [398, 835];
 
 // A whole first visit, then a reload.
 if (parts.has('visit')) await session({ width: 1280, height: 800 }, async ({ page, client, consoleLines }) => {
@@ -372,12 +264,57 @@ for (const { width, height, ratios } of parts.has('viewports') ? viewports : [])
       await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
       state = await dump(page);
       check(state.paused === false, `${name}: a tap on Play starts the game`);
+
+      // The desk's speed and routes controls: in the strip below the board, pressed by a finger.
+      const stripTop = layout.toPage(45, 45), stripBottom = layout.toPage(45 + 1260, 0);
+      for (const which of ['speed', 'routes']) {
+        const at = await page.evaluate((w) => window.veltraneDeskControl(w), which);
+        check(at !== null && at.y > stripTop.y && at.y < stripBottom.y && at.x > stripTop.x && at.x < stripBottom.x,
+              `${name}: the ${which} control lies in the desk strip below the board (${JSON.stringify(at)})`);
+        await fingerTap(page, client, at);
+      }
+      const desk = await page.evaluate(() => window.veltraneDeskState());
+      check(desk.speed === 2 && desk.routes === true, `${name}: a tap on each sets 2x and keeps the routes (${JSON.stringify(desk)})`);
+      await page.screenshot({ path: path.join(screenshotDir, `viewport-${name}-playing.png`) });
     });
   }
 }
 
+// A phone turned after loading: the canvas follows the new shape and ratio at once, the picture
+// (of the upright screen) is letterboxed into it, and taps still land.
+if (parts.has('viewports')) await session({ width: 390, height: 844, deviceScaleFactor: 3 }, async ({ page, client }) => {
+  await page.goto(address);
+  await untilGameScreen(page);
+  const upright = { width: 390, height: 844, ratio: 3 };
+  for (const turned of [{ width: 844, height: 390, ratio: 3 }, { width: 844, height: 390, ratio: 2 }]) {
+    await page.setViewport({ width: turned.width, height: turned.height, deviceScaleFactor: turned.ratio, hasTouch: true });
+    await settle(page, 6);
+    const name = `390x844@3 turned to ${turned.width}x${turned.height}@${turned.ratio}`;
+    const backing = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(backing[0] === turned.width * turned.ratio && backing[1] === turned.height * turned.ratio,
+          `${name}: the canvas's backing store follows (${backing.join('x')})`);
+    const layout = layoutOf(turned.width, turned.height, turned.ratio, upright);
+    for (const [x, y] of [[0, 0], [layout.designW, 1280]]) {
+      const shown = await toPage(page, x, y);
+      const expected = layout.toPage(x, y);
+      check(Math.abs(shown.x - expected.x) < 1.5 && Math.abs(shown.y - expected.y) < 1.5 && shown.y >= -0.5 && shown.y <= turned.height + 0.5,
+            `${name}: design corner (${x}, ${y}) at (${shown.x.toFixed(1)}, ${shown.y.toFixed(1)}), letterboxed where expected`);
+    }
+  }
+  await page.screenshot({ path: path.join(screenshotDir, 'viewport-390x844@3-turned.png') });
+  const layout = layoutOf(844, 390, 2, upright);
+  for (let i = 0; i < 4; ++i) {
+    await fingerTap(page, client, layout.toPage(...HELP_NEXT));
+  }
+  await fingerTap(page, client, layout.toPage(...EASY));
+  await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
+  const state = await dump(page);
+  check(state.mode === 1 && state.paused === false, `turned: taps walk the help, choose Easy and press Play (${JSON.stringify(state.dialogs)})`);
+});
+
 // Paused: nothing is drawn however long it stands, the browser rests, and a reload brings the game
-// back exactly; a tower built before Play and a reload at once keep the tower.
+// back exactly; a tower built before Play and a reload at once keep the tower; a reload while the
+// game runs loses only the moment of the reload.
 if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ browser, page, client }) => {
   const layout = layoutOf(1280, 800, 1);
   await page.goto(address);
@@ -394,13 +331,26 @@ if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ br
   state = await dump(page);
   check(state.restored === true && state.towers.length === 1,
         `a reload at once keeps the tower built while waiting for Play (restored ${state.restored}, ${state.towers.length} towers)`);
-  // The pause menu of the restored game counts back into it.
-  await fingerTap(page, client, await toPage(page, 90 + 1115, 90 + 946));
-  await waitFor(page, () => window.veltraneDump().dialogs.length === 0, 'the restored game to resume', 10000);
+  // The pause menu of a restored game counts back into it.
+  const resume = async () => {
+    await fingerTap(page, client, await toPage(page, 90 + 1115, 90 + 946));
+    await waitFor(page, () => window.veltraneDump().dialogs.length === 0, 'the restored game to resume', 10000);
+  };
+  await resume();
   if ((await dump(page)).paused) {
     await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType]));
   }
   await waitFor(page, () => window.veltraneDump().creeps.length >= 3, 'three creeps on the board', 30000);
+  // Two seconds past the save a wave's release makes: a reload now is saved by the page's going.
+  await settle(page, 60);
+  const running = await dump(page);
+  await page.reload();
+  await untilGameScreen(page);
+  let back = await dump(page);
+  const lost = running.countdown - back.countdown;
+  check(back.restored === true && back.level === running.level && back.lives === running.lives && lost >= 0 && lost < 1,
+        `reloaded while running: the game comes back as the page went (countdown ${running.countdown} -> ${back.countdown})`);
+  await resume();
   await settle(page, 20);
   await fingerTap(page, client, layout.toPage(...PLAY[layout.screenType])); // the same spot is Pause
   const before = await dump(page);
@@ -430,6 +380,137 @@ if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ br
         `reloaded while paused: it waits behind the pause menu (${JSON.stringify(after.dialogs)})`);
 });
 
-server.close();
+if (parts.has('hosting')) {
+  const wasmName = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8').match(/index\.[0-9a-f]{12}\.wasm/)?.[0];
+  check(wasmName !== undefined, `the page names its build's wasm (${wasmName})`);
+  const site = await serve(siteDir, 0, BASE);
+  const siteAddress = `http://127.0.0.1:${site.address().port}${BASE}`;
+  await session({ width: 1280, height: 800 }, async ({ page, client }) => {
+    const responses = [];
+    page.on('response', (r) => responses.push({ url: r.url(), status: r.status(), encoding: r.headers()['content-encoding'] }));
+    await page.goto(siteAddress);
+    await untilGameScreen(page);
+    const build = await page.evaluate(() => window.veltraneBuild);
+    const missing = responses.filter((r) => r.status >= 400).map((r) => `${r.url} ${r.status}`);
+    check(missing.length === 0, `every file the page asks for is there, the icon too (${missing.join(', ')})`);
+    for (const kind of ['wasm', 'data', 'js']) {
+      const got = responses.find((r) => r.url.endsWith('.' + kind) && r.url.includes('/index.'));
+      check(got !== undefined && got.url.includes(`index.${build.id}.${kind}`) && got.encoding === 'gzip',
+            `index.${kind} comes by the build's name, gzipped (${got?.url}, ${got?.encoding})`);
+    }
+    const bar = await page.evaluate(() => document.getElementById('progress-bar').style.width);
+    check(parseFloat(bar) === 100, `the progress bar filled as the files came (${bar})`);
+    const head = await page.evaluate(() => ({
+      theme: document.querySelector('meta[name="theme-color"]')?.content,
+      icon: document.querySelector('link[rel="icon"]')?.href,
+    }));
+    check(/^#[0-9a-f]{6}$/.test(head.theme ?? '') && head.icon?.endsWith('favicon.png'), `theme colour and icon (${JSON.stringify(head)})`);
+    const manifest = await client.send('Page.getAppManifest');
+    const data = JSON.parse(manifest.data ?? '{}');
+    check(manifest.errors.length === 0 && data.name === 'Veltrane' && data.icons?.length >= 2,
+          `the manifest reads without errors (${JSON.stringify(manifest.errors)})`);
+    const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+    check(databases.includes('veltrane') && !databases.includes('/data'), `saved data lives in IndexedDB "veltrane" (${databases})`);
+    const persisted = await waitFor(page, () => typeof window.veltraneData.persisted === 'boolean' && String(window.veltraneData.persisted),
+                                    'the answer to the persisted-storage request');
+    console.log(`persisted storage asked for; the browser answered ${persisted}`);
+
+    // Once the worker holds every file, the site can go away: the next visit still starts.
+    const cached = await waitFor(page, async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('veltrane-')) ?? 'none');
+      const kept = await cache.keys();
+      return registration.active && navigator.serviceWorker.controller && kept.length >= 10 ? kept.length : false;
+    }, 'the service worker to keep the build', 30000);
+    const installability = await client.send('Page.getInstallabilityErrors');
+    check(installability.installabilityErrors.length === 0,
+          `installable (${JSON.stringify(installability.installabilityErrors.map((e) => e.errorId))})`);
+    await site.shutdown();
+    await page.reload();
+    await untilGameScreen(page);
+    check((await dump(page)).scene === 'game', `with the server gone the game starts from the worker's ${cached} files`);
+  });
+
+  // Data an earlier build kept in the database "/data" is taken over, then that database goes.
+  await session({ width: 1280, height: 800 }, async ({ page, client }) => {
+    const layout = layoutOf(1280, 800, 1);
+    await page.goto(address);
+    await untilGameScreen(page);
+    for (let i = 0; i < 4; ++i) {
+      await fingerTap(page, client, layout.toPage(...HELP_NEXT));
+    }
+    await waitFor(page, () => window.veltraneDump().store.readhelp === true && window.veltraneData.written > 0,
+                  'the help read and stored');
+    await page.evaluate(async () => {
+      const done = (request) => new Promise((resolve, reject) => {
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      IDBFS.dbs.veltrane.close();
+      const current = await done(indexedDB.open('veltrane'));
+      const entries = [];
+      const store = current.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+      const keys = await done(store.getAllKeys());
+      const values = await done(store.getAll());
+      keys.forEach((key, i) => entries.push([key, values[i]]));
+      current.close();
+      await done(indexedDB.deleteDatabase('veltrane'));
+      const opening = indexedDB.open('/data', 21);
+      opening.onupgradeneeded = () => opening.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      const old = await done(opening);
+      const writing = old.transaction(['FILE_DATA'], 'readwrite');
+      for (const [key, value] of entries) {
+        writing.objectStore('FILE_DATA').put(value, key);
+      }
+      await new Promise((resolve) => { writing.oncomplete = resolve; });
+      old.close();
+    });
+    await page.reload();
+    await untilGameScreen(page);
+    const state = await dump(page);
+    check(state.store.readhelp === true && JSON.stringify(state.dialogs) === JSON.stringify(['PopupChooseMode']),
+          `the store of the old database "/data" is taken over: no help again (${JSON.stringify(state.dialogs)})`);
+    const names = await waitFor(page, async () => {
+      const all = (await indexedDB.databases()).map((d) => d.name);
+      return !all.includes('/data') && all.includes('veltrane') ? all : false;
+    }, 'the old database to go');
+    check(names.length === 1, `then only "veltrane" is left (${names})`);
+  });
+
+  // On a slow line the bar moves while the files come, then the game starts.
+  await session({ width: 1280, height: 800 }, async ({ page, client }) => {
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions',
+                      { offline: false, latency: 20, downloadThroughput: 1500000, uploadThroughput: 1500000 });
+    await page.goto(address, { waitUntil: 'domcontentloaded' });
+    const partway = await waitFor(page, () => {
+      const width = parseFloat(document.getElementById('progress-bar').style.width || '0');
+      const shown = getComputedStyle(document.getElementById('loading')).display !== 'none';
+      return shown && width > 5 && width < 95 ? width : false;
+    }, 'the progress bar part of the way');
+    await page.screenshot({ path: path.join(screenshotDir, 'loading.png') });
+    check(partway > 5 && partway < 95, `the progress bar shows the download under way (${partway.toFixed(1)} %)`);
+    await untilGameScreen(page);
+    check((await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display)) === 'none',
+          'the bar goes once the game starts');
+  });
+
+  const broken = await serve(siteDir, 0, BASE, { hide: [wasmName] });
+  await session({ width: 1280, height: 800 }, async ({ page }) => {
+    await page.goto(`http://127.0.0.1:${broken.address().port}${BASE}`);
+    await waitFor(page, () => window.veltraneLoadError, 'the page to give up on the wasm');
+    const shown = await page.evaluate(() => {
+      const loading = document.getElementById('loading');
+      return getComputedStyle(loading).display !== 'none' ? loading.innerText : '';
+    });
+    await page.screenshot({ path: path.join(screenshotDir, 'load-error.png') });
+    check(shown.includes(wasmName) && shown.includes('404') && !/Loading/.test(shown),
+          `without the wasm the page says which file failed (${JSON.stringify(shown)})`);
+  });
+  await broken.shutdown();
+}
+
+await server.shutdown();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

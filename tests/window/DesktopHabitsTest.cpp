@@ -23,6 +23,7 @@
 #include "dialogs/OpenDialogs.h"
 #include "game/GameLayer.h"
 #include "host/GameHost.h"
+#include "host/DeskControls.h"
 #include "host/KeyboardShortcuts.h"
 #include "model/GameConfig.h"
 
@@ -55,7 +56,8 @@ class DesktopHabits : public ::testing::Test {
         ASSERT_TRUE(host->start(error)) << error;
         window = SDL_GetWindowFromID(1);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        keys = std::make_unique<KeyboardShortcuts>(*host);
+        controls = std::make_unique<DeskControls>(*host);
+        keys = std::make_unique<KeyboardShortcuts>(*host, *controls);
         host->getBackend().onKey = [this](eng::HostKey key) { keys->onKey(key); };
     }
 
@@ -75,6 +77,7 @@ class DesktopHabits : public ::testing::Test {
 
     std::string dataDir;
     std::unique_ptr<GameHost> host;
+    std::unique_ptr<DeskControls> controls;
     std::unique_ptr<KeyboardShortcuts> keys;
     SDL_Window* window = nullptr;
 };
@@ -312,17 +315,17 @@ TEST_F(DesktopHabits, AGamepadPointsPressesClosesAndChangesTheSpeed) {
     EXPECT_FALSE(backend.getGamepadPointer(at)) << "the mouse took over";
     EXPECT_LT(arrowPixel(), 3 * 120) << "the board shows where the pointer was";
 
-    EXPECT_EQ(keys->getSpeed(), 1);
+    EXPECT_EQ(controls->getSpeed(), 1);
     pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
     frames(1);
     pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
     frames(1);
-    EXPECT_EQ(keys->getSpeed(), 2) << "a shoulder is F";
+    EXPECT_EQ(controls->getSpeed(), 2) << "a shoulder is F";
     pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
     frames(1);
     pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
     frames(1);
-    EXPECT_EQ(keys->getSpeed(), 4);
+    EXPECT_EQ(controls->getSpeed(), 4);
 
     // A pad pulled out in the middle of a drag lets go there: the tower is bought, and the
     // pointer goes with the last pad.

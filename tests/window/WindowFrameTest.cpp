@@ -186,3 +186,25 @@ TEST_F(WindowFrame, AfterAResizeInputMapsThroughTheLetterboxAndBarsTouchNothing)
     EXPECT_EQ(seen[0].second, Vec2(40, 40));
     EXPECT_EQ(seen[2].second, Vec2(160, 120));
 }
+
+TEST(WindowShape, AnUprightWindowGetsAScreenOfTheNarrowestAspectLetterboxedInIt) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no X display: run under xvfb-run";
+    }
+    std::string error;
+    std::unique_ptr<Backend> backend =
+        Backend::createWindow(300, 600, "Veltrane upright test", error, 4.0 / 3.0);
+    ASSERT_TRUE(backend) << error;
+    Director::getInstance()->reset();
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(300, 225))
+        << "its width, 4:3, at content scale 1";
+    EXPECT_EQ(Director::getInstance()->getContentScaleFactor(), 1.0f);
+    // The screen sits in the middle of the window: 187.5 pixels of bar above and below.
+    const Vec2 topLeft = backend->screenToWindow(Vec2(0, 225));
+    const Vec2 bottomRight = backend->screenToWindow(Vec2(300, 0));
+    EXPECT_NEAR(topLeft.x, 0, 0.5f);
+    EXPECT_NEAR(topLeft.y, 187, 0.6f);
+    EXPECT_NEAR(bottomRight.x, 300, 0.5f);
+    EXPECT_NEAR(bottomRight.y, 412, 0.6f);
+    backend.reset();
+}
