@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Label.h"
+#include "engine/StringUtils.h"
 #include "game/GoldNote.h"
 #include "game/PalettePrices.h"
 
@@ -53,7 +54,7 @@ TEST_P(GoldCues, EveryPaletteButtonShowsItsPriceColouredByTheGold) {
         for (int t = 0; t < 6; ++t) {
             SCOPED_TRACE(t);
             const int cost = config->getTower(t, 0).cost;
-            EXPECT_EQ(prices->getText(t), "$" + std::to_string(cost));
+            EXPECT_EQ(prices->getText(t), eng::format("$%d", cost));
             EXPECT_EQ(prices->isAffordable(t), layer->getGold() >= cost);
         }
     };

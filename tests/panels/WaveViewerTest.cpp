@@ -6,6 +6,7 @@
 #include "PanelsFixture.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
+#include "engine/StringUtils.h"
 #include "panels/WaveViewer.h"
 
 using namespace panelstest;
@@ -234,8 +235,8 @@ void expectCardTags(WaveViewer* viewer) {
             const panels::WaveCardTags& tags = viewer->getCardTags(i);
             ASSERT_NE(tags.level, nullptr);
             ASSERT_NE(tags.count, nullptr);
-            EXPECT_EQ(tags.level->getString(), "Lv " + std::to_string(wave + 1));
-            EXPECT_EQ(tags.count->getString(), "x" + std::to_string(config->getWave(wave).count));
+            EXPECT_EQ(tags.level->getString(), eng::format("Lv %d", wave + 1));
+            EXPECT_EQ(tags.count->getString(), eng::format("x%d", config->getWave(wave).count));
             const eng::Rect card(0, 0, 179, 89);
             const eng::Rect text = viewer->getCardLabel(i)->getBoundingBox();
             for (const eng::Label* tag : {tags.level, tags.count}) {
