@@ -98,7 +98,9 @@ TEST(SavedGameFile, AnEndedGameRemovesTheFileOnlyWhileItHoldsThatGame) {
 TEST(SavedGameFile, RecordsOfBothLayoutsOpen) {
     SavedGame::Record record;
     std::string why;
-    ASSERT_TRUE(SavedGame::unwrap(SavedGame::wrap("payload", 0x0102030405060708ULL), record, why)) << why;
+    // The record points into the bytes: they outlive it.
+    const std::string current = SavedGame::wrap("payload", 0x0102030405060708ULL);
+    ASSERT_TRUE(SavedGame::unwrap(current, record, why)) << why;
     EXPECT_EQ(record.version, SavedGame::VERSION);
     EXPECT_EQ(record.gameId, 0x0102030405060708ULL);
     EXPECT_EQ(record.payload, "payload");
@@ -110,7 +112,8 @@ TEST(SavedGameFile, RecordsOfBothLayoutsOpen) {
     old.u32(1);
     old.u32(7);
     old.u32(eng::crc32("payload"));
-    ASSERT_TRUE(SavedGame::unwrap(old.bytes() + "payload", record, why)) << why;
+    const std::string layout1 = old.bytes() + "payload";
+    ASSERT_TRUE(SavedGame::unwrap(layout1, record, why)) << why;
     EXPECT_EQ(record.version, 1u);
     EXPECT_EQ(record.gameId, 0u);
     EXPECT_EQ(record.payload, "payload");
