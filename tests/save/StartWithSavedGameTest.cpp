@@ -232,6 +232,17 @@ TEST_F(StartWithSavedGame, AFileThatCannotBeReadIsLeftAloneForTheWholeRun) {
     }
 }
 
+TEST_F(StartWithSavedGame, AFolderWhereNoLockCanBeMadeStillHasItsGameBack) {
+    const std::string dir = folderWith("nolock", saved);
+    // A folder in place of the lock file: it cannot be opened to lock, as on a read-only folder.
+    std::filesystem::remove(dir + "/" + SavedGame::FILE_NAME + SavedGame::LOCK_SUFFIX);
+    std::filesystem::create_directories(dir + "/" + SavedGame::FILE_NAME + SavedGame::LOCK_SUFFIX +
+                                        "/inside");
+    const std::string dump = startIn(dir);
+    EXPECT_EQ(field(dump, "restored"), "true");
+    EXPECT_EQ(field(dump, "log"), "[]");
+}
+
 TEST_F(StartWithSavedGame, EverySetAsideFileIsKeptUpToTheBound) {
     const std::string dir = folderWith("kept", "");
     const std::string base = dir + "/" + SavedGame::FILE_NAME;
