@@ -465,7 +465,14 @@ void Board::restoreGame(eng::ByteReader& in) {
         entry.wave = in.intIn(0, level - 1, "queued wave");
         entry.timer = in.f32();
         entry.interval = in.f32();
-        in.expect(entry.interval > 0, "release interval out of range");
+        // What a release of this wave can be: at most its creeps, at its own pace, the timer
+        // below one interval (it starts again at 0 on each release).
+        if (in.ok()) {
+            const Wave wave = config->getWave(entry.wave);
+            in.expect(entry.remaining <= wave.count, "more creeps left to release than the wave has");
+            in.expect(entry.interval == wave.interval, "release interval differs from the wave's");
+            in.expect(entry.timer >= 0 && entry.timer <= entry.interval, "release timer out of range");
+        }
         waveQueue.push_back(entry);
     }
     // The cells are read before the entities and put in place after them: rebuilding a walking

@@ -52,8 +52,7 @@ std::map<std::string, std::weak_ptr<FolderLock>>& heldLocks() {
     return locks;
 }
 
-// The folder's lock for this process; none with why when another copy holds it or it cannot be
-// taken.
+// The folder's lock for this process; none with why when another copy holds it.
 std::shared_ptr<FolderLock> lockFolder(const std::string& folder, std::string& why) {
     std::lock_guard<std::mutex> guard(locksMutex);
     std::error_code ec;
@@ -69,17 +68,16 @@ std::shared_ptr<FolderLock> lockFolder(const std::string& folder, std::string& w
     const std::string path = joinPath(folder, std::string(SavedGame::FILE_NAME) + SavedGame::LOCK_SUFFIX);
     auto lock = std::make_shared<FolderLock>();
     lock->fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-    if (lock->fd < 0) {
-        why = "cannot open " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    int result;
-    while ((result = ::flock(lock->fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (result != 0) {
-        why = errno == EWOULDBLOCK ? std::string("in use by another copy of the game")
-                                   : std::string("cannot lock ") + path + ": " + std::strerror(errno);
-        return nullptr;
+    // A folder where no lock can be made or taken (read-only, a filesystem without locks) still
+    // has its saved game read, and written when it can be: only another copy's lock keeps it away.
+    if (lock->fd >= 0) {
+        int result;
+        while ((result = ::flock(lock->fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (result != 0 && errno == EWOULDBLOCK) {
+            why = "in use by another copy of the game";
+            return nullptr;
+        }
     }
     heldLocks()[key] = lock;
     return lock;

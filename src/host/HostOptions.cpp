@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/StringUtils.h"
+#include "engine/UserDefault.h"
 
 namespace {
 
@@ -54,20 +55,10 @@ const char* hostUsage() {
 }
 
 std::string defaultDataFolder() {
-    // SDL's preference folder for our names, without SDL_GetPrefPath's side effect of making it.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg != nullptr && *xdg != '\0') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return "./";
-    }
-    if (base.back() != '/') {
-        base += '/';
-    }
-    return base + "veltrane/veltrane/";
+    // The store's own choice, so that --help names the folder a run really uses.
+    const std::string folder = eng::UserDefault::defaultDataDirectory();
+    return folder.empty() ? std::string("none (no absolute XDG_DATA_HOME or HOME; give --data-dir DIR)")
+                          : folder;
 }
 
 std::string hostHelp(const std::string& dataFolder) {

@@ -36,5 +36,6 @@ const char* hostUsage();
 // What --help prints: the synopsis, every option, the keys and the gamepad, and where the data
 // folder is (dataFolder: the one this run would use).
 std::string hostHelp(const std::string& dataFolder);
-// The per-user data folder a run without --data-dir uses, worked out without creating it.
+// The per-user data folder a run without --data-dir uses, worked out without creating it (on
+// Linux), or a note that there is none.
 std::string defaultDataFolder();

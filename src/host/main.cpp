@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
     if (!options.render) {
         eng::Director::getInstance()->setRenderingEnabled(false);
     }
-    if (options.headless && options.autoplay != 0) {
+    if (options.autoplay != 0) {
         // A whole game by the built-in player; --frames caps it (about 80 game hours by default).
+        // In a window it is shown as it plays, as fast as the frames come (a soak of the window).
         AutoPlayer player(host, options.autoplay);
         if (options.lookahead > 0) {
             AutoPlayer::LookaheadSettings look;

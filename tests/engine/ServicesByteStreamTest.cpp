@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <random>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include "engine/ByteStream.h"
@@ -119,6 +121,74 @@ TEST(RandomState, ASavedStateContinuesTheSameDraws) {
     ASSERT_TRUE(eng::setRandomState(state));
     for (int expected : first) {
         EXPECT_EQ(eng::randomInt(0, 1000000), expected);
+    }
+}
+
+TEST(RandomState, TheGeneratorIsTheStandard64BitMersenneTwister) {
+    for (uint64_t seed : {0ULL, 5489ULL, 0x5eed5eedULL, ~0ULL}) {
+        eng::seedRandom(seed);
+        std::mt19937_64 reference(seed);
+        // Past two twists of the state.
+        for (int i = 0; i < 700; ++i) {
+            ASSERT_EQ(eng::rand01(), static_cast<float>(reference() >> 40) * (1.0f / 16777216.0f))
+                << "seed " << seed << ", draw " << i;
+        }
+    }
+}
+
+TEST(RandomState, IsTheWordsThenThePositionLittleEndian) {
+    eng::seedRandom(5489);
+    const std::string state = eng::randomState();
+    ASSERT_EQ(state.size(), 312u * 8 + 4);
+    EXPECT_EQ(state.substr(0, 8), std::string("\x71\x15\0\0\0\0\0\0", 8)) << "the seed is the first word";
+    EXPECT_EQ(state.substr(312 * 8), std::string("\x38\x01\0\0", 4)) << "position 312: a twist comes first";
+    std::string beyond = state;
+    beyond[312 * 8] = 0x39; // position 313
+    EXPECT_FALSE(eng::setRandomState(beyond));
+}
+
+// Saved games of older builds kept the standard engine's text: GNU's words and position, or
+// LLVM's words from the next one on. Both continue the same draws.
+TEST(RandomState, TheStandardEnginesTextFormsOfOlderSavedGamesStillRead) {
+    std::mt19937_64 reference(77);
+    reference.discard(624); // at a twist boundary, where the two forms name the same state
+    std::ostringstream text;
+    text << reference;
+    std::vector<std::string> numbers;
+    std::istringstream split(text.str());
+    for (std::string n; split >> n;) {
+        numbers.push_back(n);
+    }
+    ASSERT_TRUE(numbers.size() == 313 || numbers.size() == 312);
+    std::string llvm, gnu;
+    for (size_t i = 0; i < 312; ++i) {
+        llvm += (i > 0 ? " " : "") + numbers[i];
+    }
+    gnu = llvm + " " + (numbers.size() == 313 ? numbers.back() : std::string("312"));
+    std::vector<int> expected;
+    for (int i = 0; i < 400; ++i) {
+        expected.push_back(static_cast<int>(reference() >> 40));
+    }
+    for (const std::string& form : {gnu, llvm}) {
+        eng::seedRandom(1);
+        ASSERT_TRUE(eng::setRandomStateFromText(form)) << form.substr(0, 40);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(eng::rand01(), static_cast<float>(expected[i]) * (1.0f / 16777216.0f)) << i;
+        }
+    }
+    // Mid-way through the words: the form this library writes carries the position itself.
+    std::mt19937_64 midway(78);
+    midway.discard(100);
+    std::ostringstream own;
+    own << midway;
+    ASSERT_TRUE(eng::setRandomStateFromText(own.str()));
+    EXPECT_EQ(eng::rand01(), static_cast<float>(midway() >> 40) * (1.0f / 16777216.0f));
+
+    const std::string before = eng::randomState();
+    for (const std::string& bad : {std::string(), std::string("seven"), gnu + " 5",
+                                   llvm.substr(0, llvm.size() / 2), gnu.substr(0, gnu.rfind(' ')) + " 313"}) {
+        EXPECT_FALSE(eng::setRandomStateFromText(bad)) << bad.substr(0, 40);
+        EXPECT_TRUE(eng::randomState() == before) << "the generator unchanged";
     }
 }
 

@@ -132,6 +132,31 @@ TEST_F(KeyValueStore, WithoutAFolderItUsesTheUsersPreferenceFolder) {
     EXPECT_EQ(readFile(dir / "veltrane/veltrane/UserDefault.kv"), "veltrane-store 1\nint\tbestscore_3\t42\n");
 }
 
+TEST(DataFolder, FollowsTheXdgRulesAndNeverTheWorkingFolder) {
+    struct Case {
+        const char* what;
+        const char* xdg;
+        const char* home;
+        const char* account;
+        const char* folder; // empty: none can be found
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", "/x/data", "/home/p", "/home/a", "/x/data/veltrane/veltrane/"},
+        {"XDG_DATA_HOME with a slash", "/x/data/", "/home/p", nullptr, "/x/data/veltrane/veltrane/"},
+        {"XDG_DATA_HOME empty", "", "/home/p", nullptr, "/home/p/.local/share/veltrane/veltrane/"},
+        {"XDG_DATA_HOME relative", "data", "/home/p", nullptr, "/home/p/.local/share/veltrane/veltrane/"},
+        {"no XDG_DATA_HOME", nullptr, "/home/p", nullptr, "/home/p/.local/share/veltrane/veltrane/"},
+        {"no HOME", nullptr, nullptr, "/home/a", "/home/a/.local/share/veltrane/veltrane/"},
+        {"HOME empty", "", "", "/home/a", "/home/a/.local/share/veltrane/veltrane/"},
+        {"HOME relative", nullptr, "p", "/home/a", "/home/a/.local/share/veltrane/veltrane/"},
+        {"nothing absolute", "data", "p", "", ""},
+        {"nothing at all", nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserDefault::dataFolderFrom(c.xdg, c.home, c.account), c.folder) << c.what;
+    }
+}
+
 struct DamagedCase {
     const char* what;
     std::string content;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ByteStream.h"
 #include "engine/DrawNode.h"
 #include "engine/Sprite.h"
 
@@ -191,4 +192,16 @@ TEST_P(GameLayout, NextLevelCaptionStaysInsideItsButtonAsTheButtonIsScaled) {
     game.frames(31);
     EXPECT_EQ(layer->getNextLevelText(), "Next Lv +69");
     expectInside("counting down");
+    // Taken back over a game whose caption is "Next Level": the restored caption has the size
+    // play gave it, not the one the other caption had.
+    const eng::Size inPlay = layer->getLblNextLevel()->getBoundingBox().size;
+    eng::ByteWriter record;
+    layer->encodeGame(record);
+    layer->onChooseMode(2);
+    ASSERT_EQ(layer->getNextLevelText(), "Next Level");
+    std::string why;
+    ASSERT_TRUE(layer->decodeGame(record.bytes(), why)) << why;
+    EXPECT_EQ(layer->getNextLevelText(), "Next Lv +69");
+    expectInside("taken back");
+    EXPECT_EQ(layer->getLblNextLevel()->getBoundingBox().size, inPlay);
 }

@@ -1,18 +1,27 @@
 // The real program when what it was asked to read or write fails: every failure is told once with
 // its reason, an output that could not be written makes the run end with status 1 after the
 // script ran, an unreadable script is status 2, and no file it reads can exhaust its memory.
+// Outputs aimed at odd places write through a link, into a device or a FIFO in place, and are
+// refused with a message where they cannot go; nothing is ever renamed over a non-file.
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/StringUtils.h"
@@ -228,6 +237,112 @@ TEST(DriverFailures, TheDumpIsValidUtf8WhateverBytesTheStoreHolds) {
         at += length;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(DriverFailures, OutputsAtOddTargetsWriteThroughOrAreRefusedNeverReplaced) {
+    namespace fs = std::filesystem;
+    struct Target {
+        const char* what;
+        // Makes the target under dir; returns the path the output is aimed at.
+        std::function<std::string(const std::string& dir)> make;
+        int status;
+        const char* message;   // part of standard error when refused
+        fs::file_type stays;   // what the aimed-at path is afterwards (not followed)
+        const char* writtenTo; // a file under dir the bytes land in, or none
+    };
+    const std::vector<Target> targets = {
+        {"a link to a file elsewhere",
+         [](const std::string& d) {
+             fs::create_directory(d + "/elsewhere");
+             writeScript(d + "/elsewhere", "old");
+             fs::create_symlink(d + "/elsewhere/script.txt", d + "/out");
+             return d + "/out";
+         },
+         0, "", fs::file_type::symlink, "elsewhere/script.txt"},
+        {"a link to a missing file",
+         [](const std::string& d) {
+             fs::create_directory(d + "/elsewhere");
+             fs::create_symlink("elsewhere/new", d + "/out");
+             return d + "/out";
+         },
+         0, "", fs::file_type::symlink, "elsewhere/new"},
+        {"a device node",
+         [](const std::string& d) {
+             // The null device's numbers, in the test's own folder.
+             return mknod((d + "/node").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 ? d + "/node"
+                                                                                     : std::string();
+         },
+         0, "", fs::file_type::character, nullptr},
+        {"a FIFO nobody reads",
+         [](const std::string& d) {
+             return mkfifo((d + "/fifo").c_str(), 0600) == 0 ? d + "/fifo" : std::string();
+         },
+         1, "nothing reads from it", fs::file_type::fifo, nullptr},
+        {"a folder",
+         [](const std::string& d) {
+             fs::create_directories(d + "/folder/inside");
+             return d + "/folder";
+         },
+         1, "is a folder", fs::file_type::directory, nullptr},
+        {"a missing folder", [](const std::string& d) { return d + "/none/out"; }, 1, "no folder",
+         fs::file_type::not_found, nullptr},
+    };
+    for (const char* kind : {"screenshot", "dump"}) {
+        for (const Target& t : targets) {
+            SCOPED_TRACE(std::string(kind) + " at " + t.what);
+            const std::string dir = TestHost::makeTempDir();
+            const std::string path = t.make(dir);
+            ASSERT_FALSE(path.empty()) << "could not make the target: " << std::strerror(errno);
+            const std::string script = writeScript(dir, "frames 1\n" + std::string(kind) + " " + path + "\n");
+            ProgramRun run = runProgram(headless(dir, {"--script", script}));
+            EXPECT_EQ(run.status, t.status) << run.err;
+            EXPECT_NE(run.err.find(t.message), std::string::npos) << run.err;
+            EXPECT_EQ(fs::symlink_status(path).type(), t.stays);
+            if (t.writtenTo != nullptr) {
+                const std::string bytes = readAll(dir + "/" + t.writtenTo);
+                EXPECT_EQ(bytes.substr(0, 1), std::string(kind) == "dump" ? "{" : "\x89")
+                    << "the target holds the output";
+            }
+            std::filesystem::remove_all(dir);
+        }
+    }
+}
+
+TEST(DriverFailures, AnOutputIntoAFifoWithAReaderReachesTheReader) {
+    for (const char* kind : {"screenshot", "dump"}) {
+        SCOPED_TRACE(kind);
+        const std::string dir = TestHost::makeTempDir();
+        const std::string fifo = dir + "/fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Open for reading before the program starts, so its open finds a reader; drained on a
+        // thread, since a screenshot is larger than a pipe holds.
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        std::atomic<bool> ended{false};
+        std::string received;
+        std::thread drain([&] {
+            char chunk[65536];
+            for (;;) {
+                pollfd ready{reader, POLLIN, 0};
+                poll(&ready, 1, 100);
+                const ssize_t n = read(reader, chunk, sizeof chunk);
+                if (n > 0) {
+                    received.append(chunk, static_cast<size_t>(n));
+                } else if (ended) {
+                    return;
+                }
+            }
+        });
+        const std::string script = writeScript(dir, "frames 1\n" + std::string(kind) + " " + fifo + "\n");
+        ProgramRun run = runProgram(headless(dir, {"--script", script}));
+        ended = true;
+        drain.join();
+        close(reader);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+        EXPECT_EQ(received.substr(0, 1), std::string(kind) == "dump" ? "{" : "\x89");
+        std::filesystem::remove_all(dir);
+    }
 }
 
 } // namespace

@@ -169,32 +169,6 @@ TEST(ReleaseHelp, TheProgramPrintsItsHelpWithTheDataFolderItWouldUse) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(ReleaseHelp, TheDefaultDataFolderFollowsXdgDataHomeThenHome) {
-    struct Case {
-        const char* xdg;  // nullptr: unset
-        const char* home; // nullptr: unset
-        const char* folder;
-    };
-    const Case cases[] = {
-        {"/x/data", "/home/p", "/x/data/veltrane/veltrane/"},
-        {"/x/data/", "/home/p", "/x/data/veltrane/veltrane/"},
-        {"", "/home/p", "/home/p/.local/share/veltrane/veltrane/"},
-        {nullptr, "/home/p", "/home/p/.local/share/veltrane/veltrane/"},
-        {nullptr, nullptr, "./"},
-    };
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
-    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    for (const Case& c : cases) {
-        c.xdg != nullptr ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
-        c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(defaultDataFolder(), c.folder)
-            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
-    }
-    oldXdg != nullptr ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-    setenv("HOME", savedHome.c_str(), 1);
-}
-
 TEST(ReleaseOptions, FullscreenAndWindowAreOneChoiceForThisRun) {
     struct Case {
         std::vector<const char*> args;

@@ -2,6 +2,7 @@
 // not have reached, leaving an empty board and the random generator as they were: never a
 // half-restored game, never a crash.
 
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -115,6 +116,13 @@ TEST(DecodeGame, RefusesAGameItCouldNotHaveReachedAndLeavesAnEmptyBoard) {
     const std::string good = encode(*layer);
 
     auto map = [](GameLayer& l, int line) { return l.getBoard()->getMap(line); };
+    // The wave still releasing creeps; the record is made from it, so it is changed in place.
+    auto queue = [](GameLayer& l) -> WaveQueue& {
+        auto& entries = const_cast<std::vector<WaveQueue>&>(l.getBoard()->getWaveQueue());
+        EXPECT_FALSE(entries.empty());
+        static WaveQueue none;
+        return entries.empty() ? none : entries.front();
+    };
     const std::vector<Damage> damages = {
         {"tower off the grid", [](GameLayer& l) { entitiesOf(l).createTower(0, eng::Vec2(0, 0), 0, 0); },
          "off the grid"},
@@ -140,6 +148,10 @@ TEST(DecodeGame, RefusesAGameItCouldNotHaveReachedAndLeavesAnEmptyBoard) {
          "creep counts differ"},
         {"wall opened", [&](GameLayer& l) { map(l, 1)[5][0].value = 0; }, "walls differ"},
         {"slow beyond a whole", [](GameLayer& l) { first<SlowComponent>(l)->setSlow(150); }, "slow"},
+        {"more creeps to release than the wave has", [&](GameLayer& l) { queue(l).remaining = INT32_MAX; },
+         "more creeps left to release"},
+        {"a release pace of no wave", [&](GameLayer& l) { queue(l).interval = 1e-30f; }, "release interval"},
+        {"a release timer past its interval", [&](GameLayer& l) { queue(l).timer = 1e30f; }, "release timer"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);

@@ -1,14 +1,18 @@
 // What the program does at start with the saved game in its data folder: a valid one comes back
 // paused behind the pause menu; a damaged one is set aside with one log line and the game starts
-// as on a first run; --no-saved-game starts without it and leaves it as it was. A finished game
-// takes its saved game away; a new game replaces it.
+// as on a first run; one that cannot be read (or is no file) is left alone for the whole run;
+// --no-saved-game starts without it and leaves it as it was. A finished game takes its saved game
+// away; a new game replaces it.
 
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/ByteStream.h"
 
@@ -100,6 +104,23 @@ std::string withMode(const std::string& file, int32_t mode) {
     return SavedGame::wrap(changed, record.gameId);
 }
 
+// The payload with the int32 at offset replaced, in a correct container with a valid checksum.
+std::string withField(const std::string& file, size_t offset, int32_t value) {
+    SavedGame::Record record;
+    std::string why;
+    if (!SavedGame::unwrap(file, record, why)) {
+        return file;
+    }
+    eng::ByteWriter field;
+    field.i32(value);
+    std::string changed(record.payload);
+    changed.replace(offset, 4, field.bytes());
+    return SavedGame::wrap(changed, record.gameId);
+}
+
+// Where the record keeps its first counters.
+constexpr size_t LIVES_AT = 8, GOLD_AT = 12, SCORE_AT = 16;
+
 TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirstRun) {
     const std::vector<DamagedCase> cases = {
         {"empty", [](const std::string&) { return std::string(); }},
@@ -120,6 +141,11 @@ TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirst
              return g;
          }},
         {"no game of this program", [](const std::string& f) { return withMode(f, 7); }},
+        // Whole and checksummed, but beyond any game: the counters would overflow in play.
+        {"gold at the int limit", [](const std::string& f) { return withField(f, GOLD_AT, INT_MAX); }},
+        {"score at the int limit", [](const std::string& f) { return withField(f, SCORE_AT, INT_MAX); }},
+        {"negative gold", [](const std::string& f) { return withField(f, GOLD_AT, -1); }},
+        {"no life left", [](const std::string& f) { return withField(f, LIVES_AT, 0); }},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +166,108 @@ TEST_F(StartWithSavedGame, ADamagedSavedGameIsSetAsideAndTheGameStartsAsOnAFirst
         EXPECT_EQ(readFile(dir + "/" + SavedGame::FILE_NAME + SavedGame::REJECTED_SUFFIX + "1"), bytes)
             << "kept as it was, to be looked at";
     }
+}
+
+// Files that cannot be read as a saved game at all: nothing was refused, so nothing is set aside.
+// The run starts with the chooser, says so once, and a new game played to the background leaves
+// the file as it was; the run never blocks on it, nor reads it without end.
+TEST_F(StartWithSavedGame, AFileThatCannotBeReadIsLeftAloneForTheWholeRun) {
+    struct OddCase {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* fault; // what the read-fault shim makes of the file, or none
+        const char* said;  // part of the one log line
+    };
+    const std::string played = saved;
+    const std::vector<OddCase> cases = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, nullptr,
+         "is a folder"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, nullptr,
+         "is not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         nullptr, "is not a regular file"},
+        {"a good game that cannot be opened", [&](const std::string& p) { writeFile(p, played); }, "open",
+         "Permission denied"},
+        {"a good game whose reading fails", [&](const std::string& p) { writeFile(p, played); }, "read",
+         "Input/output error"},
+    };
+    for (const OddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = folderWith(std::string("odd-") + std::to_string(&c - cases.data()), "");
+        const std::string path = dir + "/" + SavedGame::FILE_NAME;
+        std::filesystem::remove(path);
+        c.make(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        if (c.fault != nullptr) {
+            setenv("LD_PRELOAD", VELTRANE_READ_FAULT, 1);
+            setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+            setenv("VELTRANE_FAULT_FILE", SavedGame::FILE_NAME, 1);
+            setenv("VELTRANE_FAULT", c.fault, 1);
+        }
+        std::string out;
+        const int status =
+            runProgram(dir,
+                       "until-game\nframes 1\ndump\ntap " + std::string(chooserButton(2)) +
+                           "\nframes 1\ntap " + PLAY + "\nframes 400\nbackground\nframes 1\ndump\n",
+                       4, out);
+        for (const char* name : {"LD_PRELOAD", "ASAN_OPTIONS", "VELTRANE_FAULT_FILE", "VELTRANE_FAULT"}) {
+            unsetenv(name);
+        }
+        ASSERT_EQ(status, 0);
+        const std::vector<std::string> lines = dumpLines(out);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(field(lines.front(), "restored"), "false");
+        EXPECT_EQ(field(lines.front(), "dialogs"), R"(["PopupChooseMode"])");
+        EXPECT_EQ(field(lines.back(), "mode"), "2") << "the new game was played";
+        const std::string log = field(lines.front(), "log") + field(lines.back(), "log");
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(log.find("neither restores nor overwrites"), log.rfind("neither restores nor overwrites"))
+            << "said once: " << log;
+        EXPECT_EQ(log.find("set aside"), std::string::npos) << log;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << "still what it was";
+        if (c.fault != nullptr) {
+            EXPECT_EQ(readFile(path), played) << "the player's game, unharmed";
+        }
+        EXPECT_FALSE(exists(path + SavedGame::REJECTED_SUFFIX + "1"));
+    }
+}
+
+TEST_F(StartWithSavedGame, AFolderWhereNoLockCanBeMadeStillHasItsGameBack) {
+    const std::string dir = folderWith("nolock", saved);
+    // A folder in place of the lock file: it cannot be opened to lock, as on a read-only folder.
+    std::filesystem::remove(dir + "/" + SavedGame::FILE_NAME + SavedGame::LOCK_SUFFIX);
+    std::filesystem::create_directories(dir + "/" + SavedGame::FILE_NAME + SavedGame::LOCK_SUFFIX +
+                                        "/inside");
+    const std::string dump = startIn(dir);
+    EXPECT_EQ(field(dump, "restored"), "true");
+    EXPECT_EQ(field(dump, "log"), "[]");
+}
+
+TEST_F(StartWithSavedGame, EverySetAsideFileIsKeptUpToTheBound) {
+    const std::string dir = folderWith("kept", "");
+    const std::string base = dir + "/" + SavedGame::FILE_NAME;
+    const std::string aside = base + SavedGame::REJECTED_SUFFIX;
+    // Three refusals in a row: each file keeps its own number.
+    for (int i = 1; i <= 3; ++i) {
+        writeFile(base, "damage " + std::to_string(i));
+        ASSERT_EQ(field(startIn(dir), "restored"), "false");
+        std::filesystem::remove(base); // the game each start began
+    }
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(readFile(aside + std::to_string(i)), "damage " + std::to_string(i));
+    }
+    // At the bound the oldest makes room; a name that is not one of ours is left alone.
+    for (int i = 4; i <= SavedGame::MAX_REJECTED; ++i) {
+        writeFile(aside + std::to_string(i), "old " + std::to_string(i));
+    }
+    writeFile(aside + "notes", "mine");
+    writeFile(base, "the newest");
+    ASSERT_EQ(field(startIn(dir), "restored"), "false");
+    const std::string newest = aside + std::to_string(SavedGame::MAX_REJECTED + 1);
+    EXPECT_EQ(readFile(newest), "the newest");
+    EXPECT_FALSE(exists(aside + "1")) << "the oldest went";
+    EXPECT_EQ(readFile(aside + "2"), "damage 2");
+    EXPECT_EQ(readFile(aside + "notes"), "mine");
 }
 
 TEST_F(StartWithSavedGame, TheFlagStartsWithoutTheSavedGameAndLeavesItAsItWas) {
@@ -223,6 +351,8 @@ TEST_F(StartWithSavedGame, ANewGameReplacesTheSavedOne) {
     EXPECT_EQ(field(dump, "mode"), "3") << "the new game, saved at once";
     EXPECT_EQ(field(dump, "level"), "1");
     EXPECT_EQ(field(dump, "towers"), "[]");
+    EXPECT_EQ(field(dump, "dialogs"), "[]") << "never started: Ready as a new game is, nothing to resume";
+    EXPECT_EQ(field(dump, "paused"), "true");
 }
 
 } // namespace
