@@ -1,7 +1,7 @@
-// Saved games written by the desktop build (tests/data/saved_games.txt, both layouts) come back in
-// this build with their counters and the same next draws of the random generator, and a record of
-// the current layout is written again byte for byte: a game saved by one build goes on the same
-// way in any other, whatever its C++ library.
+// Saved games written by the desktop and the browser builds (tests/data/saved_games.txt, both
+// layouts) come back in this build with their counters and the same next draws of the random
+// generator, and a record of the current layout is written again byte for byte: a game saved by
+// one build goes on the same way in any other, whatever its C++ library.
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +56,7 @@ std::vector<Vector> loadVectors() {
     return vectors;
 }
 
-TEST(SavedGameVectors, RecordsOfTheDesktopBuildComeBackAndGoOnTheSameWay) {
+TEST(SavedGameVectors, RecordsOfTheDesktopAndBrowserBuildsComeBackAndGoOnTheSameWay) {
     const std::vector<Vector> vectors = loadVectors();
     ASSERT_GE(vectors.size(), 2u);
     TestHost::Settings settings;

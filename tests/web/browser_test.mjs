@@ -9,10 +9,12 @@
 // - a paused game draws nothing (the page's draw counter) and a reload brings it back exactly;
 // - hosted as a web game: every file found, gzipped where the server has a copy, named by the
 //   build; an installable manifest; IndexedDB under the game's name; a second visit starts with
-//   the server gone (the service worker); a missing index wasm is named on the page.
+//   the server gone (the service worker); a missing index wasm is named on the page;
+// - saved games written by the desktop build come back with their counters.
 //
 // node browser_test.mjs SITE_DIR [SCREENSHOT_DIR]
-// VELTRANE_WEB_TEST_PARTS=viewports,paused runs only those parts (visit, viewports, paused, hosting).
+// VELTRANE_WEB_TEST_PARTS=viewports,paused runs only those parts (visit, viewports, paused, hosting,
+// saves).
 
 import fs from 'node:fs';
 import os from 'node:os';
@@ -53,7 +55,7 @@ const keepPlatformLines = (page) =>
     };
   });
 
-const parts = new Set((process.env.VELTRANE_WEB_TEST_PARTS ?? 'visit,viewports,paused,hosting').split(','));
+const parts = new Set((process.env.VELTRANE_WEB_TEST_PARTS ?? 'visit,viewports,paused,hosting,saves').split(','));
 const BASE = '/games/veltrane/';
 const server = await serve(siteDir, 0, BASE);
 const address = `http://127.0.0.1:${server.address().port}${BASE}`;
@@ -509,6 +511,28 @@ if (parts.has('hosting')) {
           `without the wasm the page says which file failed (${JSON.stringify(shown)})`);
   });
   await broken.shutdown();
+}
+
+// Saved games written by the desktop build (tests/data/saved_games.txt) come back in the browser
+// build with their counters, each put into a fresh profile's data folder before the game starts.
+if (parts.has('saves')) {
+  const vectorFile = new URL('../data/saved_games.txt', import.meta.url);
+  const vectors = fs.readFileSync(vectorFile, 'utf8').split('\n')
+    .filter((line) => line !== '' && !line.startsWith('#')).map((line) => line.split('\t'))
+    .filter(([what]) => !what.includes('browser'));
+  check(vectors.length >= 2, `desktop saved games to take back (${vectors.length})`);
+  for (const [what, , counters, , hex] of vectors) {
+    await session({ width: 1280, height: 800 }, async ({ page }) => {
+      const bytes = Buffer.from(hex, 'hex').toString('base64');
+      await page.evaluateOnNewDocument((b) => { window.veltraneDataFiles = { 'game.sav': b }; }, bytes);
+      await page.goto(address);
+      await untilGameScreen(page);
+      await settle(page, 4);
+      const state = await dump(page);
+      const shown = `mode=${state.mode} lives=${state.lives} gold=${state.gold} score=${state.score}`;
+      check(state.restored === true && shown === counters, `${what}: back in the browser (${shown})`);
+    });
+  }
 }
 
 await server.shutdown();
