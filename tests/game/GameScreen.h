@@ -48,6 +48,17 @@ inline eng::Vec2 modeButton(int mode) {
 // The close button of a standard dialog, in game-layer units.
 inline const eng::Vec2 DIALOG_CLOSE{1115 + 90, 946 + 90};
 
+// The two screen types a cue test runs on, named for the test's parameter.
+struct Layout {
+    const char* name;
+    int width;
+    int height;
+};
+inline const auto BOTH_LAYOUTS = testing::Values(Layout{"wide", 1920, 1280}, Layout{"narrow", 1024, 768});
+inline std::string layoutName(const testing::TestParamInfo<Layout>& info) {
+    return info.param.name;
+}
+
 inline TestHost::Settings screen(int width, int height) {
     TestHost::Settings settings;
     settings.width = width;
@@ -93,6 +104,8 @@ class GameScreen {
         app.host().touchUp(world);
     }
     void frames(int n, float dt = FRAME) { app.frames(n, dt); }
+    // Runs n frames and returns how many of them were drawn.
+    uint64_t drawnOver(int n) { return app.drawnOver(n); }
 
     // Taps the chooser's button and lets a frame pass; its click is not kept.
     void chooseMode(int mode) {

@@ -15,27 +15,16 @@
 #include "GameScreen.h"
 
 using gametest::GameScreen;
+using gametest::Layout;
 using gametest::screen;
 
 namespace {
-
-struct Layout {
-    const char* name;
-    int width;
-    int height;
-};
 
 class GoldCues : public testing::TestWithParam<Layout> {};
 
 eng::Vec2 buttonCentre(GameLayer* layer, int type) {
     const eng::Rect& r = layer->getWeaponRect(type);
     return r.origin + eng::Vec2(r.size.width / 2, r.size.height / 2);
-}
-
-uint64_t drawnOver(GameScreen& game, int count) {
-    const uint64_t before = eng::Director::getInstance()->getDrawnFrames();
-    game.frames(count);
-    return eng::Director::getInstance()->getDrawnFrames() - before;
 }
 
 } // namespace
@@ -161,14 +150,10 @@ TEST_P(GoldCues, NotEnoughGoldShowsWhereTheTowerWasReachedForAndThenFades) {
     game.frames(holdFrames);
     EXPECT_TRUE(note->isShowing());
     const int fadeFrames = static_cast<int>(GoldNote::FADE * 30) + 2;
-    EXPECT_EQ(drawnOver(game, fadeFrames), static_cast<uint64_t>(fadeFrames)) << "a fade is drawn";
+    EXPECT_EQ(game.drawnOver(fadeFrames), static_cast<uint64_t>(fadeFrames)) << "a fade is drawn";
     EXPECT_FALSE(note->isShowing());
     ASSERT_TRUE(GameConfig::getInstance()->isPause());
-    EXPECT_EQ(drawnOver(game, 60), 0u) << "a faded note draws nothing more";
+    EXPECT_EQ(game.drawnOver(60), 0u) << "a faded note draws nothing more";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, GoldCues,
-                         testing::Values(Layout{"wide", 1920, 1280}, Layout{"narrow", 1024, 768}),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, GoldCues, gametest::BOTH_LAYOUTS, gametest::layoutName);

@@ -13,23 +13,12 @@
 #include "GameScreen.h"
 
 using gametest::GameScreen;
+using gametest::Layout;
 using gametest::screen;
 
 namespace {
 
-struct Layout {
-    const char* name;
-    int width;
-    int height;
-};
-
 class LevelBannerAt : public testing::TestWithParam<Layout> {};
-
-uint64_t drawnOver(GameScreen& game, int count) {
-    const uint64_t before = eng::Director::getInstance()->getDrawnFrames();
-    game.frames(count);
-    return eng::Director::getInstance()->getDrawnFrames() - before;
-}
 
 // Lets a shown banner run its course.
 void letItFade(GameScreen& game) {
@@ -49,7 +38,7 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
     EXPECT_FALSE(banner->isShowing()) << "no game yet";
 
     game.chooseMode(1);
-    EXPECT_EQ(drawnOver(game, 30), 0u) << "a new game waiting for Play rests";
+    EXPECT_EQ(game.drawnOver(30), 0u) << "a new game waiting for Play rests";
     EXPECT_FALSE(banner->isShowing()) << "level 1 starts with Play";
     game.play();
     game.frames(1);
@@ -74,7 +63,7 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
     layer->pauseGame();
     letItFade(game);
     EXPECT_FALSE(banner->isShowing());
-    EXPECT_EQ(drawnOver(game, 30), 0u) << "a faded banner leaves the paused screen at rest";
+    EXPECT_EQ(game.drawnOver(30), 0u) << "a faded banner leaves the paused screen at rest";
 
     struct Step {
         const char* what;
@@ -154,8 +143,4 @@ TEST(LevelBanner, ANewGameLeftAtItsFirstLevelAnnouncesTheNextGamesFirstLevelToo)
     EXPECT_EQ(banner->getLabel()->getString(), "Level 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LevelBannerAt,
-                         testing::Values(Layout{"wide", 1920, 1280}, Layout{"narrow", 1024, 768}),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, LevelBannerAt, gametest::BOTH_LAYOUTS, gametest::layoutName);

@@ -15,23 +15,12 @@
 #include "GameScreen.h"
 
 using gametest::GameScreen;
+using gametest::Layout;
 using gametest::screen;
 
 namespace {
 
-struct Layout {
-    const char* name;
-    int width;
-    int height;
-};
-
 class PlayCues : public testing::TestWithParam<Layout> {};
-
-uint64_t drawnOver(GameScreen& game, int count) {
-    const uint64_t before = eng::Director::getInstance()->getDrawnFrames();
-    game.frames(count);
-    return eng::Director::getInstance()->getDrawnFrames() - before;
-}
 
 bool overlaps(const eng::Rect& a, const eng::Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
@@ -100,9 +89,9 @@ TEST_P(PlayCues, ALostLifeFlashesTheLivesAndTheExitsAndNothingElseDoes) {
     // It pulses and then is over; paused, nothing more is drawn.
     layer->pauseGame();
     const int cueFrames = static_cast<int>(LifeLossCue::DURATION * 30) + 2;
-    EXPECT_GE(drawnOver(game, cueFrames), static_cast<uint64_t>(cueFrames / 2)) << "the pulse is drawn";
+    EXPECT_GE(game.drawnOver(cueFrames), static_cast<uint64_t>(cueFrames / 2)) << "the pulse is drawn";
     EXPECT_FALSE(cue->isPlaying());
-    EXPECT_EQ(drawnOver(game, 60), 0u) << "a finished cue draws nothing more";
+    EXPECT_EQ(game.drawnOver(60), 0u) << "a finished cue draws nothing more";
 }
 
 TEST_P(PlayCues, TheInspectedCreepIsRingedWhileItsPanelShows) {
@@ -153,7 +142,7 @@ TEST_P(PlayCues, TheInspectedCreepIsRingedWhileItsPanelShows) {
             EXPECT_EQ(marker->getMarked(), target->getID());
             EXPECT_EQ(marker->getPosition(),
                       target->getComponent<RenderComponent>()->getSprite()->getPosition());
-            EXPECT_EQ(drawnOver(game, 30), 0u) << "a ring on a paused creep stays still";
+            EXPECT_EQ(game.drawnOver(30), 0u) << "a ring on a paused creep stays still";
         }
     }
 
@@ -225,11 +214,7 @@ TEST_P(PlayCues, TheSellZoneLightsOnlyUnderAPlacedTowerDraggedOverIt) {
     game.frames(1);
     EXPECT_EQ(game.towerAt(12, 10), nullptr);
     EXPECT_FALSE(glow->isLit());
-    EXPECT_EQ(drawnOver(game, 30), 0u);
+    EXPECT_EQ(game.drawnOver(30), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PlayCues,
-                         testing::Values(Layout{"wide", 1920, 1280}, Layout{"narrow", 1024, 768}),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, PlayCues, gametest::BOTH_LAYOUTS, gametest::layoutName);

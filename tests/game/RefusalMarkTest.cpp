@@ -14,6 +14,7 @@
 #include "GameScreen.h"
 
 using gametest::GameScreen;
+using gametest::Layout;
 using gametest::screen;
 
 namespace {
@@ -64,12 +65,6 @@ const Spot SPOTS[] = {
     {"the last gap, shifted one column", 22, 13, true, true},
     {"an open spot", 8, 6, false, true},
     {"on a tower of the wall", 10, 14, false, false},
-};
-
-struct Layout {
-    const char* name;
-    int width;
-    int height;
 };
 
 class RefusalMarkAt : public testing::TestWithParam<Layout> {};
@@ -152,8 +147,4 @@ TEST_P(RefusalMarkAt, ASignShowsOnlyWhereAFreeSpotWouldCloseTheRoute) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, RefusalMarkAt,
-                         testing::Values(Layout{"wide", 1920, 1280}, Layout{"narrow", 1024, 768}),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, RefusalMarkAt, gametest::BOTH_LAYOUTS, gametest::layoutName);

@@ -18,13 +18,6 @@ void tapDesign(GameHost& host, eng::Vec2 p) {
     host.touchUp(host.designToScreen(p));
 }
 
-// Frames drawn while running count frames.
-uint64_t drawnOver(TestHost& app, int count) {
-    const uint64_t before = eng::Director::getInstance()->getDrawnFrames();
-    app.frames(count);
-    return eng::Director::getInstance()->getDrawnFrames() - before;
-}
-
 } // namespace
 
 TEST(IdleFrames, APausedGameScreenIsDrawnOnlyWhenSomethingChanges) {
@@ -40,7 +33,7 @@ TEST(IdleFrames, APausedGameScreenIsDrawnOnlyWhenSomethingChanges) {
     ASSERT_TRUE(openDialogNames(host.getGameLayer()).empty());
     ASSERT_TRUE(GameConfig::getInstance()->isPause()) << "a new game waits for Play";
 
-    EXPECT_EQ(drawnOver(app, 90), 0u) << "three paused seconds draw nothing";
+    EXPECT_EQ(app.drawnOver(90), 0u) << "three paused seconds draw nothing";
     eng::Director* director = eng::Director::getInstance();
     const uint64_t ran = director->getTotalFrames();
     app.frames(3);
@@ -48,9 +41,9 @@ TEST(IdleFrames, APausedGameScreenIsDrawnOnlyWhenSomethingChanges) {
 
     tapDesign(host, KeyboardShortcuts::palettePoint(*host.getGameLayer(), 2));
     ASSERT_EQ(host.getGameLayer()->getWeaponSelected(), 2);
-    EXPECT_EQ(drawnOver(app, 60), 1u) << "the panel showing the tile is drawn once";
+    EXPECT_EQ(app.drawnOver(60), 1u) << "the panel showing the tile is drawn once";
 
     tapDesign(host, KeyboardShortcuts::playPausePoint(*host.getGameLayer()));
     ASSERT_FALSE(GameConfig::getInstance()->isPause());
-    EXPECT_EQ(drawnOver(app, 30), 30u) << "a running game changes every frame";
+    EXPECT_EQ(app.drawnOver(30), 30u) << "a running game changes every frame";
 }

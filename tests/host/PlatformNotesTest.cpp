@@ -32,12 +32,6 @@ void record(TestHost& app, const std::string& line) {
     log << line << "\n";
 }
 
-uint64_t drawnOver(TestHost& app, int count) {
-    const uint64_t before = eng::Director::getInstance()->getDrawnFrames();
-    app.frames(count);
-    return eng::Director::getInstance()->getDrawnFrames() - before;
-}
-
 // The pause menu's icons, in game-layer units (the menu sits at (90, 90)).
 const eng::Vec2 RATE{90 + 164, 90 + 150};
 const eng::Vec2 LEADERBOARD{90 + 501.6f, 90 + 150};
@@ -103,12 +97,12 @@ TEST(PlatformNotes, LeaderboardsRatingAndFeedbackAnswerOnScreenAndNothingElseDoe
             // It fades by itself, and then the paused screen rests.
             app.frames(static_cast<int>((PlatformNotes::NOTE_HOLD + PlatformNotes::NOTE_FADE) * 30) + 2);
             EXPECT_FALSE(notes.isNoteShown());
-            EXPECT_EQ(drawnOver(app, 30), 0u);
+            EXPECT_EQ(app.drawnOver(30), 0u);
         }
     }
     ASSERT_TRUE(notes.isScoresShown());
     EXPECT_EQ(notes.getScoreRows(), (std::vector<std::string>{"none yet", "5,678", "none yet"}));
-    EXPECT_EQ(drawnOver(app, 30), 0u) << "the overlay stands still";
+    EXPECT_EQ(app.drawnOver(30), 0u) << "the overlay stands still";
 
     // A touch anywhere closes it, and only it: the menu's New Game under the finger stays shut.
     tapDesign(host, eng::Vec2(90 + 800, 90 + 765));

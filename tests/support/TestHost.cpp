@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/Backend.h"
+#include "engine/Director.h"
 
 namespace {
 bool hostUsedInThisProcess = false;
@@ -52,6 +53,12 @@ void TestHost::frames(int count, float dt) {
     for (int i = 0; i < count; ++i) {
         gameHost->frame(dt);
     }
+}
+
+uint64_t TestHost::drawnOver(int count) {
+    const uint64_t before = eng::Director::getInstance()->getDrawnFrames();
+    frames(count);
+    return eng::Director::getInstance()->getDrawnFrames() - before;
 }
 
 bool TestHost::untilGame(int maxFrames) {

@@ -33,6 +33,8 @@ class TestHost {
     const std::string& dataDir() const { return data; }
 
     void frames(int count, float dt = 1.0f / 30.0f);
+    // Runs count frames and returns how many of them were drawn (an unchanged screen is not).
+    uint64_t drawnOver(int count);
     // Runs frames until the game scene shows; false after maxFrames.
     bool untilGame(int maxFrames = 200);
     // The pixels of the last frame, RGBA rows top to bottom.
