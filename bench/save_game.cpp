@@ -20,6 +20,7 @@
 #include "board/Board.h"
 #include "ecs/EntityManager.h"
 #include "game/GameLayer.h"
+#include "game/GameLayerParts.h"
 #include "game/SavedGame.h"
 #include "autoplay/AutoPlayer.h"
 #include "host/AutoplaySummary.h"
@@ -69,7 +70,7 @@ Session& session() {
             }
             GameLayer* layer = AutoPlayer::findGameLayer();
             if (layer && layer->getBoard()->getLevel() >= 15 && layer->getBoard()->getNumCreep() >= 15 &&
-                !layer->isResultShown()) {
+                !GameLayerParts(layer).isResultShown()) {
                 fresh->layer = layer;
                 break;
             }

@@ -144,53 +144,25 @@ class GameLayer : public eng::Layer {
     void setRoutesKept(bool kept) { routesKept = kept; }
     bool isRoutesKept() const { return routesKept; }
 
-    // Read access for the driver's dump and the tests.
+    // Read access for the driver's dump, the built-in player and the tests (the screen's own
+    // nodes and inner state are read through GameLayerParts).
     int getMode() const { return mode; }
     float getCountdown() const { return countdown; }
     int getLives() const { return lives; }
     int getGold() const { return gold; }
     int getScore() const { return score; }
     int getWeaponSelected() const { return weaponSelected; }
-    int getSelectRow() const { return selectRow; }
-    int getSelectCol() const { return selectCol; }
     int getTouchState() const { return touchState; }
     int getEntitySelected() const { return entitySelected; }
     bool getIsClosed() const { return isClosed; }
-    bool getIsResumed() const { return isResumed; }
-    bool isTouching() const { return touching; }
-    bool isResultShown() const { return resultShown; }
-    float getSoldTime() const { return soldTime; }
     Board* getBoard() const { return board; }
-    WaveViewer* getWaveViewer() const { return waveViewer; }
-    RoutePreview* getRoutePreview() const { return routePreview; }
-    RefusalMark* getRefusalMark() const { return refusalMark; }
-    PalettePrices* getPalettePrices() const { return palettePrices; }
-    GoldNote* getGoldNote() const { return goldNote; }
-    LifeLossCue* getLifeLossCue() const { return lifeLossCue; }
-    LevelBanner* getLevelBanner() const { return levelBanner; }
-    CreepMarker* getCreepMarker() const { return creepMarker; }
-    SellZoneGlow* getSellZoneGlow() const { return sellZoneGlow; }
     eng::DrawNode* getInfoLayer() const { return infoLayer; }
-    Snapshot* getSnapshot() const { return snapshot; }
     eng::RenderTexture* getRenderTexture() const { return renderTexture; }
     eng::Sprite* getWeaponBg(int type) const { return weaponBgs[type]; }
     eng::Sprite* getWeaponIcon(int type) const { return weaponIcons[type]; }
     const eng::Rect& getWeaponRect(int type) const { return rcWeapon[type]; }
-    eng::DrawNode* getWeaponFrame() const { return weaponFrame; }
-    eng::Sprite* getDragWeapon() const { return dragWeapon; }
-    eng::Sprite* getDragWeaponIcon() const { return dragWeaponIcon; }
-    eng::DrawNode* getRowBar() const { return rowBar; }
-    eng::DrawNode* getColBar() const { return colBar; }
-    eng::DrawNode* getRowBarInvalid() const { return rowBarInvalid; }
-    eng::DrawNode* getColBarInvalid() const { return colBarInvalid; }
-    eng::DrawNode* getRangeNode() const { return rangeNode; }
-    eng::DrawNode* getCellFrame() const { return cellFrame; }
-    eng::Menu* getMenu() const { return menu; }
-    eng::MenuItemSprite* getBtnSell() const { return btnSell; }
     eng::MenuItemSprite* getBtnNextLevel() const { return btnNextLevel; }
     eng::MenuItemSprite* getBtnPlay() const { return btnPlay; }
-    eng::MenuItemSprite* getBtnPause() const { return btnPause; }
-    eng::Sprite* getInfoIcons() const { return infoIcons; }
     // Label texts ("" for a label whose font could not be opened).
     std::string getCountdownText() const;
     std::string getLivesText() const;
@@ -200,16 +172,9 @@ class GameLayer : public eng::Layer {
     std::string getNextLevelText() const;
     std::string getSellHintText() const;
     std::string getSoldText() const;
-    eng::Label* getLblCountdown() const { return lblCountdown; }
-    eng::Label* getLblLives() const { return lblLives; }
-    eng::Label* getLblGold() const { return lblGold; }
-    eng::Label* getLblLevel() const { return lblLevel; }
-    eng::Label* getLblScore() const { return lblScore; }
-    eng::Label* getLblNextLevel() const { return lblNextLevel; }
-    eng::Label* getLblSellHint() const { return lblSellHint; }
-    eng::Label* getLblSold() const { return lblSold; }
 
   private:
+    friend class GameLayerParts;
     explicit GameLayer(std::unique_ptr<SavedGame> savedGame);
 
     // Set-up steps.

@@ -59,7 +59,7 @@ TEST(GameCommand, NextLevelOnAFreshGameStartsItWithoutQueuing) {
     GameLayer* layer = game.layer();
     game.nextLevel();
     EXPECT_FALSE(GameConfig::getInstance()->isPause());
-    EXPECT_TRUE(layer->getBtnPause()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getBtnPause()->isVisible());
     EXPECT_FALSE(layer->getBtnPlay()->isVisible());
     EXPECT_EQ(game.board()->getLevel(), 1);
     EXPECT_EQ(game.board()->getWaveQueue().size(), 1u);
@@ -127,7 +127,7 @@ TEST(GameCommand, PauseOpensTheMenuAndItsResumeCountsDownBackIntoTheGame) {
     game.play();
     EXPECT_EQ(game.sounds(), std::vector<std::string>{"sound/sound_20.mp3"});
     game.frames(10);
-    game.tapNode(game.layer()->getBtnPause());
+    game.tapNode(GameLayerParts(game.layer()).getBtnPause());
     EXPECT_TRUE(GameConfig::getInstance()->isPause());
     EXPECT_TRUE(game.layer()->getBtnPlay()->isVisible());
     EXPECT_EQ(game.dialogs(), std::vector<std::string>{"PopupMenu"});
@@ -156,7 +156,7 @@ TEST(GameCommand, PlayAfterTheResultIsClosedOpensTheMenuWithoutResume) {
     EXPECT_TRUE(game.dialogs().empty());
     EXPECT_TRUE(layer->getIsClosed());
     EXPECT_FALSE(layer->getBtnNextLevel()->isEnabled());
-    EXPECT_FALSE(layer->getCellFrame()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getCellFrame()->isVisible());
     ASSERT_EQ(layer->getInfoLayer()->getChildrenCount(), 1u);
     auto* summary = dynamic_cast<WinLoseInfo*>(layer->getInfoLayer()->getChildren().front());
     ASSERT_NE(summary, nullptr);
@@ -196,7 +196,7 @@ TEST(GameCommand, ClosingAWonResultShowsTheWinSummary) {
     auto* summary = dynamic_cast<WinLoseInfo*>(layer->getInfoLayer()->getChildren().front());
     ASSERT_NE(summary, nullptr);
     EXPECT_TRUE(summary->isWin());
-    EXPECT_FALSE(layer->getRangeNode()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getRangeNode()->isVisible());
 }
 
 TEST(GameCommand, ReplayStartsTheSameModeAgain) {
@@ -217,7 +217,7 @@ TEST(GameCommand, ReplayStartsTheSameModeAgain) {
     EXPECT_EQ(layer->getCountdownText(), "30");
     EXPECT_EQ(game.towerCount(), 0u);
     EXPECT_TRUE(GameConfig::getInstance()->isPause());
-    EXPECT_FALSE(layer->isResultShown());
+    EXPECT_FALSE(GameLayerParts(layer).isResultShown());
 }
 
 TEST(GameCommand, TheGuideFromAPausedGameLeavesItPausedAndFromARunningOneResumesIt) {
@@ -247,7 +247,7 @@ TEST(GameCommand, TheGuideFromAPausedGameLeavesItPausedAndFromARunningOneResumes
     game.frames(100);
     EXPECT_TRUE(game.dialogs().empty());
     EXPECT_FALSE(GameConfig::getInstance()->isPause());
-    EXPECT_TRUE(layer->getBtnPause()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getBtnPause()->isVisible());
 }
 
 TEST(GameCommand, AnUpgradeBoughtWhilePausedShowsTheSalePriceAndRangeOfTheNewLevel) {
@@ -262,7 +262,7 @@ TEST(GameCommand, AnUpgradeBoughtWhilePausedShowsTheSalePriceAndRangeOfTheNewLev
     game.tap(GameScreen::corner(10, 10));
     ASSERT_EQ(layer->getTouchState(), 3);
     EXPECT_EQ(layer->getSellHintText(), "                      for $15");
-    const auto& shapes = layer->getRangeNode()->getShapes();
+    const auto& shapes = GameLayerParts(layer).getRangeNode()->getShapes();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_FLOAT_EQ(shapes.front().radius, 270);
     game.frames(20);
@@ -272,9 +272,9 @@ TEST(GameCommand, AnUpgradeBoughtWhilePausedShowsTheSalePriceAndRangeOfTheNewLev
     ASSERT_EQ(tower->getComponent<TowerComponent>()->getLevel(), 1);
     EXPECT_EQ(layer->getGold(), 80 - 35);
     EXPECT_EQ(layer->getSellHintText(), "                      for $26");
-    ASSERT_EQ(layer->getRangeNode()->getShapes().size(), 1u);
-    EXPECT_FLOAT_EQ(layer->getRangeNode()->getShapes().front().radius, 300);
-    EXPECT_FALSE(layer->getLblSold()->isVisible());
+    ASSERT_EQ(GameLayerParts(layer).getRangeNode()->getShapes().size(), 1u);
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getRangeNode()->getShapes().front().radius, 300);
+    EXPECT_FALSE(GameLayerParts(layer).getLblSold()->isVisible());
 
     // What the hint offers is what the sale pays.
     game.frames(20);
@@ -303,7 +303,7 @@ TEST(GameCommand, AnUpgradeBoughtWhileRunningChangesOnlyTheGoldUntilItCompletes)
     game.frames(60);
     ASSERT_EQ(tower->getComponent<TowerComponent>()->getLevel(), 1);
     EXPECT_EQ(layer->getSellHintText(), "                      for $26");
-    EXPECT_FLOAT_EQ(layer->getRangeNode()->getShapes().front().radius, 300);
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getRangeNode()->getShapes().front().radius, 300);
 }
 
 TEST(GameCommand, TheBackgroundPausesARunningGameBehindTheMenuOnly) {
@@ -315,18 +315,18 @@ TEST(GameCommand, TheBackgroundPausesARunningGameBehindTheMenuOnly) {
     // A drag cut off by the background is forgotten, and what it showed is put away.
     game.down(GameScreen::corner(8, 8));
     game.move(GameScreen::corner(9, 9));
-    ASSERT_TRUE(layer->isTouching());
-    ASSERT_FALSE(layer->getMenu()->isEnabled());
+    ASSERT_TRUE(GameLayerParts(layer).isTouching());
+    ASSERT_FALSE(GameLayerParts(layer).getMenu()->isEnabled());
     app.host().enterBackground();
     app.host().enterForeground();
-    EXPECT_FALSE(layer->isTouching());
-    EXPECT_TRUE(layer->getMenu()->isEnabled()) << "the buttons work again";
-    EXPECT_FALSE(layer->getDragWeapon()->isVisible());
-    EXPECT_FALSE(layer->getRowBar()->isVisible());
-    EXPECT_FALSE(layer->getRangeNode()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).isTouching());
+    EXPECT_TRUE(GameLayerParts(layer).getMenu()->isEnabled()) << "the buttons work again";
+    EXPECT_FALSE(GameLayerParts(layer).getDragWeapon()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getRowBar()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getRangeNode()->isVisible());
     EXPECT_TRUE(layer->getInfoLayer()->isVisible());
     game.frames(1);
-    EXPECT_FALSE(layer->getSnapshot()->isVisible()) << "no snapshot is pending";
+    EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible()) << "no snapshot is pending";
     EXPECT_TRUE(game.dialogs().empty()) << "a paused game opens no menu";
 
     game.play();

@@ -22,7 +22,7 @@ TEST(GameFrameAllocation, SteadyFramesOfTheGameLayerAllocateNothing) {
     game.tap(GameScreen::corner(8, 8));
     layer->menuSellCallback(nullptr);
     game.tap(GameScreen::corner(14, 14));
-    ASSERT_GT(layer->getSoldTime(), 0);
+    ASSERT_GT(GameLayerParts(layer).getSoldTime(), 0);
     game.frames(1);
     const float dt = 1.0f / 30.0f;
     for (int i = 0; i < 10; ++i) {

@@ -88,21 +88,22 @@ TEST_P(GameLayout, ElementsStandWhereTheScreenTypePutsThem) {
     const char* regular = "fonts/Roboto-Regular.ttf";
     const eng::Vec2 left(0, 0.5f), centre(0.5f, 0.5f);
     const LabelCase labels[] = {
-        {"countdown", layer->getLblCountdown(), "0", bold, 45, {104, 1202}, left, true},
-        {"lives", layer->getLblLives(), "0", bold, 45, {230, 1202}, left, true},
-        {"gold", layer->getLblGold(), "0", bold, 45, {355, 1202}, left, true},
-        {"level", layer->getLblLevel(), "0", bold, 45, {514, 1202}, left, true},
-        {"score", layer->getLblScore(), "0", bold, 45, {665, 1202}, left, true},
-        {"next level", layer->getLblNextLevel(), "Next Level", bold, 42, c.nextLevel, centre, true},
+        {"countdown", GameLayerParts(layer).getLblCountdown(), "0", bold, 45, {104, 1202}, left, true},
+        {"lives", GameLayerParts(layer).getLblLives(), "0", bold, 45, {230, 1202}, left, true},
+        {"gold", GameLayerParts(layer).getLblGold(), "0", bold, 45, {355, 1202}, left, true},
+        {"level", GameLayerParts(layer).getLblLevel(), "0", bold, 45, {514, 1202}, left, true},
+        {"score", GameLayerParts(layer).getLblScore(), "0", bold, 45, {665, 1202}, left, true},
+        {"next level", GameLayerParts(layer).getLblNextLevel(), "Next Level", bold, 42, c.nextLevel, centre,
+         true},
         {"sell hint",
-         layer->getLblSellHint(),
+         GameLayerParts(layer).getLblSellHint(),
          "Drag Weapon Here To Sell",
          regular,
          34,
          {880, 1202},
          left,
          true},
-        {"sold", layer->getLblSold(), "Sold!", bold, 45, {1080, 1202}, centre, false},
+        {"sold", GameLayerParts(layer).getLblSold(), "Sold!", bold, 45, {1080, 1202}, centre, false},
     };
     for (const LabelCase& l : labels) {
         SCOPED_TRACE(l.what);
@@ -116,26 +117,27 @@ TEST_P(GameLayout, ElementsStandWhereTheScreenTypePutsThem) {
         EXPECT_EQ(l.label->getParent(), layer);
     }
 
-    EXPECT_EQ(layer->getInfoIcons()->getPosition(), eng::Vec2(676, 1202));
+    EXPECT_EQ(GameLayerParts(layer).getInfoIcons()->getPosition(), eng::Vec2(676, 1202));
     EXPECT_EQ(layer->getBoard()->getPosition(), eng::Vec2(45, 45));
-    EXPECT_EQ(layer->getBtnSell()->getPosition(), eng::Vec2(960, 1202));
-    EXPECT_FALSE(layer->getBtnSell()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getBtnSell()->getPosition(), eng::Vec2(960, 1202));
+    EXPECT_FALSE(GameLayerParts(layer).getBtnSell()->isVisible());
     EXPECT_EQ(layer->getBtnNextLevel()->getPosition(), c.nextLevel);
     EXPECT_FLOAT_EQ(layer->getBtnNextLevel()->getScaleX(), c.nextLevelScaleX);
     EXPECT_FLOAT_EQ(layer->getBtnNextLevel()->getScaleY(), 1.0f);
     // Only the button is narrowed; its caption at most shrinks evenly to fit it (tested below).
-    EXPECT_FLOAT_EQ(layer->getLblNextLevel()->getScaleX(), layer->getLblNextLevel()->getScaleY());
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getLblNextLevel()->getScaleX(),
+                    GameLayerParts(layer).getLblNextLevel()->getScaleY());
     EXPECT_EQ(layer->getBtnPlay()->getPosition(), c.play);
-    EXPECT_EQ(layer->getBtnPause()->getPosition(), c.play);
+    EXPECT_EQ(GameLayerParts(layer).getBtnPause()->getPosition(), c.play);
     EXPECT_TRUE(layer->getBtnPlay()->isVisible());
-    EXPECT_FALSE(layer->getBtnPause()->isVisible());
-    EXPECT_EQ(layer->getMenu()->getPosition(), eng::Vec2(0, 0));
-    EXPECT_EQ(layer->getMenu()->getAnchorPoint(), eng::Vec2(0, 0));
-    EXPECT_EQ(layer->getWaveViewer()->getContentSize(), c.waveViewerSize);
-    EXPECT_EQ(layer->getWaveViewer()->getPosition(), c.waveViewer);
+    EXPECT_FALSE(GameLayerParts(layer).getBtnPause()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getMenu()->getPosition(), eng::Vec2(0, 0));
+    EXPECT_EQ(GameLayerParts(layer).getMenu()->getAnchorPoint(), eng::Vec2(0, 0));
+    EXPECT_EQ(GameLayerParts(layer).getWaveViewer()->getContentSize(), c.waveViewerSize);
+    EXPECT_EQ(GameLayerParts(layer).getWaveViewer()->getPosition(), c.waveViewer);
     EXPECT_EQ(layer->getInfoLayer()->getPosition(), c.infoLayer);
-    EXPECT_EQ(layer->getSnapshot()->getPosition(), c.infoLayer);
-    EXPECT_FALSE(layer->getSnapshot()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getSnapshot()->getPosition(), c.infoLayer);
+    EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible());
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(layer->getWeaponBg(i)->getPosition(), c.palette[i]);
@@ -143,20 +145,22 @@ TEST_P(GameLayout, ElementsStandWhereTheScreenTypePutsThem) {
         EXPECT_EQ(layer->getWeaponRect(i).origin, c.weaponRect[i]);
         EXPECT_EQ(layer->getWeaponRect(i).size, eng::Size(180, 180));
     }
-    EXPECT_EQ(layer->getWeaponFrame()->getPosition(), c.palette[0]);
-    EXPECT_EQ(layer->getRowBar()->getPositionX(), 45);
-    EXPECT_EQ(layer->getRowBarInvalid()->getPositionX(), 45);
-    EXPECT_EQ(layer->getColBar()->getPositionY(), 45);
-    EXPECT_EQ(layer->getColBarInvalid()->getPositionY(), 45);
-    for (eng::Node* hidden :
-         {static_cast<eng::Node*>(layer->getRowBar()), static_cast<eng::Node*>(layer->getColBar()),
-          static_cast<eng::Node*>(layer->getRowBarInvalid()),
-          static_cast<eng::Node*>(layer->getColBarInvalid()), static_cast<eng::Node*>(layer->getRangeNode()),
-          static_cast<eng::Node*>(layer->getDragWeapon())}) {
+    EXPECT_EQ(GameLayerParts(layer).getWeaponFrame()->getPosition(), c.palette[0]);
+    EXPECT_EQ(GameLayerParts(layer).getRowBar()->getPositionX(), 45);
+    EXPECT_EQ(GameLayerParts(layer).getRowBarInvalid()->getPositionX(), 45);
+    EXPECT_EQ(GameLayerParts(layer).getColBar()->getPositionY(), 45);
+    EXPECT_EQ(GameLayerParts(layer).getColBarInvalid()->getPositionY(), 45);
+    for (eng::Node* hidden : {static_cast<eng::Node*>(GameLayerParts(layer).getRowBar()),
+                              static_cast<eng::Node*>(GameLayerParts(layer).getColBar()),
+                              static_cast<eng::Node*>(GameLayerParts(layer).getRowBarInvalid()),
+                              static_cast<eng::Node*>(GameLayerParts(layer).getColBarInvalid()),
+                              static_cast<eng::Node*>(GameLayerParts(layer).getRangeNode()),
+                              static_cast<eng::Node*>(GameLayerParts(layer).getDragWeapon())}) {
         EXPECT_FALSE(hidden->isVisible());
     }
-    eng::Size ghost = layer->getDragWeapon()->getContentSize();
-    EXPECT_EQ(layer->getDragWeaponIcon()->getPosition(), eng::Vec2(ghost.width / 2, ghost.height / 2));
+    eng::Size ghost = GameLayerParts(layer).getDragWeapon()->getContentSize();
+    EXPECT_EQ(GameLayerParts(layer).getDragWeaponIcon()->getPosition(),
+              eng::Vec2(ghost.width / 2, ghost.height / 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenTypes, GameLayout, testing::ValuesIn(kLayouts),
@@ -171,7 +175,7 @@ TEST_P(GameLayout, NextLevelCaptionStaysInsideItsButtonAsTheButtonIsScaled) {
     auto expectInside = [&](const char* when) {
         SCOPED_TRACE(when);
         const eng::Node* button = layer->getBtnNextLevel();
-        const eng::Label* caption = layer->getLblNextLevel();
+        const eng::Label* caption = GameLayerParts(layer).getLblNextLevel();
         ASSERT_NE(caption, nullptr);
         const float buttonHalf = button->getContentSize().width * button->getScaleX() / 2;
         const float captionHalf = caption->getContentSize().width * caption->getScaleX() / 2;
@@ -194,7 +198,7 @@ TEST_P(GameLayout, NextLevelCaptionStaysInsideItsButtonAsTheButtonIsScaled) {
     expectInside("counting down");
     // Taken back over a game whose caption is "Next Level": the restored caption has the size
     // play gave it, not the one the other caption had.
-    const eng::Size inPlay = layer->getLblNextLevel()->getBoundingBox().size;
+    const eng::Size inPlay = GameLayerParts(layer).getLblNextLevel()->getBoundingBox().size;
     eng::ByteWriter record;
     layer->encodeGame(record);
     layer->onChooseMode(2);
@@ -203,5 +207,5 @@ TEST_P(GameLayout, NextLevelCaptionStaysInsideItsButtonAsTheButtonIsScaled) {
     ASSERT_TRUE(layer->decodeGame(record.bytes(), why)) << why;
     EXPECT_EQ(layer->getNextLevelText(), "Next Lv +69");
     expectInside("taken back");
-    EXPECT_EQ(layer->getLblNextLevel()->getBoundingBox().size, inPlay);
+    EXPECT_EQ(GameLayerParts(layer).getLblNextLevel()->getBoundingBox().size, inPlay);
 }

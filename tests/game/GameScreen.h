@@ -33,6 +33,7 @@
 #include "ecs/UpgradeComponent.h"
 #include "ecs/WaveComponent.h"
 #include "game/GameLayer.h"
+#include "game/GameLayerParts.h"
 #include "model/GameConfig.h"
 #include "support/TestHost.h"
 

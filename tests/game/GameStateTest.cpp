@@ -48,7 +48,7 @@ TEST_P(NewGame, WaitsPausedWithTheStartingValues) {
     EXPECT_EQ(layer->getNextLevelText(), "Next Level");
     EXPECT_TRUE(GameConfig::getInstance()->isPause());
     EXPECT_TRUE(layer->getBtnPlay()->isVisible());
-    EXPECT_FALSE(layer->getBtnPause()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getBtnPause()->isVisible());
     EXPECT_TRUE(game.dialogs().empty());
     // Waiting for Play: nothing runs.
     game.frames(60);
@@ -70,20 +70,20 @@ TEST(GameState, FirstRunShowsTheHelpOverTheChooserAndTheScreenWaitsWithItsMarker
     EXPECT_EQ(game.dialogs(), (std::vector<std::string>{"PopupChooseMode", "PopupHelp"}));
     EXPECT_EQ(layer->getMode(), 0);
     EXPECT_TRUE(GameConfig::getInstance()->isPause());
-    for (const eng::Node* hidden : {static_cast<const eng::Node*>(layer->getBtnSell()),
-                                    static_cast<const eng::Node*>(layer->getBtnPause()),
-                                    static_cast<const eng::Node*>(layer->getLblSold()),
-                                    static_cast<const eng::Node*>(layer->getSnapshot()),
-                                    static_cast<const eng::Node*>(layer->getRowBar()),
-                                    static_cast<const eng::Node*>(layer->getColBar()),
-                                    static_cast<const eng::Node*>(layer->getRowBarInvalid()),
-                                    static_cast<const eng::Node*>(layer->getColBarInvalid()),
-                                    static_cast<const eng::Node*>(layer->getRangeNode()),
-                                    static_cast<const eng::Node*>(layer->getDragWeapon())}) {
+    for (const eng::Node* hidden : {static_cast<const eng::Node*>(GameLayerParts(layer).getBtnSell()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getBtnPause()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getLblSold()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getSnapshot()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getRowBar()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getColBar()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getRowBarInvalid()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getColBarInvalid()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getRangeNode()),
+                                    static_cast<const eng::Node*>(GameLayerParts(layer).getDragWeapon())}) {
         EXPECT_FALSE(hidden->isVisible());
     }
     EXPECT_TRUE(layer->getBtnPlay()->isVisible());
-    EXPECT_EQ(layer->getWeaponFrame()->getPosition(), layer->getWeaponIcon(0)->getPosition());
+    EXPECT_EQ(GameLayerParts(layer).getWeaponFrame()->getPosition(), layer->getWeaponIcon(0)->getPosition());
     ASSERT_EQ(layer->getInfoLayer()->getChildrenCount(), 1u);
     auto* info = dynamic_cast<TowerInfo*>(layer->getInfoLayer()->getChildren().front());
     ASSERT_NE(info, nullptr);
@@ -92,7 +92,7 @@ TEST(GameState, FirstRunShowsTheHelpOverTheChooserAndTheScreenWaitsWithItsMarker
     // The dialogs cover the board: a touch there changes nothing.
     game.tap(GameScreen::corner(8, 8));
     EXPECT_EQ(layer->getTouchState(), 0);
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(GameLayerParts(layer).isTouching());
 }
 
 TEST(GameState, CountdownFirstChangesOnThe30thRunningFrameWithTheBonusCaption) {
@@ -194,7 +194,7 @@ TEST(GameState, PaletteBackgroundsShowWhatTheGoldCannotBuy) {
     // With too little gold a touch on a free spot starts nothing.
     game.down(GameScreen::corner(16, 16));
     EXPECT_EQ(layer->getTouchState(), 0);
-    EXPECT_FALSE(layer->getDragWeapon()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getDragWeapon()->isVisible());
     game.up(GameScreen::corner(16, 16));
     EXPECT_EQ(game.towerCount(), 7u);
 }
@@ -238,7 +238,7 @@ TEST(GameState, EscapesCostLivesAndTheLastOneLosesOnce) {
     EXPECT_EQ(layer->getLivesText(), "0");
     EXPECT_EQ(game.dialogs(), std::vector<std::string>{"PopupWinLose"});
     EXPECT_TRUE(GameConfig::getInstance()->isPause());
-    EXPECT_TRUE(layer->isResultShown());
+    EXPECT_TRUE(GameLayerParts(layer).isResultShown());
     // Creeps still on their way out in the losing frame, or later: the count goes below zero,
     // the label and the dialogs stay.
     int lives = layer->getLives();

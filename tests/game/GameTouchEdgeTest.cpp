@@ -22,14 +22,15 @@ eng::EventDispatcher& dispatcher() {
 
 // Nothing of a drag is left on screen and the command buttons react.
 void expectNoDragShown(GameLayer* layer) {
-    EXPECT_FALSE(layer->getDragWeapon()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getDragWeapon()->isVisible());
     for (eng::Node* bar :
-         {layer->getRowBar(), layer->getColBar(), layer->getRowBarInvalid(), layer->getColBarInvalid()}) {
+         {GameLayerParts(layer).getRowBar(), GameLayerParts(layer).getColBar(),
+          GameLayerParts(layer).getRowBarInvalid(), GameLayerParts(layer).getColBarInvalid()}) {
         EXPECT_FALSE(bar->isVisible());
     }
-    EXPECT_FALSE(layer->getSnapshot()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible());
     EXPECT_TRUE(layer->getInfoLayer()->isVisible());
-    EXPECT_TRUE(layer->getMenu()->isEnabled());
+    EXPECT_TRUE(GameLayerParts(layer).getMenu()->isEnabled());
 }
 
 } // namespace
@@ -44,8 +45,8 @@ TEST(GameTouchEdge, ACancelledTouchIsForgottenAndTheNextOneIsClaimed) {
     game.down(spot);
     game.move(GameScreen::corner(9, 9));
     game.frames(1);
-    ASSERT_TRUE(layer->getSnapshot()->isVisible());
-    ASSERT_FALSE(layer->getMenu()->isEnabled());
+    ASSERT_TRUE(GameLayerParts(layer).getSnapshot()->isVisible());
+    ASSERT_FALSE(GameLayerParts(layer).getMenu()->isEnabled());
     game.sounds();
 
     // A second down on the same id: the engine cancels the first touch, whose up was lost.
@@ -54,7 +55,7 @@ TEST(GameTouchEdge, ACancelledTouchIsForgottenAndTheNextOneIsClaimed) {
     EXPECT_EQ(layer->getTouchState(), 2) << "the new touch reached the palette";
     EXPECT_EQ(layer->getWeaponSelected(), 1);
     game.up(squirt.origin + eng::Vec2(90, 90));
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(GameLayerParts(layer).isTouching());
     expectNoDragShown(layer);
     EXPECT_EQ(game.towerCount(), 0u) << "a cancelled placement builds nothing";
     EXPECT_TRUE(game.sounds().empty());
@@ -117,7 +118,7 @@ TEST_P(HeldFinger, LeavesTheNextGameFreeToTouch) {
     }
     game.frames(1);
 
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(GameLayerParts(layer).isTouching());
     expectNoDragShown(layer);
     EXPECT_EQ(game.towerCount(), 0u);
     EXPECT_TRUE(game.build(0, 12, 12)) << "the new game takes touches";
@@ -224,15 +225,15 @@ TEST(GameTouchEdge, RandomTouchesOfSeveralFingersAnywhereAnyTime) {
         ASSERT_GE(layer->getGold(), 0);
         if (dispatcher().activeTouchCount() == 0) {
             // With every finger up nothing of a touch may linger.
-            ASSERT_FALSE(layer->isTouching());
-            ASSERT_FALSE(layer->getDragWeapon()->isVisible());
-            ASSERT_FALSE(layer->getSnapshot()->isVisible());
-            ASSERT_TRUE(layer->getMenu()->isEnabled());
+            ASSERT_FALSE(GameLayerParts(layer).isTouching());
+            ASSERT_FALSE(GameLayerParts(layer).getDragWeapon()->isVisible());
+            ASSERT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible());
+            ASSERT_TRUE(GameLayerParts(layer).getMenu()->isEnabled());
         }
     }
     for (int finger = 0; finger < 3; ++finger) {
         dispatcher().dispatchTouchEnded(finger, eng::Vec2(0, 0));
     }
     game.frames(2);
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(GameLayerParts(layer).isTouching());
 }

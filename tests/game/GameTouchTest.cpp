@@ -27,7 +27,7 @@ const eng::Vec2 kSellZone{1000, 1200};
 const eng::Vec2 kSellZoneBesideButton{1250, 1150};
 
 float rangeRadius(const GameLayer* layer) {
-    const auto& shapes = layer->getRangeNode()->getShapes();
+    const auto& shapes = GameLayerParts(layer).getRangeNode()->getShapes();
     return shapes.empty() ? 0 : shapes.front().radius;
 }
 
@@ -66,28 +66,28 @@ TEST(GameTouch, TouchOnAFreeSpotShowsTheSnappedGhostAndPlacesOnRelease) {
         SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
         game.down(c.point);
         ASSERT_EQ(layer->getTouchState(), 1);
-        EXPECT_EQ(layer->getSelectRow(), c.row);
-        EXPECT_EQ(layer->getSelectCol(), c.col);
+        EXPECT_EQ(GameLayerParts(layer).getSelectRow(), c.row);
+        EXPECT_EQ(GameLayerParts(layer).getSelectCol(), c.col);
         eng::Vec2 centre(c.col * 45.0f + 45, c.row * 45.0f + 45);
-        EXPECT_TRUE(layer->getDragWeapon()->isVisible());
-        EXPECT_FLOAT_EQ(layer->getDragWeapon()->getScale(), 0.5f);
-        EXPECT_EQ(layer->getDragWeapon()->getPosition(), centre);
-        EXPECT_EQ(layer->getDragWeaponIcon()->getSpriteFrameName(), "weapon1_big.png");
-        EXPECT_TRUE(layer->getRangeNode()->isVisible());
-        EXPECT_EQ(layer->getRangeNode()->getPosition(), centre);
+        EXPECT_TRUE(GameLayerParts(layer).getDragWeapon()->isVisible());
+        EXPECT_FLOAT_EQ(GameLayerParts(layer).getDragWeapon()->getScale(), 0.5f);
+        EXPECT_EQ(GameLayerParts(layer).getDragWeapon()->getPosition(), centre);
+        EXPECT_EQ(GameLayerParts(layer).getDragWeaponIcon()->getSpriteFrameName(), "weapon1_big.png");
+        EXPECT_TRUE(GameLayerParts(layer).getRangeNode()->isVisible());
+        EXPECT_EQ(GameLayerParts(layer).getRangeNode()->getPosition(), centre);
         EXPECT_FLOAT_EQ(rangeRadius(layer), 180);
-        EXPECT_TRUE(layer->getRowBar()->isVisible());
-        EXPECT_TRUE(layer->getColBar()->isVisible());
-        EXPECT_FALSE(layer->getRowBarInvalid()->isVisible());
-        EXPECT_FLOAT_EQ(layer->getRowBar()->getPositionY(), c.row * 45.0f);
-        EXPECT_FLOAT_EQ(layer->getColBar()->getPositionX(), c.col * 45.0f);
-        EXPECT_TRUE(layer->getSnapshot()->isVisible());
+        EXPECT_TRUE(GameLayerParts(layer).getRowBar()->isVisible());
+        EXPECT_TRUE(GameLayerParts(layer).getColBar()->isVisible());
+        EXPECT_FALSE(GameLayerParts(layer).getRowBarInvalid()->isVisible());
+        EXPECT_FLOAT_EQ(GameLayerParts(layer).getRowBar()->getPositionY(), c.row * 45.0f);
+        EXPECT_FLOAT_EQ(GameLayerParts(layer).getColBar()->getPositionX(), c.col * 45.0f);
+        EXPECT_TRUE(GameLayerParts(layer).getSnapshot()->isVisible());
         EXPECT_FALSE(layer->getInfoLayer()->isVisible());
         game.up(c.point);
-        EXPECT_FALSE(layer->getDragWeapon()->isVisible());
-        EXPECT_FALSE(layer->getRowBar()->isVisible());
-        EXPECT_FALSE(layer->getRangeNode()->isVisible());
-        EXPECT_FALSE(layer->getSnapshot()->isVisible());
+        EXPECT_FALSE(GameLayerParts(layer).getDragWeapon()->isVisible());
+        EXPECT_FALSE(GameLayerParts(layer).getRowBar()->isVisible());
+        EXPECT_FALSE(GameLayerParts(layer).getRangeNode()->isVisible());
+        EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible());
         EXPECT_TRUE(layer->getInfoLayer()->isVisible());
         EXPECT_NE(game.towerAt(c.row, c.col), nullptr);
         game.frames(20); // no double tap on the next case
@@ -100,12 +100,12 @@ TEST(GameTouch, TouchOnAFreeSpotShowsTheSnappedGhostAndPlacesOnRelease) {
     // release is refused and keeps the gold.
     game.down(eng::Vec2(560, 650));
     ASSERT_EQ(layer->getTouchState(), 1);
-    EXPECT_EQ(layer->getSelectRow(), 13);
-    EXPECT_EQ(layer->getSelectCol(), 11);
-    EXPECT_TRUE(layer->getRowBarInvalid()->isVisible());
-    EXPECT_TRUE(layer->getColBarInvalid()->isVisible());
-    EXPECT_FALSE(layer->getRowBar()->isVisible());
-    EXPECT_FALSE(layer->getColBar()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getSelectRow(), 13);
+    EXPECT_EQ(GameLayerParts(layer).getSelectCol(), 11);
+    EXPECT_TRUE(GameLayerParts(layer).getRowBarInvalid()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getColBarInvalid()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getRowBar()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getColBar()->isVisible());
     game.up(eng::Vec2(560, 650));
     EXPECT_EQ(layer->getGold(), 40);
     EXPECT_EQ(game.sounds(), std::vector<std::string>{"sound/sound_4.mp3"});
@@ -122,53 +122,55 @@ TEST(GameTouch, DragFromThePaletteSnapsOnTheBoardAndShowsTheGhostOffIt) {
     game.down(start);
     EXPECT_EQ(layer->getTouchState(), 2);
     EXPECT_EQ(layer->getWeaponSelected(), 1);
-    EXPECT_EQ(layer->getWeaponFrame()->getPosition(), layer->getWeaponIcon(1)->getPosition());
-    EXPECT_FALSE(layer->getRangeNode()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getWeaponFrame()->getPosition(), layer->getWeaponIcon(1)->getPosition());
+    EXPECT_FALSE(GameLayerParts(layer).getRangeNode()->isVisible());
     game.sounds();
 
     game.move(eng::Vec2(1300, 700)); // still off the board
-    EXPECT_TRUE(layer->getDragWeapon()->isVisible());
-    EXPECT_FLOAT_EQ(layer->getDragWeapon()->getScale(), 1.0f);
-    EXPECT_EQ(layer->getDragWeapon()->getPosition(), eng::Vec2(1300, 700));
-    EXPECT_EQ(layer->getDragWeaponIcon()->getSpriteFrameName(), "weapon2_big.png");
+    EXPECT_TRUE(GameLayerParts(layer).getDragWeapon()->isVisible());
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getDragWeapon()->getScale(), 1.0f);
+    EXPECT_EQ(GameLayerParts(layer).getDragWeapon()->getPosition(), eng::Vec2(1300, 700));
+    EXPECT_EQ(GameLayerParts(layer).getDragWeaponIcon()->getSpriteFrameName(), "weapon2_big.png");
 
     game.move(eng::Vec2(500, 400));
-    EXPECT_EQ(layer->getSelectRow(), 8);
-    EXPECT_EQ(layer->getSelectCol(), 10);
-    EXPECT_FLOAT_EQ(layer->getDragWeapon()->getScale(), 0.5f);
-    EXPECT_EQ(layer->getDragWeapon()->getPosition(), eng::Vec2(495, 405));
-    EXPECT_TRUE(layer->getRangeNode()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getSelectRow(), 8);
+    EXPECT_EQ(GameLayerParts(layer).getSelectCol(), 10);
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getDragWeapon()->getScale(), 0.5f);
+    EXPECT_EQ(GameLayerParts(layer).getDragWeapon()->getPosition(), eng::Vec2(495, 405));
+    EXPECT_TRUE(GameLayerParts(layer).getRangeNode()->isVisible());
     EXPECT_FLOAT_EQ(rangeRadius(layer), 210);
-    EXPECT_TRUE(layer->getRowBar()->isVisible());
-    EXPECT_FALSE(layer->getMenu()->isEnabled()) << "the buttons do not react under a dragged tower";
-    EXPECT_FALSE(layer->getSnapshot()->isVisible()) << "the snapshot is drawn on the next frame";
+    EXPECT_TRUE(GameLayerParts(layer).getRowBar()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getMenu()->isEnabled())
+        << "the buttons do not react under a dragged tower";
+    EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible())
+        << "the snapshot is drawn on the next frame";
     game.frames(1);
-    EXPECT_TRUE(layer->getSnapshot()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getSnapshot()->isVisible());
     EXPECT_FALSE(layer->getInfoLayer()->isVisible());
 
     // Past the board's edge the footprint stays clamped to the interior.
     game.move(eng::Vec2(1250, 1070));
-    EXPECT_EQ(layer->getSelectRow(), 22);
-    EXPECT_EQ(layer->getSelectCol(), 26);
+    EXPECT_EQ(GameLayerParts(layer).getSelectRow(), 22);
+    EXPECT_EQ(GameLayerParts(layer).getSelectCol(), 26);
 
     // Off the board: full-size ghost under the finger, no bars, marker or snapshot.
     game.move(eng::Vec2(1290, 600));
-    EXPECT_FLOAT_EQ(layer->getDragWeapon()->getScale(), 1.0f);
-    EXPECT_EQ(layer->getDragWeapon()->getPosition(), eng::Vec2(1290, 600));
-    EXPECT_FALSE(layer->getRowBar()->isVisible());
-    EXPECT_FALSE(layer->getColBar()->isVisible());
-    EXPECT_FALSE(layer->getRangeNode()->isVisible());
-    EXPECT_FALSE(layer->getSnapshot()->isVisible());
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getDragWeapon()->getScale(), 1.0f);
+    EXPECT_EQ(GameLayerParts(layer).getDragWeapon()->getPosition(), eng::Vec2(1290, 600));
+    EXPECT_FALSE(GameLayerParts(layer).getRowBar()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getColBar()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getRangeNode()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible());
     EXPECT_TRUE(layer->getInfoLayer()->isVisible());
     game.frames(1);
-    EXPECT_FALSE(layer->getSnapshot()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible());
     // Back onto the spot it left from: the ghost snaps there again with its bars and marker.
     game.move(eng::Vec2(1250, 1070));
-    EXPECT_FLOAT_EQ(layer->getDragWeapon()->getScale(), 0.5f);
-    EXPECT_EQ(layer->getDragWeapon()->getPosition(), GameScreen::corner(22, 26));
-    EXPECT_TRUE(layer->getRowBar()->isVisible());
-    EXPECT_TRUE(layer->getRangeNode()->isVisible());
-    EXPECT_EQ(layer->getRangeNode()->getPosition(), GameScreen::corner(22, 26));
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getDragWeapon()->getScale(), 0.5f);
+    EXPECT_EQ(GameLayerParts(layer).getDragWeapon()->getPosition(), GameScreen::corner(22, 26));
+    EXPECT_TRUE(GameLayerParts(layer).getRowBar()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getRangeNode()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getRangeNode()->getPosition(), GameScreen::corner(22, 26));
     game.move(eng::Vec2(1290, 600));
     game.frames(1);
     // Released off the board: nothing is built and nothing plays.
@@ -176,7 +178,7 @@ TEST(GameTouch, DragFromThePaletteSnapsOnTheBoardAndShowsTheGhostOffIt) {
     EXPECT_EQ(game.towerCount(), 0u);
     EXPECT_EQ(layer->getGold(), 80);
     EXPECT_TRUE(game.sounds().empty());
-    EXPECT_TRUE(layer->getMenu()->isEnabled());
+    EXPECT_TRUE(GameLayerParts(layer).getMenu()->isEnabled());
 
     // Dragged back onto the board and released there: built at the last snapped spot.
     game.down(start);
@@ -187,7 +189,7 @@ TEST(GameTouch, DragFromThePaletteSnapsOnTheBoardAndShowsTheGhostOffIt) {
     EXPECT_NE(game.towerAt(8, 10), nullptr);
     EXPECT_EQ(layer->getGold(), 65);
     EXPECT_EQ(game.sounds(), std::vector<std::string>{"sound/sound_7.mp3"});
-    EXPECT_TRUE(layer->getMenu()->isEnabled());
+    EXPECT_TRUE(GameLayerParts(layer).getMenu()->isEnabled());
 }
 
 TEST(GameTouch, ReleaseThatBlocksTheRoutePlaysTheRefusalAndKeepsTheGold) {
@@ -320,24 +322,24 @@ TEST(GameTouch, SellingATowerOfCost100Pays75AndShowsSoldFor3Seconds) {
     ASSERT_EQ(tower->getComponent<TowerComponent>()->getLevel(), 2);
     ASSERT_EQ(layer->getGold(), 0);
     EXPECT_EQ(layer->getSellHintText(), "                      for $75");
-    EXPECT_TRUE(layer->getBtnSell()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getBtnSell()->isVisible());
     game.sounds();
 
     // Dragged into the sell zone: the ghost follows, the tower stays until the release.
     game.frames(20);
     game.down(onTower);
     game.move(kSellZone);
-    EXPECT_TRUE(layer->getDragWeapon()->isVisible());
-    EXPECT_EQ(layer->getDragWeaponIcon()->getSpriteFrameName(), "weapon5_big.png");
-    EXPECT_FLOAT_EQ(layer->getDragWeapon()->getScale(), 1.0f);
+    EXPECT_TRUE(GameLayerParts(layer).getDragWeapon()->isVisible());
+    EXPECT_EQ(GameLayerParts(layer).getDragWeaponIcon()->getSpriteFrameName(), "weapon5_big.png");
+    EXPECT_FLOAT_EQ(GameLayerParts(layer).getDragWeapon()->getScale(), 1.0f);
     EXPECT_NE(game.towerAt(10, 12), nullptr);
     game.up(kSellZone);
     EXPECT_EQ(game.towerAt(10, 12), nullptr);
     EXPECT_EQ(layer->getGold(), 75);
     EXPECT_EQ(layer->getScore(), 20) << "a sale scores nothing";
     EXPECT_EQ(layer->getSellHintText(), "");
-    EXPECT_TRUE(layer->getLblSold()->isVisible());
-    EXPECT_FALSE(layer->getBtnSell()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getLblSold()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getBtnSell()->isVisible());
     EXPECT_EQ(layer->getEntitySelected(), -1);
     EXPECT_EQ(game.sounds(), std::vector<std::string>{"sound/sound_14.mp3"});
     for (int r : {10, 11}) {
@@ -346,9 +348,9 @@ TEST(GameTouch, SellingATowerOfCost100Pays75AndShowsSoldFor3Seconds) {
         }
     }
     game.frames(89);
-    EXPECT_TRUE(layer->getLblSold()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getLblSold()->isVisible());
     game.frames(2);
-    EXPECT_FALSE(layer->getLblSold()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getLblSold()->isVisible());
     EXPECT_EQ(layer->getSellHintText(), "Drag Weapon Here To Sell");
 }
 
@@ -403,7 +405,7 @@ TEST(GameTouch, ASecondFingerIsNotClaimed) {
     EXPECT_EQ(layer->getTouchState(), 1);
     game.up(GameScreen::corner(8, 8));
     EXPECT_NE(game.towerAt(8, 8), nullptr);
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(GameLayerParts(layer).isTouching());
 }
 
 TEST(GameTouch, TouchingACreepShowsItsPanelUntilItIsGone) {
@@ -418,7 +420,7 @@ TEST(GameTouch, TouchingACreepShowsItsPanelUntilItIsGone) {
     game.frames(120);
     game.tap(GameScreen::corner(20, 20));
     ASSERT_EQ(layer->getTouchState(), 3);
-    ASSERT_TRUE(layer->getRangeNode()->isVisible());
+    ASSERT_TRUE(GameLayerParts(layer).getRangeNode()->isVisible());
     game.frames(20); // the tower tap no longer counts as the first of a double tap
     std::vector<Entity*> creeps = game.creeps();
     ASSERT_FALSE(creeps.empty());
@@ -428,7 +430,7 @@ TEST(GameTouch, TouchingACreepShowsItsPanelUntilItIsGone) {
     ASSERT_TRUE(GameLayer::rcBoard.containsPoint(onCreep));
     game.tap(onCreep);
     EXPECT_EQ(layer->getTouchState(), 4);
-    EXPECT_FALSE(layer->getRangeNode()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getRangeNode()->isVisible());
     ASSERT_EQ(layer->getInfoLayer()->getChildrenCount(), 1u);
     EXPECT_EQ(layer->getInfoLayer()->getChildren().front()->getName(), "EnemyInfo");
     EXPECT_EQ(layer->getEntitySelected(), -1) << "the release forgets the creep; its panel stays";
@@ -488,15 +490,15 @@ TEST(GameTouch, AfterTheBackgroundTheFirstSnapshotOnlyRebuildsTheRenderTarget) {
     ASSERT_NE(before, nullptr);
     app.host().enterBackground();
     app.host().enterForeground();
-    EXPECT_TRUE(layer->getIsResumed());
+    EXPECT_TRUE(GameLayerParts(layer).getIsResumed());
     EXPECT_TRUE(game.dialogs().empty()) << "a paused game opens no menu";
     game.down(GameScreen::corner(8, 8));
     EXPECT_NE(layer->getRenderTexture(), before);
-    EXPECT_EQ(layer->getSnapshot()->getRenderTexture(), layer->getRenderTexture());
-    EXPECT_FALSE(layer->getSnapshot()->isVisible());
-    EXPECT_FALSE(layer->getIsResumed());
+    EXPECT_EQ(GameLayerParts(layer).getSnapshot()->getRenderTexture(), layer->getRenderTexture());
+    EXPECT_FALSE(GameLayerParts(layer).getSnapshot()->isVisible());
+    EXPECT_FALSE(GameLayerParts(layer).getIsResumed());
     game.move(GameScreen::corner(9, 9));
     game.frames(1);
-    EXPECT_TRUE(layer->getSnapshot()->isVisible());
+    EXPECT_TRUE(GameLayerParts(layer).getSnapshot()->isVisible());
     game.up(GameScreen::corner(9, 9));
 }

@@ -35,7 +35,7 @@ TEST_P(GoldCues, EveryPaletteButtonShowsItsPriceColouredByTheGold) {
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    PalettePrices* prices = layer->getPalettePrices();
+    PalettePrices* prices = GameLayerParts(layer).getPalettePrices();
     ASSERT_NE(prices, nullptr);
     GameConfig* config = GameConfig::getInstance();
     auto expectColours = [&](const char* when) {
@@ -82,7 +82,7 @@ TEST_P(GoldCues, NotEnoughGoldShowsWhereTheTowerWasReachedForAndThenFades) {
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    GoldNote* note = layer->getGoldNote();
+    GoldNote* note = GameLayerParts(layer).getGoldNote();
     ASSERT_NE(note, nullptr);
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(game.build(0, 2 + 2 * (i % 5), 4 + 4 * (i / 5))) << i;

@@ -32,7 +32,7 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
     GameScreen game(app);
     ASSERT_TRUE(game.open());
     GameLayer* layer = game.layer();
-    LevelBanner* banner = layer->getLevelBanner();
+    LevelBanner* banner = GameLayerParts(layer).getLevelBanner();
     ASSERT_NE(banner, nullptr);
     game.frames(5);
     EXPECT_FALSE(banner->isShowing()) << "no game yet";
@@ -121,7 +121,7 @@ TEST(LevelBanner, ANewGameLeftAtItsFirstLevelAnnouncesTheNextGamesFirstLevelToo)
     GameScreen game(app);
     ASSERT_TRUE(game.open());
     GameLayer* layer = game.layer();
-    LevelBanner* banner = layer->getLevelBanner();
+    LevelBanner* banner = GameLayerParts(layer).getLevelBanner();
     ASSERT_NE(banner, nullptr);
     game.chooseMode(1);
     game.play();
@@ -130,7 +130,7 @@ TEST(LevelBanner, ANewGameLeftAtItsFirstLevelAnnouncesTheNextGamesFirstLevelToo)
     letItFade(game);
     ASSERT_EQ(game.board()->getLevel(), 1);
     // Pause, New Game, Medium: level 1 again, announced when it is let go.
-    game.tapNode(layer->getBtnPause());
+    game.tapNode(GameLayerParts(layer).getBtnPause());
     game.frames(1);
     game.tap(eng::Vec2(90 + 800, 90 + 765));
     game.frames(1);

@@ -52,7 +52,7 @@ TEST_P(PlayCues, ALostLifeFlashesTheLivesAndTheExitsAndNothingElseDoes) {
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    LifeLossCue* cue = layer->getLifeLossCue();
+    LifeLossCue* cue = GameLayerParts(layer).getLifeLossCue();
     ASSERT_NE(cue, nullptr);
     EXPECT_FALSE(cue->isPlaying()) << "a new game";
     ASSERT_TRUE(game.build(0, 12, 10));
@@ -79,8 +79,9 @@ TEST_P(PlayCues, ALostLifeFlashesTheLivesAndTheExitsAndNothingElseDoes) {
     ASSERT_EQ(layer->getLives(), 19);
     EXPECT_TRUE(cue->isPlaying());
     // Over the lives figure, and over the way out of line 0 (the right wall's opening).
-    ASSERT_NE(layer->getLblLives(), nullptr);
-    EXPECT_TRUE(overlaps(shapesBox(cue->getFigureFlash()), layer->getLblLives()->getBoundingBox()));
+    ASSERT_NE(GameLayerParts(layer).getLblLives(), nullptr);
+    EXPECT_TRUE(
+        overlaps(shapesBox(cue->getFigureFlash()), GameLayerParts(layer).getLblLives()->getBoundingBox()));
     const eng::Rect exit0(45 + 1215, 45 + 405, 45, 270);
     EXPECT_TRUE(overlaps(shapesBox(cue->getGates()), exit0));
     const eng::Rect exit1(45 + 450, 45, 360, 45);
@@ -100,7 +101,7 @@ TEST_P(PlayCues, TheInspectedCreepIsRingedWhileItsPanelShows) {
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    CreepMarker* marker = layer->getCreepMarker();
+    CreepMarker* marker = GameLayerParts(layer).getCreepMarker();
     ASSERT_NE(marker, nullptr);
     ASSERT_TRUE(game.build(0, 4, 4));
     game.play();
@@ -172,7 +173,7 @@ TEST_P(PlayCues, TheSellZoneLightsOnlyUnderAPlacedTowerDraggedOverIt) {
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    SellZoneGlow* glow = layer->getSellZoneGlow();
+    SellZoneGlow* glow = GameLayerParts(layer).getSellZoneGlow();
     ASSERT_NE(glow, nullptr);
     ASSERT_TRUE(game.build(0, 12, 10));
     game.frames(20);

@@ -77,7 +77,7 @@ TEST_P(RefusalMarkAt, ASignShowsOnlyWhereAFreeSpotWouldCloseTheRoute) {
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    RefusalMark* mark = layer->getRefusalMark();
+    RefusalMark* mark = GameLayerParts(layer).getRefusalMark();
     ASSERT_NE(mark, nullptr);
     buildWall(game);
     if (HasFatalFailure()) {
@@ -105,15 +105,15 @@ TEST_P(RefusalMarkAt, ASignShowsOnlyWhereAFreeSpotWouldCloseTheRoute) {
             ASSERT_TRUE(layer->getTouchState() == 1 || layer->getTouchState() == 2);
             game.frames(1);
             EXPECT_EQ(mark->isVisible(), spot.signShown);
-            EXPECT_EQ(layer->getRowBar()->isVisible(), spot.whiteBars);
-            EXPECT_EQ(layer->getRowBarInvalid()->isVisible(), !spot.whiteBars);
+            EXPECT_EQ(GameLayerParts(layer).getRowBar()->isVisible(), spot.whiteBars);
+            EXPECT_EQ(GameLayerParts(layer).getRowBarInvalid()->isVisible(), !spot.whiteBars);
             uint8_t c[3] = {};
             // On the ring, straight up from the footprint's centre.
             const eng::Vec2 ring = at + eng::Vec2(0, RefusalMark::OUTER_RADIUS - RefusalMark::RING_WIDTH / 2);
             ASSERT_TRUE(colourAt(app, layer, ring, c));
             EXPECT_EQ(isSignRed(c), spot.signShown) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
             // The snapshot view centres the finger in its viewport.
-            Snapshot* snapshot = layer->getSnapshot();
+            Snapshot* snapshot = GameLayerParts(layer).getSnapshot();
             ASSERT_TRUE(snapshot->isVisible());
             const eng::Size view = snapshot->getContentSize();
             const float viewportHeight = GameConfig::getInstance()->getScreenType() == 0 ? 482 : 348;

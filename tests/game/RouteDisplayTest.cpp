@@ -78,7 +78,7 @@ TEST(RouteDisplay, ADraggedTowerShowsTheRoutesItsSpotWouldLeaveAndNoneOnARefused
     ASSERT_TRUE(game.open());
     game.chooseMode(3);
     GameLayer* layer = game.layer();
-    RoutePreview* preview = layer->getRoutePreview();
+    RoutePreview* preview = GameLayerParts(layer).getRoutePreview();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(game.build(0, 12, 10));
     game.frames(20);
@@ -142,7 +142,7 @@ TEST(RouteDisplay, ASelectedTowerShowsTheCurrentRoutesAndKeptRoutesStayDuringPla
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    RoutePreview* preview = layer->getRoutePreview();
+    RoutePreview* preview = GameLayerParts(layer).getRoutePreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(layer->isRoutesKept()) << "off by default";
     ASSERT_TRUE(game.build(0, 12, 10));
@@ -190,7 +190,7 @@ TEST(RouteDisplay, ClosingTheResultClearsTheRoutesOfTheSelectedTowerAndKeepsThem
     ASSERT_TRUE(game.open());
     game.chooseMode(1);
     GameLayer* layer = game.layer();
-    RoutePreview* preview = layer->getRoutePreview();
+    RoutePreview* preview = GameLayerParts(layer).getRoutePreview();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(game.build(0, 12, 10));
     game.frames(20); // past the double tap

@@ -51,7 +51,7 @@ TEST_P(SnapshotCrop, CropsAViewportSizedAreaCentredOnTheFinger) {
     EXPECT_FLOAT_EQ(layer->getScale(), c.factor);
     EXPECT_NEAR(layer->getPositionX(), (c.width - design.width * c.factor) / 2, 1e-3);
     EXPECT_NEAR(layer->getPositionY(), (c.height - design.height * c.factor) / 2, 1e-3);
-    Snapshot* snapshot = layer->getSnapshot();
+    Snapshot* snapshot = GameLayerParts(layer).getSnapshot();
     ASSERT_NE(snapshot, nullptr);
     EXPECT_EQ(snapshot->getContentSize(), c.content);
     EXPECT_EQ(snapshot->getPosition(), game.layer()->getInfoLayer()->getPosition());
@@ -100,13 +100,13 @@ TEST(Snapshot, ShowsTheDraggedTowerUnderTheFinger) {
     eng::Vec2 finger = GameScreen::corner(12, 17);
     game.move(finger);
     game.frames(2);
-    ASSERT_TRUE(layer->getSnapshot()->isVisible());
+    ASSERT_TRUE(GameLayerParts(layer).getSnapshot()->isVisible());
     std::vector<uint8_t> rgba;
     int width = 0;
     int height = 0;
     ASSERT_TRUE(app.pixels(rgba, width, height));
     // The middle of the viewport on screen (factor 1: design units are pixels, y down in rgba).
-    eng::Vec2 snapshotOrigin = layer->getSnapshot()->getPosition();
+    eng::Vec2 snapshotOrigin = GameLayerParts(layer).getSnapshot()->getPosition();
     int cx = static_cast<int>(snapshotOrigin.x + 284);
     int cy = height - static_cast<int>(snapshotOrigin.y + 241);
     // The ghost's picture: what the board shows under the finger must show here too.

@@ -22,6 +22,7 @@
 
 #include "board/Board.h"
 #include "game/GameLayer.h"
+#include "game/GameLayerParts.h"
 #include "autoplay/AutoPlayer.h"
 #include "host/StateDump.h"
 #include "model/GameConfig.h"
@@ -50,7 +51,7 @@ std::string encode(const GameLayer& layer) {
 
 // A game is written only while it runs: chosen, no result yet, nothing over the board.
 bool inPlay(GameHost& host, GameLayer* layer) {
-    return layer != nullptr && layer->getMode() != 0 && !layer->isResultShown() &&
+    return layer != nullptr && layer->getMode() != 0 && !GameLayerParts(layer).isResultShown() &&
            AutoPlayer::openDialogs(layer).empty() && host.sceneName() == "game";
 }
 

@@ -13,6 +13,7 @@
 #include "ecs/WaveComponent.h"
 #include "engine/StringUtils.h"
 #include "game/GameLayer.h"
+#include "game/GameLayerParts.h"
 #include "model/GameConfig.h"
 #include "model/GridMap.h"
 
@@ -195,7 +196,7 @@ void SoakChecks::checkRegistry(const GameLayer& layer, bool fingerDown,
     // Between touches the selection is nothing or a standing tower: creeps are let go when the
     // finger lifts, and selling or a new game clears a tower's selection.
     const int selected = layer.getEntitySelected();
-    if (!fingerDown && !layer.isTouching() && selected != -1) {
+    if (!fingerDown && !GameLayerParts(&layer).isTouching() && selected != -1) {
         Entity* entity = registry.getEntity(selected);
         if (entity == nullptr || entity->getComponent<TowerComponent>() == nullptr) {
             faults.push_back(eng::format("the selection %d is not a standing tower", selected));
