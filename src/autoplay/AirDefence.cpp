@@ -54,7 +54,7 @@ double AirDefence::airRate(int type, int level) {
     case FROST:
         return t.damage / tower_fire::shotCycle(FROST); // flyers are immune to the slow
     case SWARM:
-        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::shotCycle(SWARM);
+        return tower_fire::swarmMissiles() * t.damage / tower_fire::shotCycle(SWARM);
     default:
         return 0;
     }

@@ -74,7 +74,8 @@ double damageRate(int type, Tower t, double slowable, double groundCells, double
     case DART:
         return t.damage / tower_fire::shotCycle(DART) * (1.0 + t.splash / 45.0);
     case SWARM:
-        return tower_fire::SWARM_MISSILES * t.damage / tower_fire::shotCycle(SWARM) * (1.0 + t.splash / 45.0);
+        return tower_fire::swarmMissiles() * t.damage / tower_fire::shotCycle(SWARM) *
+               (1.0 + t.splash / 45.0);
     case FROST:
         return t.damage / tower_fire::shotCycle(FROST) * (1.0 + t.splash / 45.0) + 4.0 * t.slow * slowable;
     case BASH: {

@@ -8,6 +8,10 @@
 // for a fifth of a second. Kept in one place so the player's damage rates and its anti-air
 // arithmetic agree.
 
+#include <cmath>
+
+#include "model/TowerKind.h"
+
 namespace tower_fire {
 
 inline constexpr int PELLET = 0;
@@ -17,24 +21,39 @@ inline constexpr int SWARM = 3;
 inline constexpr int FROST = 4;
 inline constexpr int BASH = 5;
 
-inline constexpr int SWARM_MISSILES = 4;
-
-// The factories' reload period (seconds) and ticks per shot; a bash tower's reload and wave time.
+// The firing of a type as the factories build it (model/TowerKind): a gun's or missile tower's
+// reload period (seconds) and ticks per shot; a bash tower's reload and wave time. The row's
+// single-precision figures are read to the microsecond, the precision they are written in.
 struct Firing {
     double period;
-    int ticks;
+    double ticks;
 };
-inline constexpr Firing FIRING[] = {{0.45, 3}, {0.35, 1}, {1.3, 1}, {0.5, 2}, {0.45, 3}, {1.8, 1}};
-inline constexpr double BASH_WAVE = 0.2;
+inline double microseconds(float seconds) {
+    return std::round(static_cast<double>(seconds) * 1e6) / 1e6;
+}
+inline Firing firing(int type) {
+    const TowerKind& kind = TowerKind::of(type);
+    if (kind.firing == TowerFiring::BASH) {
+        return {microseconds(kind.ticks), 1};
+    }
+    return {microseconds(kind.reload), microseconds(kind.ticks)};
+}
+inline double bashWave() {
+    return microseconds(TowerKind::of(BASH).reload);
+}
+// A missile tower's volley.
+inline int swarmMissiles() {
+    return TowerKind::of(SWARM).projectiles;
+}
 
 // Seconds from one strike of a tower (one missile's, for a missile tower) to the next against a
 // target that stays half its range away, with frames of dt seconds: the reload, the flight, and
 // the frame the hit takes; a bash tower's reload is seen one frame late and its wave takes whole
 // frames too.
-inline constexpr double shotCycle(int type, double dt = 1.0 / 30) {
-    const Firing f = FIRING[type];
+inline double shotCycle(int type, double dt = 1.0 / 30) {
+    const Firing f = firing(type);
     if (type == BASH) {
-        return f.period + BASH_WAVE + 3 * dt;
+        return f.period + bashWave() + 3 * dt;
     }
     return f.period * f.ticks + f.period / 2 + dt;
 }
