@@ -53,7 +53,9 @@ std::map<std::string, std::weak_ptr<FolderLock>>& heldLocks() {
 }
 
 // The folder's lock for this process; none with why when another copy holds it.
-std::shared_ptr<FolderLock> lockFolder(const std::string& folder, std::string& why) {
+// fresh: the lock was taken now, not shared with another SavedGame of this process.
+std::shared_ptr<FolderLock> lockFolder(const std::string& folder, std::string& why, bool& fresh) {
+    fresh = false;
     std::lock_guard<std::mutex> guard(locksMutex);
     std::error_code ec;
     const std::filesystem::path canonical =
@@ -80,6 +82,7 @@ std::shared_ptr<FolderLock> lockFolder(const std::string& folder, std::string& w
         }
     }
     heldLocks()[key] = lock;
+    fresh = true;
     return lock;
 }
 
@@ -101,7 +104,8 @@ void removeLeftoverTemps(const std::string& folder) {
 
 SavedGame::SavedGame(std::string folder) : folder(std::move(folder)) {
     std::string why;
-    std::shared_ptr<FolderLock> held = lockFolder(this->folder, why);
+    bool fresh = false;
+    std::shared_ptr<FolderLock> held = lockFolder(this->folder, why, fresh);
     if (!held) {
         owned = false;
         eng::log("Saved game %s: %s; this copy neither restores nor saves it", getPath().c_str(),
@@ -109,7 +113,10 @@ SavedGame::SavedGame(std::string folder) : folder(std::move(folder)) {
         return;
     }
     owned = true;
-    removeLeftoverTemps(this->folder);
+    if (fresh) {
+        // Not while another saved game of this process may be writing its temporary file.
+        removeLeftoverTemps(this->folder);
+    }
     lock = std::move(held);
 }
 
