@@ -16,6 +16,9 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/types.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #else
@@ -96,6 +99,17 @@ struct Copy {
     std::chrono::steady_clock::time_point started;
 };
 
+// A copy whose player is gone (killed outright, with no chance to stop its copies) ends too,
+// rather than play on as an orphan that nobody times out.
+void endWithParent(pid_t parent) {
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    if (getppid() != parent) {
+        _exit(4); // the player died between the fork and the line above
+    }
+}
+
 [[noreturn]] void runCopy(int index, int fd, const std::vector<Copy>& others,
                           const std::function<Lookahead::Outcome(int)>& tryOne) {
     // Only this copy's own pipe stays open in it, so each reader sees its end when its writer ends.
@@ -148,6 +162,7 @@ std::vector<Lookahead::Outcome> Lookahead::explore(int count, const std::functio
     std::vector<Copy> running;
     int next = 0;
     std::fflush(nullptr); // nothing buffered here is written twice by a copy
+    const pid_t parent = getpid();
     while (next < count || !running.empty()) {
         while (next < count && static_cast<int>(running.size()) < atOnce) {
             const int index = next++;
@@ -159,6 +174,7 @@ std::vector<Lookahead::Outcome> Lookahead::explore(int count, const std::functio
             fcntl(fds[0], F_SETFD, FD_CLOEXEC);
             const pid_t pid = fork();
             if (pid == 0) {
+                endWithParent(parent);
                 close(fds[0]);
                 runCopy(index, fds[1], running, tryOne);
             }

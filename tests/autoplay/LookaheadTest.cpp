@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -182,4 +183,45 @@ TEST(Lookahead, AStopRequestEndsTheCopiesAtOnce) {
     EXPECT_EQ(Lookahead::best(got), -1);
     EXPECT_LT(seconds, 30);
     EXPECT_TRUE(noChildLeft());
+}
+
+// A player killed outright cannot stop its copies: they end with it instead of playing on.
+TEST(Lookahead, CopiesEndWhenTheirPlayerIsKilled) {
+    ASSERT_TRUE(Lookahead::available());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        close(fds[0]);
+        Lookahead::Limits limits;
+        limits.atOnce = 2;
+        limits.timeoutSeconds = 120;
+        (void)Lookahead::explore(
+            2,
+            [fd = fds[1]](int i) {
+                const pid_t self = getpid();
+                (void)!write(fd, &self, sizeof self);
+                std::this_thread::sleep_for(std::chrono::seconds(60));
+                return reached(i, 1);
+            },
+            limits);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::vector<pid_t> copies;
+    for (pid_t copy = 0; copies.size() < 2 && read(fds[0], &copy, sizeof copy) == sizeof copy;) {
+        copies.push_back(copy);
+    }
+    close(fds[0]);
+    ASSERT_EQ(copies.size(), 2u);
+    kill(player, SIGKILL);
+    ASSERT_EQ(waitpid(player, nullptr, 0), player);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (pid_t copy : copies) {
+        while (kill(copy, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_NE(kill(copy, 0), 0) << "copy " << copy << " still plays after its player was killed";
+    }
 }
