@@ -34,8 +34,15 @@ bool LevelBanner::initBanner(const eng::Vec2& centre) {
 
 void LevelBanner::follow(int level, bool running) {
     // A level starts when its wave is let go, which needs a running game: a level queued while
-    // paused is announced when play goes on, and a paused screen stays at rest.
-    if (!running || level == seen || level < 1) {
+    // paused is announced when play goes on. A pause puts a banner away at once, so that a paused
+    // screen stays at rest instead of drawing the rest of its fade.
+    if (!running) {
+        if (isVisible()) {
+            setVisible(false);
+        }
+        return;
+    }
+    if (level == seen || level < 1) {
         return;
     }
     seen = level;

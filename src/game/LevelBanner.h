@@ -17,7 +17,8 @@ class LevelBanner : public eng::Node {
     // centre: where over the board (layer coordinates). None when set-up fails (a missing font).
     static LevelBanner* create(const eng::Vec2& centre);
     // Called every frame with the board's level: a level other than the last one announced, while
-    // the game runs, is announced. Nothing changes otherwise.
+    // the game runs, is announced; a paused game hides a banner still showing. Nothing changes
+    // otherwise.
     void follow(int level, bool running);
     void update(float dt) override;
     // A new game: its first level is announced even if the last game was at the same level.

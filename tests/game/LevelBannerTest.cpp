@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Label.h"
+#include "engine/StringUtils.h"
 #include "game/LevelBanner.h"
 
 #include "GameScreen.h"
@@ -96,7 +97,6 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
                     ASSERT_FALSE(banner->isShowing()) << "frame " << frames << " of the level";
                 }
             }
-            layer->pauseGame();
             game.frames(1);
         } else {
             game.nextLevel();
@@ -105,12 +105,16 @@ TEST_P(LevelBannerAt, EachLevelsStartIsAnnouncedOverTheBoardAndNothingElseIs) {
             EXPECT_FALSE(banner->isShowing()) << "queued while paused: not started yet";
             game.play();
             game.frames(1);
-            layer->pauseGame();
         }
         EXPECT_EQ(banner->isShowing(), step.announced);
         if (step.announced) {
             ASSERT_EQ(game.board()->getLevel(), before + 1);
-            EXPECT_EQ(banner->getLabel()->getString(), "Level " + std::to_string(before + 1));
+            EXPECT_EQ(banner->getLabel()->getString(), eng::format("Level %d", before + 1));
+            // Paused while it shows: it goes at once, and the paused screen rests.
+            layer->pauseGame();
+            game.frames(1);
+            EXPECT_FALSE(banner->isShowing()) << "put away by the pause";
+            EXPECT_EQ(game.drawnOver(30), 0u) << "no fade drawn while paused";
         }
         letItFade(game);
     }

@@ -331,11 +331,14 @@ if (parts.has('paused')) await session({ width: 1280, height: 800 }, async ({ br
   await page.reload();
   await untilGameScreen(page);
   state = await dump(page);
-  check(state.restored === true && state.towers.length === 1,
-        `a reload at once keeps the tower built while waiting for Play (restored ${state.restored}, ${state.towers.length} towers)`);
-  // The pause menu of a restored game counts back into it.
+  check(state.restored === true && state.towers.length === 1 && state.dialogs.length === 0,
+        `a reload at once keeps the tower built while waiting for Play, Ready as it was (restored ${state.restored}, ${state.towers.length} towers, dialogs ${JSON.stringify(state.dialogs)})`);
+  // The pause menu of a restored game that was running counts back into it; one that never
+  // started comes back Ready, with no menu to close.
   const resume = async () => {
-    await fingerTap(page, client, await toPage(page, 90 + 1115, 90 + 946));
+    if ((await dump(page)).dialogs.includes('PopupMenu')) {
+      await fingerTap(page, client, await toPage(page, 90 + 1115, 90 + 946));
+    }
     await waitFor(page, () => window.veltraneDump().dialogs.length === 0, 'the restored game to resume', 10000);
   };
   await resume();
