@@ -13,8 +13,11 @@ export const browserArgs = ['--no-sandbox', '--autoplay-policy=no-user-gesture-r
 // another run (storage, caches, the service worker) can help or hide anything.
 export async function launchFresh(viewport) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrane-chromium-'));
+  // Chromium keeps its crash reports under the user's config folder whatever the profile: that
+  // folder is the temporary one too, so a run leaves nothing in the home folder.
+  const env = { ...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile };
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args: browserArgs,
-                                           defaultViewport: { hasTouch: true, ...viewport } });
+                                           env, defaultViewport: { hasTouch: true, ...viewport } });
   const consoleLines = [];
   const page = await browser.newPage();
   page.on('console', (message) => consoleLines.push(message.text()));
