@@ -32,9 +32,10 @@ struct SignalledRun {
     int savedMode = 0;       // the mode of the game in the saved game; 0 for none
 };
 
-// Help closed, an Easy game started: the game in progress a stop signal must save.
+// Help closed, an Easy game started: the game in progress a stop signal must save. The dump at its
+// end tells the test that the script has run.
 const char* const START_A_GAME = "until-game 200\ntap 1005 214\ntap 1005 214\ntap 1005 214\ntap 1005 214\n"
-                                 "frames 1\ntap 398 835\nframes 1\ntap 1860 1220\nframes 10\n";
+                                 "frames 1\ntap 398 835\nframes 1\ntap 1860 1220\nframes 10\ndump\n";
 
 // Starts the program with the arguments, sends the signal once it runs, and waits for it to end.
 // scriptLines go to its standard input first (which then stays open).
@@ -68,7 +69,20 @@ SignalledRun runAndSignal(std::vector<std::string> args, int signal, const std::
                                     static_cast<ssize_t>(scriptLines.size())) {
         ADD_FAILURE() << "the script did not go in";
     }
-    sleep(2); // well into the run: past start-up, loading, the first frames
+    if (scriptLines.empty()) {
+        sleep(2); // well into the run: past start-up, loading, the first frames
+    } else {
+        // Once the script's closing dump is out, however slow the machine (a sanitizer build on
+        // two busy cores takes far longer than a plain one).
+        auto dumped = [&out] {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(out, ec);
+            return !ec && size > 0;
+        };
+        for (int waited = 0; waited < 1200 && !dumped(); ++waited) {
+            usleep(100000);
+        }
+    }
     kill(child, signal);
     int status = 0;
     pid_t done = 0;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,17 @@ bool runHeadless(const std::string& dir, const std::string& script) {
     const int status = std::system(command.c_str());
     std::remove(scriptPath.c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether another process holds the saved game's lock: a copy holds it once it took the game up.
+bool lockHeld(const std::string& lockPath) {
+    const int fd = ::open(lockPath.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd); // lets go of it again when this process had it
+    return held;
 }
 
 ino_t inodeOf(const std::string& path) {
@@ -79,7 +91,12 @@ TEST(WindowSignal, EndsTheWindowAtAFrameBoundaryWithTheGameSavedAndTheSignalsSta
         }
         close(out[1]);
         close(out[0]); // whatever it prints goes into a closed pipe
-        sleep(4);      // the window is up, the game taken back
+        // The window is up and has taken the game back (it holds the lock), however slow the
+        // machine; then a second of play.
+        for (int i = 0; i < 1200 && !lockHeld(dir + "/game.sav.lock"); ++i) {
+            usleep(100000);
+        }
+        sleep(1);
         kill(child, c.signal);
         int status = 0;
         pid_t done = 0;
