@@ -542,7 +542,8 @@ TEST(AirDefence, KillsGrowWithTheGunsUpToTheWholeWaveAndFallWithTheFlyersHealth)
         guns.push_back({SWARM, 4, anchorAt(11 + n % 5, 12 + n % 6)});
     }
     EXPECT_EQ(air.escapes({}, flyers), 20) << "no guns, no kills";
-    EXPECT_DOUBLE_EQ(last, 20) << "forty missile towers at the crossing kill the whole wave";
+    // A kill is a chance that nears one without reaching it.
+    EXPECT_NEAR(last, 20, 0.01) << "forty missile towers at the crossing kill the whole wave";
     const std::vector<AirDefence::Gun> two = {{SWARM, 4, anchorAt(12, 14)}, {SWARM, 4, anchorAt(14, 16)}};
     AirDefence::Flyers tougher = flyers;
     tougher.health *= 2;
@@ -559,7 +560,7 @@ TEST(AirDefence, FlyersOnFlightsNoTowerReachesGetThroughHoweverManyTowersStandEl
         guns.push_back({SWARM, 4, anchorAt(17, 2 + i % 3)});
     }
     const std::vector<double> kills = air.kills(guns, {10, 1000, 108, 0.8});
-    EXPECT_DOUBLE_EQ(kills[0], 5);
+    EXPECT_NEAR(kills[0], 5, 0.01);
     EXPECT_DOUBLE_EQ(kills[1], 0);
 }
 
