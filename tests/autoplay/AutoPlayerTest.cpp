@@ -360,6 +360,23 @@ TEST(AutoPlayer, MissileTowersForTheNextFlyersAreBoughtInTheLevelsBeforeThem) {
     EXPECT_GE(missileLevels(layer), 4);
 }
 
+// Missile towers stay up, so with the player looking two flying waves ahead the tough flyers of
+// level 35 put the air first while those of 28 are still to come.
+TEST(AutoPlayer, LookingTwoFlyingWavesAheadBuysMissileTowersSooner) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    AutoPlayer::Policy policy;
+    policy.flyingWavesAhead = 2;
+    player.setPolicy(policy);
+    GameLayer* layer = playToLevel(player, 3, 28, 60000);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 28) << "the game ended before level 28";
+    // Looking one flying wave ahead, the plain player stands with 5 missile tower levels here.
+    EXPECT_GE(missileLevels(layer), 8);
+}
+
 // Once no flyer is left to come, the missile towers are sold and their spots built again as
 // ground towers, so the wall stays whole and the gold goes to the last level.
 TEST(AutoPlayer, MissileTowersAreSoldForGroundTowersOnceNoFlyerIsLeft) {
