@@ -145,6 +145,20 @@ TEST(AutoPlayer, TheHardOpeningMakesBothLinesWalkFarWithTheFirstTowers) {
     EXPECT_GE(shortestWalk(layer->getBoard(), 1), 50);
 }
 
+// Hard's first creeps come on both lines while its maze's first walls lengthen one line's walk
+// only: its opening Pellets go where both walks pass, and the first three levels cost at most one
+// life (building in plan order, this game loses six there).
+TEST(AutoPlayer, TheHardOpeningHoldsBothLinesThroughTheFirstLevels) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer = playToLevel(player, 3, 4, 20000);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 4) << "the game ended before level 4";
+    EXPECT_GE(layer->getLives(), 19);
+}
+
 // A level pays no less per gold than the one below it, so the gold goes to raising a few towers
 // far rather than many by one level: by level 20 of Medium no raised tower has stopped at its first
 // upgrade.
