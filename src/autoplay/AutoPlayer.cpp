@@ -336,7 +336,23 @@ bool AutoPlayer::creepNear(const GameView& view, const eng::Vec2& p) const {
 
 bool AutoPlayer::placeNext(const GameView& view) {
     GameConfig* config = GameConfig::getInstance();
-    for (size_t i = 0; i < plan.size(); ++i) {
+    // Hard's first waves come on both lines while the gold is short and the maze's first walls
+    // only lengthen one line's walk: there each Pellet goes, of the next few spots in plan order,
+    // to the one that reaches most of the walk of the line it reaches least.
+    const bool opening = mode == 3 && view.level() <= OPENING_LEVELS;
+    std::vector<Way> walks;
+    if (opening) {
+        for (Way& way : creepWays(view)) {
+            if (!way.flying) {
+                walks.push_back(std::move(way));
+            }
+        }
+    }
+    const double reach = config->getTower(PELLET, 0).range;
+    int chosen = -1;
+    int considered = 0;
+    double bestReach = -1;
+    for (size_t i = 0; i < plan.size() && considered < OPENING_CHOICE; ++i) {
         Spot& spot = plan[i];
         spot.built = towerAt(spot.anchor) != -1;
         if (spot.built || gateSpot(spot.anchor)) {
@@ -345,28 +361,50 @@ bool AutoPlayer::placeNext(const GameView& view) {
         if (seconds < retryAt[i] || !view.canBuild(spot.anchor)) {
             continue;
         }
-        const eng::Vec2 point =
-            GameView::padding() + eng::Vec2(CELL * spot.anchor.col, CELL * spot.anchor.row);
-        if (creepNear(view, point) || wouldDoubleTap(point)) {
+        const eng::Vec2 at(CELL * spot.anchor.col, CELL * spot.anchor.row);
+        if (creepNear(view, GameView::padding() + at) || wouldDoubleTap(GameView::padding() + at)) {
             continue;
         }
-        if (view.gold() < config->getTower(PELLET, 0).cost) {
-            return false; // save up for the spots in plan order
+        if (!opening) {
+            chosen = static_cast<int>(i);
+            break;
         }
-        if (view.weaponSelected() != PELLET) {
-            tapPalette(view, PELLET);
-            return true;
+        ++considered;
+        // Ties (no walk in reach at all) go by all the walk in reach, then by plan order.
+        double least = 1e9, all = 0;
+        for (const Way& walk : walks) {
+            double cells = 0;
+            for (const RoutePoint& p : walk.points) {
+                cells += p.at.distance(at) <= reach ? p.weight : 0;
+            }
+            least = std::min(least, cells);
+            all += cells;
         }
-        tapDesign(point);
-        findTowers(view);
-        if (towerAt(spot.anchor) != -1) {
-            spot.built = true;
-        } else {
-            retryAt[i] = seconds + RETRY_AFTER; // it would have closed a route for now
+        const double reached = least + 0.1 * all;
+        if (reached > bestReach) {
+            bestReach = reached;
+            chosen = static_cast<int>(i);
         }
+    }
+    if (chosen < 0) {
+        return false;
+    }
+    Spot& spot = plan[static_cast<size_t>(chosen)];
+    if (view.gold() < config->getTower(PELLET, 0).cost) {
+        return false; // save up for the spots in plan order
+    }
+    if (view.weaponSelected() != PELLET) {
+        tapPalette(view, PELLET);
         return true;
     }
-    return false;
+    tapDesign(GameView::padding() + eng::Vec2(CELL * spot.anchor.col, CELL * spot.anchor.row));
+    findTowers(view);
+    if (towerAt(spot.anchor) != -1) {
+        spot.built = true;
+    } else {
+        retryAt[static_cast<size_t>(chosen)] = seconds + RETRY_AFTER; // it would have closed a route for now
+    }
+    return true;
 }
 
 void AutoPlayer::tapPalette(const GameView& view, int type) {

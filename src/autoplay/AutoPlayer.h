@@ -62,6 +62,7 @@ class AutoPlayer {
         bool callEarly = true;    // calls the next wave once the board is quiet
         double airAllowance = 0.5; // flyers of a wave the air is planned to let through
         double groundShare = 0.2;  // of the income before the next flyers, what the ground may spend first
+        int flyingWavesAhead = 1;  // flying waves whose needs can put the air first
         bool operator==(const Policy&) const = default;
     };
     // Playing ahead: at the start of each level from fromLevel on (every `every` levels, and every
@@ -195,7 +196,8 @@ class AutoPlayer {
                 double allowance) const;
     // Whether a flyer is on the board or still to be released or called.
     bool flyersToCome(const GameView& view) const;
-    // Whether the next flying wave's need can no longer wait for the gold still to come before it.
+    // Whether the need of one of the next Policy::flyingWavesAhead flying waves can no longer wait
+    // for the gold still to come before it.
     bool airDue(const GameView& view, const std::vector<AirDefence::Gun>& guns);
     AirBuy investInAir(const GameView& view, const std::vector<AirDefence::Gun>& guns);
     // Whether upgrading the tower now would keep it from shooting flyers that are on the board,
@@ -271,7 +273,7 @@ class AutoPlayer {
     int airNeedLevel = -1;
     int airNeedSwarmLevels = -1;
     int airNeedGuns = -1;
-    int airNeedGold = 0;
+    std::vector<std::pair<int, int>> airNeeds; // (flying wave, gold its missile towers still need)
     enum class Gating { OFF, SETUP, DOWN, UP };
     Gating gating = Gating::OFF;
     double lastSwapAt = -10;

@@ -334,17 +334,11 @@ bool AutoPlayer::flyersToCome(const GameView& view) const {
 }
 
 bool AutoPlayer::airDue(const GameView& view, const std::vector<AirDefence::Gun>& guns) {
-    // The next flying wave's need against the gold the waves before it will bring: once the
+    // The coming flying waves' needs against the gold the waves before each will bring: once the
     // ground's share of that income would no longer leave enough for the air, the air comes first.
+    // Missile towers stay, so a wave far off can need its towers bought before a nearer one.
     GameConfig* config = GameConfig::getInstance();
     const int level = view.level();
-    int next = level;
-    while (next < config->getWaveSize() && !config->getWave(next).flying) {
-        ++next;
-    }
-    if (next >= config->getWaveSize()) {
-        return false;
-    }
     int levels = 0;
     for (const AirDefence::Gun& g : guns) {
         levels += g.type == SWARM ? g.level + 1 : 0;
@@ -354,25 +348,36 @@ bool AutoPlayer::airDue(const GameView& view, const std::vector<AirDefence::Gun>
         airNeedLevel = level;
         airNeedSwarmLevels = levels;
         airNeedGuns = static_cast<int>(guns.size());
-        // The lives to spare are shared out over the flying waves still to come.
-        int flyingWaves = 0;
-        for (int i = next; i < config->getWaveSize(); ++i) {
-            flyingWaves += config->getWave(i).flying ? 1 : 0;
+        airNeeds.clear();
+        for (int next = level;
+             next < config->getWaveSize() && static_cast<int>(airNeeds.size()) < policy.flyingWavesAhead;
+             ++next) {
+            if (!config->getWave(next).flying) {
+                continue;
+            }
+            // The lives to spare are shared out over the flying waves still to come.
+            int flyingWaves = 0;
+            for (int i = next; i < config->getWaveSize(); ++i) {
+                flyingWaves += config->getWave(i).flying ? 1 : 0;
+            }
+            const double allowance =
+                std::max(policy.airAllowance, (view.lives() - policy.lifeMargin) / std::max(1, flyingWaves));
+            const int need = airNeed(view, guns, config->getWave(next), allowance);
+            airNeeds.push_back({next, need});
+            eng::log("autoplay: the flyers of level %d need %d gold of missile towers", next + 1, need);
         }
-        const double allowance =
-            std::max(policy.airAllowance, (view.lives() - policy.lifeMargin) / std::max(1, flyingWaves));
-        airNeedGold = airNeed(view, guns, config->getWave(next), allowance);
-        eng::log("autoplay: the flyers of level %d need %d gold of missile towers", next + 1, airNeedGold);
     }
-    if (airNeedGold <= 0) {
-        return false;
+    for (const auto& [next, need] : airNeeds) {
+        double income = 0;
+        for (int i = level; i < next; ++i) {
+            const Wave w = config->getWave(i);
+            income += static_cast<double>(w.count) * w.gold * view.lines();
+        }
+        if (need > 0 && need > view.gold() + policy.groundShare * income) {
+            return true;
+        }
     }
-    double income = 0;
-    for (int i = level; i < next; ++i) {
-        const Wave w = config->getWave(i);
-        income += static_cast<double>(w.count) * w.gold * view.lines();
-    }
-    return airNeedGold > view.gold() + policy.groundShare * income;
+    return false;
 }
 
 AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vector<AirDefence::Gun>& guns) {

@@ -33,6 +33,11 @@ inline constexpr int FLYERS_AHEAD = 3;
 inline constexpr double RETRY_AFTER = 3.0;
 // Where the two lines' walks and flight lanes cross in the two-line maze, as (column, row).
 inline const eng::Vec2 CROSSING(14.0f, 12.5f);
+// Hard's opening: in its first levels each Pellet goes, of this many next spots in plan order, to
+// the one reaching both lines' walks best (measured over seeds 1-24: lives left at level 4 were
+// 16.5 on average, 7 at worst, building in plan order; 19.0 and 18 choosing of 4; 18.4 and 13 of 5).
+inline constexpr int OPENING_LEVELS = 3;
+inline constexpr int OPENING_CHOICE = 4;
 // In Medium, spots within this many cells of the crossing are built first.
 inline constexpr float OPENING_REACH = 4.5f;
 // In Medium only the missile spots within this many cells of the crossing, which cover both flight

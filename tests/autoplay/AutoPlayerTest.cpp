@@ -145,6 +145,20 @@ TEST(AutoPlayer, TheHardOpeningMakesBothLinesWalkFarWithTheFirstTowers) {
     EXPECT_GE(shortestWalk(layer->getBoard(), 1), 50);
 }
 
+// Hard's first creeps come on both lines while its maze's first walls lengthen one line's walk
+// only: its opening Pellets go where both walks pass, and the first three levels cost at most one
+// life (building in plan order, this game loses six there).
+TEST(AutoPlayer, TheHardOpeningHoldsBothLinesThroughTheFirstLevels) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer = playToLevel(player, 3, 4, 20000);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 4) << "the game ended before level 4";
+    EXPECT_GE(layer->getLives(), 19);
+}
+
 // A level pays no less per gold than the one below it, so the gold goes to raising a few towers
 // far rather than many by one level: by level 20 of Medium no raised tower has stopped at its first
 // upgrade.
@@ -360,6 +374,23 @@ TEST(AutoPlayer, MissileTowersForTheNextFlyersAreBoughtInTheLevelsBeforeThem) {
     EXPECT_GE(missileLevels(layer), 4);
 }
 
+// Missile towers stay up, so with the player looking two flying waves ahead the tough flyers of
+// level 35 put the air first while those of 28 are still to come.
+TEST(AutoPlayer, LookingTwoFlyingWavesAheadBuysMissileTowersSooner) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    AutoPlayer::Policy policy;
+    policy.flyingWavesAhead = 2;
+    player.setPolicy(policy);
+    GameLayer* layer = playToLevel(player, 3, 28, 60000);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->getBoard()->getLevel(), 28) << "the game ended before level 28";
+    // Looking one flying wave ahead, the plain player stands with 5 missile tower levels here.
+    EXPECT_GE(missileLevels(layer), 8);
+}
+
 // Once no flyer is left to come, the missile towers are sold and their spots built again as
 // ground towers, so the wall stays whole and the gold goes to the last level.
 TEST(AutoPlayer, MissileTowersAreSoldForGroundTowersOnceNoFlyerIsLeft) {
@@ -542,7 +573,8 @@ TEST(AirDefence, KillsGrowWithTheGunsUpToTheWholeWaveAndFallWithTheFlyersHealth)
         guns.push_back({SWARM, 4, anchorAt(11 + n % 5, 12 + n % 6)});
     }
     EXPECT_EQ(air.escapes({}, flyers), 20) << "no guns, no kills";
-    EXPECT_DOUBLE_EQ(last, 20) << "forty missile towers at the crossing kill the whole wave";
+    // A kill is a chance that nears one without reaching it.
+    EXPECT_NEAR(last, 20, 0.01) << "forty missile towers at the crossing kill the whole wave";
     const std::vector<AirDefence::Gun> two = {{SWARM, 4, anchorAt(12, 14)}, {SWARM, 4, anchorAt(14, 16)}};
     AirDefence::Flyers tougher = flyers;
     tougher.health *= 2;
@@ -559,7 +591,7 @@ TEST(AirDefence, FlyersOnFlightsNoTowerReachesGetThroughHoweverManyTowersStandEl
         guns.push_back({SWARM, 4, anchorAt(17, 2 + i % 3)});
     }
     const std::vector<double> kills = air.kills(guns, {10, 1000, 108, 0.8});
-    EXPECT_DOUBLE_EQ(kills[0], 5);
+    EXPECT_NEAR(kills[0], 5, 0.01);
     EXPECT_DOUBLE_EQ(kills[1], 0);
 }
 
