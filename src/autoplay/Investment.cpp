@@ -206,7 +206,7 @@ bool AutoPlayer::rebuild(const GameView& view, const Spot& spot, int type) {
 }
 
 bool AutoPlayer::callNextWave(const GameView& view) {
-    if (!policy.callEarly || view.creepCount() != 0 || !view.nothingToRelease() ||
+    if (!policy.callEarly || ringTurnDue() || view.creepCount() != 0 || !view.nothingToRelease() ||
         view.level() >= GameConfig::getInstance()->getWaveSize()) {
         return false;
     }
