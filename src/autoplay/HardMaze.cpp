@@ -35,7 +35,9 @@ const PointInt TOP_GATE(18, 26);
 const PointInt END_FRONT(16, 23);
 const PointInt TOP_FRONT(20, 26);
 // A ground creep this many cells of the ring from the open gate turns the gates: the swap needs
-// the spot clear of creeps, and the fastest creeps walk three cells a second.
+// the spot clear of creeps and may wait out the spacing since the last, and the fastest creeps walk
+// more than three cells a second. (Measured on Hard's seeds 1-5: at 4 cells a boss got through and
+// a wave was lost; at 6 none, for about 130 swaps a game.)
 constexpr int RING_TURN = 6;
 // Wall spots that cover both flight lanes, where missile towers stand: the walls nearest the
 // middle of rows 10-15 and columns 11-18.
