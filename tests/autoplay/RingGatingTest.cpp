@@ -1,8 +1,10 @@
 // Hard's ring is gated by selling one gate tower and building the other, through the player's
-// touches: the swaps must come a second apart at least even when creeps press on both gates at
-// once, and a placement the board refuses must be tried again until the gate is closed, with no
-// second swap before it. Both are staged on the real game: the player builds its whole maze with
-// gold granted, then creeps of the test's own, too tough to die, are put on the ring.
+// touches: in a whole game the ring lets no ground creep through once it stands, every line keeps
+// a way out after every frame and the gates move together; the swaps must come a second apart at
+// least even when creeps press on both gates at once, and a placement the board refuses must be
+// tried again until the gate is closed, with no second swap before it. The last two are staged on
+// the real game: the player builds its whole maze with gold granted, then creeps of the test's
+// own, too tough to die, are put on the ring.
 
 #include <algorithm>
 #include <map>
@@ -93,6 +95,61 @@ void addToughCreep(Board* board, PointInt cell, int* escapes) {
     wave.interval = 0.8f;
     board->getEntityManager()->createCreep(
         wave, board->getMap(0), 0, GameConfig::pointToPos(cell), cell, [](int) {}, [escapes] { ++*escapes; });
+}
+
+TEST(RingGating, OnceTheRingStandsNoGroundCreepGetsThroughAndEveryLineKeepsAWayOut) {
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    int ringFrom = -1, level = 0, swaps = 0, bothOpenFrames = 0, ringFrames = 0;
+    double lastSwap = -10, shortestGap = 1e9;
+    bool wasEnd = false, wasTop = false;
+    for (int frame = 0; frame < 200000 && player.step(DT); ++frame) {
+        GameLayer* layer = AutoPlayer::findGameLayer();
+        if (layer == nullptr || layer->getMode() != 3) {
+            continue;
+        }
+        Board* board = layer->getBoard();
+        if (board->getLevel() != level) {
+            level = board->getLevel();
+            // The lives of the level before, from the first whole level in the ring on.
+            if (ringFrom >= 0 && level > ringFrom + 1) {
+                EXPECT_EQ(player.lastLevelLosses().ground, 0)
+                    << "ground creeps got through in level " << level - 1;
+            }
+            if (level > 41) {
+                break;
+            }
+        }
+        const std::map<int, Entity*> towers = towersOf(layer);
+        const bool end = towers.count(END_GATE) == 1, top = towers.count(TOP_GATE) == 1;
+        if (ringFrom < 0 && !top) {
+            continue; // still the opening maze: neither gate is one of its spots
+        }
+        ringFrom = ringFrom < 0 ? level : ringFrom;
+        ++ringFrames;
+        for (int line = 0; line < 2; ++line) {
+            ASSERT_TRUE(hasWayOut(board, line)) << "line " << line << " shut in at frame " << frame;
+        }
+        ASSERT_FALSE(end && top) << "both gates closed at frame " << frame;
+        bothOpenFrames += !end && !top ? 1 : 0;
+        if (ringFrames > 1 && (end != wasEnd || top != wasTop)) {
+            ++swaps;
+            if (end != wasEnd && top != wasTop) {
+                shortestGap = std::min(shortestGap, frame * DT - lastSwap);
+                lastSwap = frame * DT;
+            }
+        }
+        wasEnd = end;
+        wasTop = top;
+    }
+    ASSERT_GE(ringFrom, 0) << "the maze never turned into the ring";
+    EXPECT_LE(ringFrom, 20) << "the ring came late";
+    EXPECT_GT(level, 41) << "the game ended before level 41";
+    EXPECT_GE(swaps, 20);
+    EXPECT_GE(shortestGap, 1.0 - 1e-3);
+    EXPECT_LE(bothOpenFrames, ringFrames / 100) << "the ring stood open at both gates";
 }
 
 TEST(RingGating, SwapsComeASecondApartEvenWithCreepsPressingOnBothGates) {
