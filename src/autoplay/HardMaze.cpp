@@ -82,14 +82,23 @@ constexpr RingWall RING_WALLS[] = {
     {true, 3, 18, 4, -2, false},   // hanging
 };
 
+// The anchors of the ring's spots in building order, its frame's alone, or all.
+std::vector<PointInt> ringSpots(bool frameOnly) {
+    std::vector<PointInt> spots;
+    for (const RingWall& wall : RING_WALLS) {
+        for (int i = wall.from; (wall.frame || !frameOnly) && i != wall.to + wall.step; i += wall.step) {
+            spots.push_back(wall.column ? PointInt(i, wall.line) : PointInt(wall.line, i));
+        }
+    }
+    return spots;
+}
+
 } // namespace
 
 void AutoPlayer::buildHardPlan() {
     // The frame first, so gating starts as soon as the turn to the ring allows, then the walls.
-    for (const RingWall& wall : RING_WALLS) {
-        for (int i = wall.from; i != wall.to + wall.step; i += wall.step) {
-            plan.push_back({wall.column ? PointInt(i, wall.line) : PointInt(wall.line, i), PELLET});
-        }
+    for (PointInt anchor : ringSpots(false)) {
+        plan.push_back({anchor, PELLET});
     }
     for (Spot& spot : plan) {
         const bool missile = std::find(std::begin(MISSILE_SPOTS), std::end(MISSILE_SPOTS), spot.anchor) !=
@@ -109,12 +118,7 @@ int AutoPlayer::ringTurnGold(const GameView& view) const {
     }
     // Reckoned on the ring's layout, whatever the plan holds now.
     GameConfig* config = GameConfig::getInstance();
-    std::vector<PointInt> ring;
-    for (const RingWall& wall : RING_WALLS) {
-        for (int i = wall.from; i != wall.to + wall.step; i += wall.step) {
-            ring.push_back(wall.column ? PointInt(i, wall.line) : PointInt(wall.line, i));
-        }
-    }
+    const std::vector<PointInt> ring = ringSpots(false);
     double gold = GATE_RESERVE;
     for (PointInt anchor : ring) {
         gold += towerAt(anchor) == -1 ? config->getTower(PELLET, 0).cost : 0;
@@ -223,11 +227,9 @@ bool AutoPlayer::gateRing(const GameView& view) {
         if (ringPending || !ringClearing.empty()) {
             return false;
         }
-        for (const RingWall& wall : RING_WALLS) {
-            for (int i = wall.from; wall.frame && i != wall.to + wall.step; i += wall.step) {
-                if (towerAt(wall.column ? PointInt(i, wall.line) : PointInt(wall.line, i)) == -1) {
-                    return false;
-                }
+        for (PointInt anchor : ringSpots(true)) {
+            if (towerAt(anchor) == -1) {
+                return false;
             }
         }
         if (towerAt(END_GATE) != -1) {
