@@ -231,6 +231,8 @@ class AutoPlayer {
     bool swapGates(const GameView& view, PointInt open, PointInt close);
     // The gold buys may spend: while the gates are in use, what their swaps need is kept back.
     int spendable(const GameView& view) const;
+    // Whether the ring is so full that its crowd presses on both gates: the swaps come fast.
+    bool ringStrained() const;
     // Whether a spot belongs to the gates while they are in use (the maze leaves it alone then).
     bool gateSpot(PointInt anchor) const;
     // Counts the lives each kind of creep took since the last frame (flyers by line).
@@ -301,6 +303,7 @@ class AutoPlayer {
     Gating gating = Gating::OFF;
     double lastSwapAt = -10;
     int swaps = 0;
+    std::vector<double> recentSwaps; // game times of the last STRAIN_SWAPS swaps
     std::optional<PointInt> pendingBuild;
     std::vector<int> toEnd, toTop;      // ringDistances to each gate, once the ring is closed
     size_t ringTowers = 0;              // the towers standing when they were reckoned

@@ -147,6 +147,10 @@ bool AutoPlayer::swapGates(const GameView& view, PointInt open, PointInt close) 
         pendingBuild = close; // tried again from the next frame on
     }
     lastSwapAt = seconds;
+    if (recentSwaps.size() >= static_cast<size_t>(STRAIN_SWAPS)) {
+        recentSwaps.erase(recentSwaps.begin());
+    }
+    recentSwaps.push_back(seconds);
     ++swaps;
     eng::log("autoplay: gate swap %d at %.1f s: opened (%d, %d), %s (%d, %d)", swaps, seconds, open.row,
              open.col, pendingBuild ? "refused" : "closed", close.row, close.col);

@@ -176,6 +176,13 @@ bool AutoPlayer::turnToRing(const GameView& view) {
     return false;
 }
 
+bool AutoPlayer::ringStrained() const {
+    // A crowd shorter than the ring walks most of it between two swaps; swaps coming every few
+    // seconds tell that it reaches from one gate round to the other.
+    return recentSwaps.size() >= static_cast<size_t>(STRAIN_SWAPS) &&
+           seconds - recentSwaps.front() < STRAIN_WINDOW;
+}
+
 bool AutoPlayer::ringGate(PointInt anchor) {
     return anchor == END_GATE || anchor == TOP_GATE;
 }

@@ -33,9 +33,10 @@ bool AutoPlayer::investNext(const GameView& view) {
     // spared, unless the ground let creeps through in the last level.
     if (!groundLeaked && policy.airFirst) {
         const std::vector<AirDefence::Gun> guns = airGuns(view);
-        // Hard's gated ring keeps its ground creeps until they die: while flyers are to come, the
-        // missile towers have the first call on the gold (what they cannot use goes to the ground).
-        const bool ringHolds = mode == 3 && gating != Gating::OFF && flyersToCome(view);
+        // Hard's gated ring keeps its ground creeps until they die: while flyers are to come and
+        // the ring is not full, the missile towers have the first call on the gold (what they cannot
+        // use goes to the ground); a full ring needs the ground's kills first.
+        const bool ringHolds = mode == 3 && gating != Gating::OFF && !ringStrained() && flyersToCome(view);
         if (ringHolds || airShortfall(view, guns) >= 0 || airDue(view, guns)) {
             const AirBuy air = investInAir(view, guns);
             if (air != AirBuy::NONE) {

@@ -130,6 +130,7 @@ void AutoPlayer::buildPlan() {
     pendingBuild.reset();
     ringTowers = 0;
     swaps = 0;
+    recentSwaps.clear();
     lookedLevel = -1;
     seenCreeps.clear();
     seenLives = -1;

@@ -67,6 +67,12 @@ inline constexpr double STUN_WEIGHT = 0.3;
 
 // Gold kept for the gate swaps while gating: a few Pellets' worth.
 inline constexpr int GATE_RESERVE = 15;
+// This many swaps within this many seconds: the ring is full (measured on Hard's seeds 1-9, with the
+// missile towers first only while it is not: 8 games reached level 49, against 6 with them first
+// always, whose full rings then lost waves to the ground; 3 in 20 s, 4 in 30 s or 6 in 40 s did no
+// better).
+inline constexpr double STRAIN_WINDOW = 20;
+inline constexpr int STRAIN_SWAPS = 4;
 // Seconds at least between two gate swaps.
 inline constexpr double SWAP_SPACING = 1.0;
 
