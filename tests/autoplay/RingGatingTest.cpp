@@ -59,9 +59,9 @@ bool hasWayOut(Board* board, int line) {
     return true;
 }
 
-// Starts Hard without calling waves early, grants the gold for the whole maze and plays until it
-// stands with the top gate closed and the serpentine's end open, well before the first wave is
-// let in; the game layer, or none.
+// Starts Hard without calling waves early and grants gold enough for the opening maze, its turn into
+// the ring and the ring's towers; plays until the ring stands with the top gate closed and the
+// serpentine's end open, well before the first wave is let in; the game layer, or none.
 GameLayer* hardRingStanding(AutoPlayer& player) {
     AutoPlayer::Policy waiting;
     waiting.callEarly = false;
