@@ -291,11 +291,18 @@ bool AutoPlayer::act() {
 }
 
 bool AutoPlayer::playField(const GameView& view) {
-    if (view.closed() || seconds < nextActionTime) {
+    if (view.closed()) {
         return false;
     }
     findTowers(view);
-    if (gate(view) || placeNext(view)) {
+    // A gate waits for no other buy: its taps fall on the gates, where no double tap can start.
+    if (gate(view)) {
+        return true;
+    }
+    if (seconds < nextActionTime) {
+        return false;
+    }
+    if (turnToRing(view) || placeNext(view)) {
         return true;
     }
     const bool paused = GameConfig::getInstance()->isPause();
@@ -355,7 +362,7 @@ bool AutoPlayer::placeNext(const GameView& view) {
     for (size_t i = 0; i < plan.size() && considered < OPENING_CHOICE; ++i) {
         Spot& spot = plan[i];
         spot.built = towerAt(spot.anchor) != -1;
-        if (spot.built || gateSpot(spot.anchor)) {
+        if (spot.built || (gating != Gating::OFF && gateSpot(spot.anchor))) {
             continue;
         }
         if (seconds < retryAt[i] || !view.canBuild(spot.anchor)) {
@@ -390,7 +397,8 @@ bool AutoPlayer::placeNext(const GameView& view) {
         return false;
     }
     Spot& spot = plan[static_cast<size_t>(chosen)];
-    if (view.gold() < config->getTower(PELLET, 0).cost) {
+    // While Hard's ring is gated, the gold for the swaps is kept.
+    if ((mode == 3 ? spendable(view) : view.gold()) < config->getTower(PELLET, 0).cost) {
         return false; // save up for the spots in plan order
     }
     if (view.weaponSelected() != PELLET) {

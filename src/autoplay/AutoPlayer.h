@@ -5,9 +5,10 @@
 // ways lack damage most: upgrades by double tap, and wall Pellets sold and rebuilt as the tower
 // their spot suits once the coming waves call for it (missile towers before flyers, slow where
 // the creeps can be slowed); it calls waves early when the board is quiet and plays a whole game
-// to its result. It reads the game's state to decide but acts only through the host's touches,
-// at screen points converted from design units, as a person would.
-// The soak test drives it frame by frame and checks the game after every frame.
+// to its result. Hard's maze turns, once it stands, into a ring whose two gates the player swaps so
+// the ground creeps walk round it until they die. It reads the game's state to decide but acts only through
+// the host's touches, at screen points converted from design units, as a person would. The soak test drives
+// it frame by frame and checks the game after every frame.
 
 #include <chrono>
 #include <cstdint>
@@ -167,6 +168,28 @@ class AutoPlayer {
         bool flying = false;
     };
     void buildPlan();
+    // Hard's ring maze (HardMaze.cpp): its spots in building order, the top gate among them.
+    void buildHardPlan();
+    // Hard's turn from the two-line maze to the ring, once the first stands and the board is quiet
+    // with the gold for it: the plan becomes the ring's, the towers off it are sold one a step,
+    // then placeNext builds the rest. True when it touched.
+    bool turnToRing(const GameView& view);
+    // Whether Hard's opening maze stands and is still to turn, or is turning, to the ring (no wave
+    // is called meanwhile).
+    bool ringTurnDue() const;
+    // The gold kept for the turn while it is due: the ring's towers still to build less what the
+    // sales of the others pay, and the gates' reserve; 0 otherwise.
+    int ringTurnGold(const GameView& view) const;
+    // Whether a spot is one of the ring's two gates.
+    static bool ringGate(PointInt anchor);
+    // Per cell (row * 30 + col): its walk along the ring to a gate's front cell with both gates
+    // closed, from the towers findTowers read; -1 off the ring.
+    std::vector<int> ringDistances(PointInt from) const;
+    // Gating the ring: once it is closed, the gates are swapped whenever a ground creep comes near
+    // the open one; true when it touched.
+    bool gateRing(const GameView& view);
+    // The placement of a swap the board refused, tried again; true when it touched.
+    bool retryPendingGate(const GameView& view);
     // Appends the spots of a wall at columns col and col + 1.
     void addWall(int col, bool gapAtTop);
     // One debug log line whenever the level changes: lives, gold, score and the maze's size.
@@ -210,6 +233,8 @@ class AutoPlayer {
     bool swapGates(const GameView& view, PointInt open, PointInt close);
     // The gold buys may spend: while the gates are in use, what their swaps need is kept back.
     int spendable(const GameView& view) const;
+    // Whether the ring is so full that its crowd presses on both gates: the swaps come fast.
+    bool ringStrained() const;
     // Whether a spot belongs to the gates while they are in use (the maze leaves it alone then).
     bool gateSpot(PointInt anchor) const;
     // Counts the lives each kind of creep took since the last frame (flyers by line).
@@ -274,11 +299,18 @@ class AutoPlayer {
     int airNeedSwarmLevels = -1;
     int airNeedGuns = -1;
     std::vector<std::pair<int, int>> airNeeds; // (flying wave, gold its missile towers still need)
-    enum class Gating { OFF, SETUP, DOWN, UP };
+    // SETUP, DOWN, UP: the corridor of the two-line maze; TO_END, TO_TOP: Hard's ring, by the gate
+    // that stands open.
+    enum class Gating { OFF, SETUP, DOWN, UP, TO_END, TO_TOP };
     Gating gating = Gating::OFF;
     double lastSwapAt = -10;
     int swaps = 0;
+    std::vector<double> recentSwaps; // game times of the last STRAIN_SWAPS swaps
     std::optional<PointInt> pendingBuild;
+    std::vector<int> toEnd, toTop;      // ringDistances to each gate, once the ring is closed
+    size_t ringTowers = 0;              // the towers standing when they were reckoned
+    bool ringPending = false;           // Hard still plays its opening maze
+    std::vector<PointInt> ringClearing; // towers of the opening maze still to be sold for the ring
     // Creeps seen on the last step, to tell which of them got through.
     struct Seen {
         int id;

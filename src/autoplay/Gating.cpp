@@ -30,35 +30,53 @@ constexpr int TURN_ROWS = 2;
 // towers need the gold the gates save (measured: Medium's seeds 1-24 won 19 games so, 15 with the
 // last level alone gated; Hard got to levels 42-47 instead of 39-42).
 constexpr int GATE_FROM_LEVEL = 30;
-// Gold kept for the swaps: a few Pellets' worth.
-constexpr int GATE_RESERVE = 15;
-// Seconds at least between two swaps.
-constexpr double SWAP_SPACING = 1.0;
-
-eng::Vec2 anchorPoint(PointInt anchor) {
-    return GameView::padding() +
-           eng::Vec2(CELL * static_cast<float>(anchor.col), CELL * static_cast<float>(anchor.row));
-}
-
-// The cell a board point lies in.
-PointInt cellOf(const eng::Vec2& at) {
-    return PointInt(static_cast<int>(std::floor(at.y / CELL)) + 1,
-                    static_cast<int>(std::floor(at.x / CELL)) + 1);
-}
-
 } // namespace
 
 int AutoPlayer::spendable(const GameView& view) const {
-    return view.gold() - (gating != Gating::OFF ? GATE_RESERVE : 0);
+    return view.gold() - (gating != Gating::OFF ? GATE_RESERVE : 0) - ringTurnGold(view);
 }
 
 bool AutoPlayer::gateSpot(PointInt anchor) const {
+    if (mode == 3) {
+        return ringGate(anchor); // Hard's gates are never raised or rebuilt, gating or not
+    }
     return gating != Gating::OFF &&
            (anchor == MIDDLE_ENTRY || anchor == TOP_ENTRY || anchor == TOP_GATE || anchor == BOTTOM_GATE);
 }
 
+bool AutoPlayer::retryPendingGate(const GameView& view) {
+    // A refused placement: the gate it was to close stays open until it is accepted.
+    if (!pendingBuild) {
+        return false;
+    }
+    const eng::Vec2 point = anchorPoint(*pendingBuild);
+    if (towerAt(*pendingBuild) != -1) {
+        pendingBuild.reset();
+        return false;
+    }
+    if (creepNear(view, point - GameView::padding()) || wouldDoubleTap(point) ||
+        view.gold() < GameConfig::getInstance()->getTower(PELLET, 0).cost) {
+        return false;
+    }
+    if (view.weaponSelected() != PELLET) {
+        tapPalette(view, PELLET);
+        return true;
+    }
+    tapDesign(point);
+    findTowers(view);
+    const bool built = towerAt(*pendingBuild) != -1;
+    eng::log("autoplay: gate placement at (%d, %d) tried again at %.1f s: %s", pendingBuild->row,
+             pendingBuild->col, seconds, built ? "closed" : "refused");
+    if (built) {
+        pendingBuild.reset();
+    }
+    return true;
+}
+
 bool AutoPlayer::gate(const GameView& view) {
-    GameConfig* config = GameConfig::getInstance();
+    if (mode == 3) {
+        return gateRing(view);
+    }
     if (gating == Gating::OFF) {
         // On the two-line maze as planned, once the ground waves need it.
         if (mode < 2 || view.lines() < 2 || view.level() < GATE_FROM_LEVEL || towerAt(MIDDLE_ENTRY) == -1 ||
@@ -69,24 +87,7 @@ bool AutoPlayer::gate(const GameView& view) {
         eng::log("autoplay: gating the last level");
     }
     if (pendingBuild) {
-        // A refused placement: the end it was to close stays open until it is accepted.
-        const eng::Vec2 point = anchorPoint(*pendingBuild);
-        if (towerAt(*pendingBuild) != -1) {
-            pendingBuild.reset();
-        } else if (!creepNear(view, point - GameView::padding()) && !wouldDoubleTap(point) &&
-                   view.gold() >= config->getTower(PELLET, 0).cost) {
-            if (view.weaponSelected() != PELLET) {
-                tapPalette(view, PELLET);
-                return true;
-            }
-            tapDesign(point);
-            findTowers(view);
-            if (towerAt(*pendingBuild) != -1) {
-                pendingBuild.reset();
-            }
-            return true;
-        }
-        return false;
+        return retryPendingGate(view);
     }
     if (seconds - lastSwapAt < SWAP_SPACING) {
         return false;
@@ -146,6 +147,10 @@ bool AutoPlayer::swapGates(const GameView& view, PointInt open, PointInt close) 
         pendingBuild = close; // tried again from the next frame on
     }
     lastSwapAt = seconds;
+    if (recentSwaps.size() >= static_cast<size_t>(STRAIN_SWAPS)) {
+        recentSwaps.erase(recentSwaps.begin());
+    }
+    recentSwaps.push_back(seconds);
     ++swaps;
     eng::log("autoplay: gate swap %d at %.1f s: opened (%d, %d), %s (%d, %d)", swaps, seconds, open.row,
              open.col, pendingBuild ? "refused" : "closed", close.row, close.col);

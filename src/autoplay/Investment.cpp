@@ -33,7 +33,11 @@ bool AutoPlayer::investNext(const GameView& view) {
     // spared, unless the ground let creeps through in the last level.
     if (!groundLeaked && policy.airFirst) {
         const std::vector<AirDefence::Gun> guns = airGuns(view);
-        if (airShortfall(view, guns) >= 0 || airDue(view, guns)) {
+        // Hard's gated ring keeps its ground creeps until they die: while flyers are to come and
+        // the ring is not full, the missile towers have the first call on the gold (what they cannot
+        // use goes to the ground); a full ring needs the ground's kills first.
+        const bool ringHolds = mode == 3 && gating != Gating::OFF && !ringStrained() && flyersToCome(view);
+        if (ringHolds || airShortfall(view, guns) >= 0 || airDue(view, guns)) {
             const AirBuy air = investInAir(view, guns);
             if (air != AirBuy::NONE) {
                 return air == AirBuy::BOUGHT;
@@ -206,7 +210,7 @@ bool AutoPlayer::rebuild(const GameView& view, const Spot& spot, int type) {
 }
 
 bool AutoPlayer::callNextWave(const GameView& view) {
-    if (!policy.callEarly || view.creepCount() != 0 || !view.nothingToRelease() ||
+    if (!policy.callEarly || ringTurnDue() || view.creepCount() != 0 || !view.nothingToRelease() ||
         view.level() >= GameConfig::getInstance()->getWaveSize()) {
         return false;
     }

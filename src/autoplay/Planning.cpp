@@ -128,12 +128,16 @@ void AutoPlayer::buildPlan() {
     plan.clear();
     gating = Gating::OFF;
     pendingBuild.reset();
+    ringTowers = 0;
     swaps = 0;
+    recentSwaps.clear();
     lookedLevel = -1;
     seenCreeps.clear();
     seenLives = -1;
     losses = lastLosses = Losses();
     groundLeaked = false;
+    ringPending = mode == 3; // Hard opens on the two-line maze and turns it into its ring later
+    ringClearing.clear();
     if (mode < 2) {
         // Eight walls with one-column corridors between them (columns 2, 5, ... 23, and 26-27
         // before the exit), their gaps alternately at the top and the bottom: the route from the

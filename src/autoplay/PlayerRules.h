@@ -2,9 +2,12 @@
 // The built-in player's own arithmetic and constants, shared by its planning, its investment and
 // its stepping: the board's size, touch timings, and the damage and anti-air estimates.
 
+#include <cmath>
+
 #include "autoplay/AirDefence.h"
 #include "autoplay/TowerFire.h"
 #include "engine/Types.h"
+#include "game/GameView.h"
 #include "model/GameConfig.h"
 #include "model/PointInt.h"
 
@@ -66,6 +69,29 @@ inline constexpr double SALE_SHARE = 0.75;
 inline constexpr double STUN_SECONDS = 1.0;
 // A stun's worth against a slow's of the same share of time.
 inline constexpr double STUN_WEIGHT = 0.3;
+
+// Gold kept for the gate swaps while gating: a few Pellets' worth.
+inline constexpr int GATE_RESERVE = 15;
+// This many swaps within this many seconds: the ring is full (measured on Hard's seeds 1-9, with the
+// missile towers first only while it is not: 8 games reached level 49, against 6 with them first
+// always, whose full rings then lost waves to the ground; 3 in 20 s, 4 in 30 s or 6 in 40 s did no
+// better).
+inline constexpr double STRAIN_WINDOW = 20;
+inline constexpr int STRAIN_SWAPS = 4;
+// Seconds at least between two gate swaps.
+inline constexpr double SWAP_SPACING = 1.0;
+
+// The design point of a footprint's anchor corner (the centre of its four cells).
+inline eng::Vec2 anchorPoint(PointInt anchor) {
+    return GameView::padding() +
+           eng::Vec2(CELL * static_cast<float>(anchor.col), CELL * static_cast<float>(anchor.row));
+}
+
+// The cell a board point lies in.
+inline PointInt cellOf(const eng::Vec2& at) {
+    return PointInt(static_cast<int>(std::floor(at.y / CELL)) + 1,
+                    static_cast<int>(std::floor(at.x / CELL)) + 1);
+}
 
 // Whether the creeps of a wave can be slowed and stunned: the factory the wave's kind picks gives
 // every kind but the Immune and the Flying the components for it, whatever the immunity flag says
