@@ -250,7 +250,8 @@ TEST(AutoPlayer, InMediumOnlyTheMissileSpotsWhereTheLinesCrossKeepTheirPelletUnr
 }
 
 // Every life lost is told once, by the kind of creep that took it, in the level it was lost: flyers
-// only while a flying wave is out, and Hard's flyers get some through by level 36.
+// only while a flying wave is out. Hard's flyers get some through by the end of level 42, the
+// toughest flyers the player meets before the last ones.
 TEST(AutoPlayer, TellsTheLivesEachKindOfCreepTookLevelByLevel) {
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
@@ -258,7 +259,7 @@ TEST(AutoPlayer, TellsTheLivesEachKindOfCreepTookLevelByLevel) {
     AutoPlayer player(t.host(), 3);
     GameConfig* config = GameConfig::getInstance();
     int counted = 0, flyers = 0, traced = -1;
-    for (int frame = 0; frame < 60000 && traced < 37; ++frame) {
+    for (int frame = 0; frame < 60000 && traced < 43; ++frame) {
         const GameLayer* before = AutoPlayer::findGameLayer();
         const int livesBefore = before != nullptr && before->getMode() == 3 ? before->getLives() : 20;
         if (!player.step(DT)) {
@@ -280,7 +281,7 @@ TEST(AutoPlayer, TellsTheLivesEachKindOfCreepTookLevelByLevel) {
         }
         ASSERT_EQ(counted, 20 - livesBefore) << "lives lost and told differ at level " << traced;
     }
-    EXPECT_GE(traced, 37) << "the game ended before level 37";
+    EXPECT_GE(traced, 43) << "the game ended before level 43";
     EXPECT_GT(flyers, 0) << "no flyer was told to have got through";
 }
 
