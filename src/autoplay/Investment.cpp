@@ -414,7 +414,10 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vect
         const int type = tower->type;
         const int lvl = tower->level;
         const bool swap = type == PELLET && lvl == 0;
-        if ((type != SWARM && !swap) || (swap && creepBeside(view, at)) ||
+        // Hard's ring plans its missile spots where both flight lanes cross; a missile tower built
+        // on any other wall would cover one lane's edge (measured: more lives lost at 35).
+        const bool offRingMissileSpot = swap && mode == 3 && !ringPending && spot.type != SWARM;
+        if (offRingMissileSpot || (type != SWARM && !swap) || (swap && creepBeside(view, at)) ||
             (!swap && upgradeMissesFlyers(view, *tower)) || (swap && raising)) {
             continue;
         }

@@ -225,4 +225,36 @@ TEST(RingGating, ARefusedGatePlacementIsTriedAgainUntilTheBoardTakesIt) {
     }
 }
 
+TEST(RingGating, MissileTowersGoOnlyWhereBothFlightLanesCross) {
+    // Hard's ring plans its missile spots on the walls nearest the middle of the flight lanes
+    // (rows 10-15, columns 11-18); on any other wall a missile tower covers one lane's edge only.
+    // Played through the real game to level 36, every missile tower stands on those spots.
+    const std::vector<int> missileSpots = {12 * 30 + 12, 12 * 30 + 15, 10 * 30 + 12, 10 * 30 + 15,
+                                           14 * 30 + 12, 14 * 30 + 15, 8 * 30 + 12,  8 * 30 + 15,
+                                           16 * 30 + 12, 16 * 30 + 15, 12 * 30 + 9,  12 * 30 + 18};
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer = nullptr;
+    for (int frame = 0; frame < 200000 && player.step(DT); ++frame) {
+        layer = AutoPlayer::findGameLayer();
+        if (layer != nullptr && layer->getMode() == 3 && layer->getBoard()->getLevel() > 35) {
+            break;
+        }
+    }
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GT(layer->getBoard()->getLevel(), 35) << "the game ended before level 36";
+    int missileTowers = 0;
+    for (const auto& [anchor, entity] : towersOf(layer)) {
+        if (entity->getComponent<TowerComponent>()->getWeapon() != 3) { // Swarm
+            continue;
+        }
+        ++missileTowers;
+        EXPECT_NE(std::find(missileSpots.begin(), missileSpots.end(), anchor), missileSpots.end())
+            << "a missile tower at (" << anchor / 30 << ", " << anchor % 30 << ")";
+    }
+    EXPECT_GE(missileTowers, 3) << "the flyers of level 35 met too few missile towers";
+}
+
 } // namespace
