@@ -413,16 +413,19 @@ AutoPlayer::AirBuy AutoPlayer::investInAir(const GameView& view, const std::vect
         const eng::Vec2 at(CELL * tower->anchor.col, CELL * tower->anchor.row);
         const int type = tower->type;
         const int lvl = tower->level;
-        const bool swap = type == PELLET && lvl == 0;
         // Hard's ring plans its missile spots where both flight lanes cross; a missile tower built
-        // on any other wall would cover one lane's edge (measured: more lives lost at 35).
-        const bool offRingMissileSpot = swap && mode == 3 && !ringPending && spot.type != SWARM;
+        // on any other wall would cover one lane's edge (measured: more lives lost at 35). A Pellet
+        // raised on one of them (standing from the opening maze, most often) is rebuilt all the
+        // same, its sale counted: the spot is worth more as a missile tower's.
+        const bool ringSpot = mode == 3 && !ringPending && spot.type == SWARM;
+        const bool swap = type == PELLET && (lvl == 0 || ringSpot);
+        const bool offRingMissileSpot = swap && mode == 3 && !ringPending && !ringSpot;
         if (offRingMissileSpot || (type != SWARM && !swap) || (swap && creepBeside(view, at)) ||
             (!swap && upgradeMissesFlyers(view, *tower)) || (swap && raising)) {
             continue;
         }
         const int from = swap ? -1 : lvl;
-        const int paid = swap ? static_cast<int>(config->getTower(PELLET, 0).cost * SALE_SHARE)
+        const int paid = swap ? static_cast<int>(config->getTower(PELLET, lvl).cost * SALE_SHARE)
                               : config->getTower(SWARM, lvl).cost;
         std::vector<AirDefence::Gun> changed;
         for (const AirDefence::Gun& g : guns) {

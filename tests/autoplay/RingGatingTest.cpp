@@ -30,6 +30,11 @@ constexpr float DT = 1.0f / 30;
 // The ring's gates by anchor (row * 30 + col): the serpentine's end and the top corridor's.
 constexpr int END_GATE = 16 * 30 + 24;
 constexpr int TOP_GATE = 18 * 30 + 26;
+// The ring's missile spots by anchor, the walls nearest the middle of the flight lanes (rows 10-15,
+// columns 11-18).
+const std::vector<int> MISSILE_SPOTS = {12 * 30 + 12, 12 * 30 + 15, 10 * 30 + 12, 10 * 30 + 15,
+                                        14 * 30 + 12, 14 * 30 + 15, 8 * 30 + 12,  8 * 30 + 15,
+                                        16 * 30 + 12, 16 * 30 + 15, 12 * 30 + 9,  12 * 30 + 18};
 // Every spot of Hard's maze, the top gate among them.
 constexpr size_t HARD_SPOTS = 74;
 
@@ -229,9 +234,6 @@ TEST(RingGating, MissileTowersGoOnlyWhereBothFlightLanesCross) {
     // Hard's ring plans its missile spots on the walls nearest the middle of the flight lanes
     // (rows 10-15, columns 11-18); on any other wall a missile tower covers one lane's edge only.
     // Played through the real game to level 36, every missile tower stands on those spots.
-    const std::vector<int> missileSpots = {12 * 30 + 12, 12 * 30 + 15, 10 * 30 + 12, 10 * 30 + 15,
-                                           14 * 30 + 12, 14 * 30 + 15, 8 * 30 + 12,  8 * 30 + 15,
-                                           16 * 30 + 12, 16 * 30 + 15, 12 * 30 + 9,  12 * 30 + 18};
     VELTRANE_START_HOST(t);
     ASSERT_TRUE(t.untilGame());
     eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
@@ -251,10 +253,42 @@ TEST(RingGating, MissileTowersGoOnlyWhereBothFlightLanesCross) {
             continue;
         }
         ++missileTowers;
-        EXPECT_NE(std::find(missileSpots.begin(), missileSpots.end(), anchor), missileSpots.end())
+        EXPECT_NE(std::find(MISSILE_SPOTS.begin(), MISSILE_SPOTS.end(), anchor), MISSILE_SPOTS.end())
             << "a missile tower at (" << anchor / 30 << ", " << anchor % 30 << ")";
     }
     EXPECT_GE(missileTowers, 3) << "the flyers of level 35 met too few missile towers";
+}
+
+TEST(RingGating, ARaisedPelletOnAMissileSpotIsRebuiltAsAMissileTower) {
+    // Pellets raised on the missile spots (as the opening maze leaves some) keep their spots for
+    // missile towers: with every one of them raised, the air's gold still buys missile towers
+    // there, selling the Pellets.
+    VELTRANE_START_HOST(t);
+    ASSERT_TRUE(t.untilGame());
+    eng::Director::getInstance()->setRenderingEnabled(false); // the pictures do not matter here
+    AutoPlayer player(t.host(), 3);
+    GameLayer* layer = hardRingStanding(player);
+    ASSERT_NE(layer, nullptr) << "the maze was not built before the first wave";
+    for (int anchor : MISSILE_SPOTS) {
+        const std::map<int, Entity*> towers = towersOf(layer);
+        ASSERT_EQ(towers.count(anchor), 1u) << "no tower at (" << anchor / 30 << ", " << anchor % 30 << ")";
+        auto* tower = towers.at(anchor)->getComponent<TowerComponent>();
+        ASSERT_EQ(tower->getWeapon(), 0) << "not a Pellet at (" << anchor / 30 << ", " << anchor % 30 << ")";
+        tower->upgrade();
+    }
+    layer->onAddGold(1000);
+    int missileTowers = 0;
+    for (int frame = 0; frame < 60 * 30 && missileTowers < 2 && player.step(DT); ++frame) {
+        missileTowers = 0;
+        for (const auto& [anchor, entity] : towersOf(layer)) {
+            if (entity->getComponent<TowerComponent>()->getWeapon() == 3) { // Swarm
+                ++missileTowers;
+                EXPECT_NE(std::find(MISSILE_SPOTS.begin(), MISSILE_SPOTS.end(), anchor), MISSILE_SPOTS.end())
+                    << "a missile tower at (" << anchor / 30 << ", " << anchor % 30 << ")";
+            }
+        }
+    }
+    EXPECT_GE(missileTowers, 2) << "the raised Pellets kept the missile towers out";
 }
 
 } // namespace
