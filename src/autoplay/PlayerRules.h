@@ -41,6 +41,13 @@ inline const eng::Vec2 CROSSING(14.0f, 12.5f);
 // 16.5 on average, 7 at worst, building in plan order; 19.0 and 18 choosing of 4; 18.4 and 13 of 5).
 inline constexpr int OPENING_LEVELS = 3;
 inline constexpr int OPENING_CHOICE = 4;
+// In level 1 (the starting gold's 16 Pellets and the few its kills buy) the choice is of this many,
+// each going where the line the standing towers reach least is reached most: of 4, with each
+// tower judged by its own reach, the first walls left the left-to-right line's last stretch bare
+// and level 1 cost 1-2 lives on most seeds. Seeds 1-24, lives at the start of level 2 (all 20 in
+// 8 / 17 / 24 games) and level 4 (mean, worst): of 4 18.9, 18; of 5 19.3, 17; of 7 19.6, 18 (but
+// a different middle game loses the test game's level 42); of 8 19.7, 17; of 10 18.5, 13.
+inline constexpr int OPENING_FIRST_CHOICE = 5;
 // In Medium, spots within this many cells of the crossing are built first.
 inline constexpr float OPENING_REACH = 4.5f;
 // In Medium only the missile spots within this many cells of the crossing, which cover both flight
