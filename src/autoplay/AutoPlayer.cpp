@@ -347,7 +347,8 @@ bool AutoPlayer::placeNext(const GameView& view) {
     // only lengthen one line's walk: there each Pellet goes, of the next few spots in plan order,
     // to the one after which the line the towers reach least is reached most.
     const bool opening = mode == 3 && view.level() <= OPENING_LEVELS;
-    const int choice = view.level() <= 1 ? OPENING_FIRST_CHOICE : OPENING_CHOICE;
+    const bool firstLevel = view.level() <= 1;
+    const int choice = firstLevel ? OPENING_FIRST_CHOICE : OPENING_CHOICE;
     std::vector<Way> walks;
     if (opening) {
         for (Way& way : creepWays(view)) {
@@ -388,7 +389,7 @@ bool AutoPlayer::placeNext(const GameView& view) {
             break;
         }
         ++considered;
-        // Ties (no walk in reach at all) go by all the walk in reach, then by plan order.
+        // Later, ties (no walk in reach at all) go by all the walk in reach, then by plan order.
         double least = 1e9, all = 0;
         for (size_t w = 0; w < walks.size(); ++w) {
             double cells = 0;
@@ -398,7 +399,9 @@ bool AutoPlayer::placeNext(const GameView& view) {
             least = std::min(least, standing[w] + cells);
             all += cells;
         }
-        const double reached = least + 0.1 * all;
+        // In level 1 the weakest line alone decides: a spot reaching both walks a little more in
+        // all kept beating the one the weaker walk needed.
+        const double reached = least + (firstLevel ? 0.0 : 0.1 * all);
         if (reached > bestReach) {
             bestReach = reached;
             chosen = static_cast<int>(i);

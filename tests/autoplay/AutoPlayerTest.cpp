@@ -161,8 +161,8 @@ TEST(AutoPlayer, TheHardOpeningHoldsBothLinesThroughTheFirstLevels) {
 
 // Hard's starting gold buys 16 Pellets before the first creeps come. Spread so that the line
 // the towers reach least is reached as far as it can be, they hold the first two levels (level 1's
-// last creeps walk well into level 2) on these games, where choosing among the next four spots
-// lost one or two lives there.
+// last creeps walk well into level 2) on these games; choosing among the next four spots, all but
+// one of them lost a life or two there. (Games 5, 6 and 8 still lose one.)
 class HardFirstLevels : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(HardFirstLevels, LoseNoLife) {
@@ -178,7 +178,7 @@ TEST_P(HardFirstLevels, LoseNoLife) {
     EXPECT_EQ(layer->getLives(), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HardFirstLevels, ::testing::Values(3u, 4u, 9u, 12u));
+INSTANTIATE_TEST_SUITE_P(Seeds, HardFirstLevels, ::testing::Values(1u, 2u, 3u, 4u, 7u, 9u, 10u, 11u, 12u));
 
 // A level pays no less per gold than the one below it, so the gold goes to raising a few towers
 // far rather than many by one level: by level 20 of Medium no raised tower has stopped at its first
