@@ -345,8 +345,10 @@ bool AutoPlayer::placeNext(const GameView& view) {
     GameConfig* config = GameConfig::getInstance();
     // Hard's first waves come on both lines while the gold is short and the maze's first walls
     // only lengthen one line's walk: there each Pellet goes, of the next few spots in plan order,
-    // to the one that reaches most of the walk of the line it reaches least.
+    // to the one after which the line the towers reach least is reached most.
     const bool opening = mode == 3 && view.level() <= OPENING_LEVELS;
+    const bool firstLevel = view.level() <= 1;
+    const int choice = firstLevel ? OPENING_FIRST_CHOICE : OPENING_CHOICE;
     std::vector<Way> walks;
     if (opening) {
         for (Way& way : creepWays(view)) {
@@ -356,10 +358,20 @@ bool AutoPlayer::placeNext(const GameView& view) {
         }
     }
     const double reach = config->getTower(PELLET, 0).range;
+    // How much of each walk the standing towers reach already (a cell counts once per tower).
+    std::vector<double> standing(walks.size(), 0);
+    for (size_t w = 0; w < walks.size(); ++w) {
+        for (const GameView::Tower& tower : standingTowers) {
+            const eng::Vec2 from(CELL * tower.anchor.col, CELL * tower.anchor.row);
+            for (const RoutePoint& p : walks[w].points) {
+                standing[w] += p.at.distance(from) <= reach ? p.weight : 0;
+            }
+        }
+    }
     int chosen = -1;
     int considered = 0;
     double bestReach = -1;
-    for (size_t i = 0; i < plan.size() && considered < OPENING_CHOICE; ++i) {
+    for (size_t i = 0; i < plan.size() && considered < choice; ++i) {
         Spot& spot = plan[i];
         spot.built = towerAt(spot.anchor) != -1;
         if (spot.built || (gating != Gating::OFF && gateSpot(spot.anchor))) {
@@ -377,17 +389,19 @@ bool AutoPlayer::placeNext(const GameView& view) {
             break;
         }
         ++considered;
-        // Ties (no walk in reach at all) go by all the walk in reach, then by plan order.
+        // Later, ties (no walk in reach at all) go by all the walk in reach, then by plan order.
         double least = 1e9, all = 0;
-        for (const Way& walk : walks) {
+        for (size_t w = 0; w < walks.size(); ++w) {
             double cells = 0;
-            for (const RoutePoint& p : walk.points) {
+            for (const RoutePoint& p : walks[w].points) {
                 cells += p.at.distance(at) <= reach ? p.weight : 0;
             }
-            least = std::min(least, cells);
+            least = std::min(least, standing[w] + cells);
             all += cells;
         }
-        const double reached = least + 0.1 * all;
+        // In level 1 the weakest line alone decides: a spot reaching both walks a little more in
+        // all kept beating the one the weaker walk needed.
+        const double reached = least + (firstLevel ? 0.0 : 0.1 * all);
         if (reached > bestReach) {
             bestReach = reached;
             chosen = static_cast<int>(i);

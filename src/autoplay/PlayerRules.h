@@ -41,6 +41,13 @@ inline const eng::Vec2 CROSSING(14.0f, 12.5f);
 // 16.5 on average, 7 at worst, building in plan order; 19.0 and 18 choosing of 4; 18.4 and 13 of 5).
 inline constexpr int OPENING_LEVELS = 3;
 inline constexpr int OPENING_CHOICE = 4;
+// In level 1 (the starting gold's 16 Pellets and the few its kills buy) the choice is of this many,
+// each going where the line the standing towers reach least is reached most: of 4, with each
+// tower judged by its own reach, the first walls left the left-to-right line's last stretch bare
+// and level 1 cost 1-2 lives on most seeds. Seeds 25-48 (1-24 were used to choose), games losing
+// no life in level 1 / lives at level 4 mean and worst: of 4 14 / 19.2, 16; of 5 10 / 18.9, 16;
+// of 7, the weakest line alone deciding, 23 / 19.7, 18.
+inline constexpr int OPENING_FIRST_CHOICE = 7;
 // In Medium, spots within this many cells of the crossing are built first.
 inline constexpr float OPENING_REACH = 4.5f;
 // In Medium only the missile spots within this many cells of the crossing, which cover both flight
