@@ -381,7 +381,7 @@ bool AutoPlayer::placeNext(const GameView& view) {
             continue;
         }
         const eng::Vec2 at(CELL * spot.anchor.col, CELL * spot.anchor.row);
-        if (creepNear(view, GameView::padding() + at) || wouldDoubleTap(GameView::padding() + at)) {
+        if (creepNear(view, anchorPoint(spot.anchor)) || wouldDoubleTap(anchorPoint(spot.anchor))) {
             continue;
         }
         if (!opening) {
@@ -419,7 +419,7 @@ bool AutoPlayer::placeNext(const GameView& view) {
         tapPalette(view, PELLET);
         return true;
     }
-    tapDesign(GameView::padding() + eng::Vec2(CELL * spot.anchor.col, CELL * spot.anchor.row));
+    tapDesign(anchorPoint(spot.anchor));
     findTowers(view);
     if (towerAt(spot.anchor) != -1) {
         spot.built = true;
@@ -432,6 +432,12 @@ bool AutoPlayer::placeNext(const GameView& view) {
 void AutoPlayer::tapPalette(const GameView& view, int type) {
     const eng::Rect& rect = view.weaponRect(type);
     tapDesign(eng::Vec2(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2));
+}
+
+void AutoPlayer::tapSell(const eng::Vec2& towerPoint) {
+    tapDesign(towerPoint);
+    const eng::Rect& sell = GameView::sellArea();
+    tapDesign(eng::Vec2(sell.origin.x + sell.size.width / 2, sell.origin.y + sell.size.height / 2));
 }
 
 bool AutoPlayer::creepBeside(const GameView& view, const eng::Vec2& at) const {

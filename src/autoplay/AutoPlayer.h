@@ -255,6 +255,8 @@ class AutoPlayer {
     int towerAt(PointInt anchor) const;
     const GameView::Tower* towerOn(PointInt anchor) const;
     void tapPalette(const GameView& view, int type);
+    // Sells the tower at a design point: a tap selects it, a tap on the sell area sells it.
+    void tapSell(const eng::Vec2& towerPoint);
     void tapDesign(const eng::Vec2& designPoint);
     void tapScreen(const eng::Vec2& screenPoint);
     // A touch down and up at one screen point, timed as the game's work.

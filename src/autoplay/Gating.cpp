@@ -137,9 +137,7 @@ bool AutoPlayer::swapGates(const GameView& view, PointInt open, PointInt close) 
         creepNear(view, buildPoint - GameView::padding()) || wouldDoubleTap(sellPoint)) {
         return false;
     }
-    tapDesign(sellPoint); // selects the tower
-    const eng::Rect& sell = GameView::sellArea();
-    tapDesign(eng::Vec2(sell.origin.x + sell.size.width / 2, sell.origin.y + sell.size.height / 2));
+    tapSell(sellPoint);
     tapPalette(view, PELLET);
     tapDesign(buildPoint);
     findTowers(view);

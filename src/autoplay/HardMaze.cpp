@@ -167,9 +167,7 @@ bool AutoPlayer::turnToRing(const GameView& view) {
         if (wouldDoubleTap(point) || creepBeside(view, point - GameView::padding())) {
             return false; // a creep by the tower would take the touch
         }
-        tapDesign(point); // selects the tower
-        const eng::Rect& sell = GameView::sellArea();
-        tapDesign(eng::Vec2(sell.origin.x + sell.size.width / 2, sell.origin.y + sell.size.height / 2));
+        tapSell(point);
         findTowers(view);
         return true;
     }

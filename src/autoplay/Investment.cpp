@@ -192,9 +192,7 @@ bool AutoPlayer::rebuild(const GameView& view, const Spot& spot, int type) {
     // Sold and built again between two frames, so no creep can walk through the gap.
     const eng::Vec2 at(CELL * spot.anchor.col, CELL * spot.anchor.row);
     const eng::Vec2 point = GameView::padding() + at;
-    tapDesign(point); // selects the tower
-    const eng::Rect& sell = GameView::sellArea();
-    tapDesign(eng::Vec2(sell.origin.x + sell.size.width / 2, sell.origin.y + sell.size.height / 2));
+    tapSell(point);
     tapPalette(view, type);
     tapDesign(point);
     findTowers(view);
